@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+/// A sound asset: a length in seconds and its samples (mono, synthesised at start).
+struct AudioClip {
+    std::string name;
+    float length = 0.0f;
+    int sampleRate = 22050;
+    std::vector<float> samples;
+
+    /// A clip of `seconds` with no samples (headless runs and tests need only the length).
+    static std::shared_ptr<AudioClip> Silent(std::string name, float seconds);
+    /// A clip synthesised from a tone: `hz` with an exponential fade, for cues and motors.
+    static std::shared_ptr<AudioClip> Tone(std::string name, float seconds, float hz,
+                                           float volume = 0.5f);
+};
+
+/// Plays one clip at a time. It counts as playing from Play until its clip's length has
+/// passed on the real clock (forever when looping), or until Stop.
+class SoundSource : public Component {
+public:
+    AssetRef<AudioClip> clip;
+    bool loop = false;
+    float volume = 1.0f;
+    bool playOnCreate = false;
+
+    void Play();
+    void Stop();
+    bool IsPlaying() const;
+    /// Seconds into the clip (real clock), 0 when stopped.
+    float PlaybackPosition() const;
+
+protected:
+    void OnCreate() override;
+    void OnDisable() override;
+
+private:
+    bool playing_ = false;
+    double startedAt_ = 0.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <type_traits>
+
+#include "engine/core/ContentError.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeName.h"
+
+namespace engine {
+
+/// A weak reference to a scene object or component, as editor fields hold them. Reads as
+/// absent once its target has been destroyed (at the end of the frame of the destroy call).
+/// Using an absent reference throws ContentError.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) {
+        if (target != nullptr) handle_ = static_cast<const Object*>(target)->GetHandle();
+    }
+    Ref(T& target) : Ref(&target) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    /// The target, or null when absent.
+    T* Get() const { return static_cast<T*>(Object::Resolve(handle_)); }
+    /// The target; throws ContentError when absent.
+    T& Value() const {
+        T* p = Get();
+        if (p == nullptr) throw ContentError("missing reference to " + PlainTypeName<T>());
+        return *p;
+    }
+    T* operator->() const { return &Value(); }
+    T& operator*() const { return Value(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+    /// True when both name the same target handle (two absent references are equal).
+    bool operator==(const Ref& other) const {
+        return (Get() == nullptr && other.Get() == nullptr) || handle_ == other.handle_;
+    }
+    Handle GetHandle() const { return handle_; }
+
+private:
+    Handle handle_{};
+};
+
+/// A shared asset record (objective texts, clips, materials, car states) filled in by content.
+/// Using an empty slot throws ContentError.
+template <class T>
+class AssetRef {
+public:
+    AssetRef() = default;
+    AssetRef(std::nullptr_t) {}
+    AssetRef(std::shared_ptr<T> asset) : asset_(std::move(asset)) {}
+
+    T* Get() const { return asset_.get(); }
+    T& Value() const {
+        if (!asset_) throw ContentError("missing asset " + PlainTypeName<T>());
+        return *asset_;
+    }
+    T* operator->() const { return &Value(); }
+    T& operator*() const { return Value(); }
+    explicit operator bool() const { return asset_ != nullptr; }
+    bool operator==(const AssetRef& other) const { return asset_ == other.asset_; }
+    const std::shared_ptr<T>& Shared() const { return asset_; }
+
+private:
+    std::shared_ptr<T> asset_;
+};
+
+}  // namespace engine

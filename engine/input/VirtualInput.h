@@ -1,0 +1,73 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+/// Named axes and buttons fed by on-screen controls, the keyboard mapping of the window,
+/// input scripts and the bot. Sources set raw state at any time; BeginFrame (run by the frame
+/// loop before the per-frame hooks) turns it into held / pressed / released for the frame.
+class VirtualInput {
+public:
+    /// Button names with a fixed meaning.
+    static constexpr std::string_view kPointerButton = "Pointer";
+    static constexpr std::string_view kEscape = "Escape";
+
+    // Sources.
+    void SetButton(std::string_view name, bool down);
+    void SetAxis(std::string_view name, float value);
+    void SetPointerPosition(const Vec2& position) { pointer_ = position; }
+    /// Releases every button and zeroes every axis (focus lost, scene reset).
+    void ReleaseAll();
+
+    /// Latches this frame's edges.
+    void BeginFrame();
+
+    // Readers.
+    /// Down in this frame.
+    bool GetButton(std::string_view name) const;
+    /// Went down in this frame.
+    bool GetButtonDown(std::string_view name) const;
+    /// Went up in this frame.
+    bool GetButtonUp(std::string_view name) const;
+    /// Current value of an axis (0 when never set).
+    float GetAxis(std::string_view name) const;
+    Vec2 PointerPosition() const { return pointer_; }
+    bool PointerHeld() const { return GetButton(kPointerButton); }
+    bool PointerPressed() const { return GetButtonDown(kPointerButton); }
+    bool PointerReleased() const { return GetButtonUp(kPointerButton); }
+    bool EscapePressed() const { return GetButtonDown(kEscape); }
+
+private:
+    struct Button {
+        bool raw = false;
+        bool held = false;
+        bool pressed = false;
+        bool released = false;
+        // A press and release between two frames still counts as one press and one release.
+        bool pressedSinceFrame = false;
+    };
+    std::map<std::string, Button, std::less<>> buttons_;
+    std::map<std::string, float, std::less<>> axes_;
+    Vec2 pointer_{0, 0};
+};
+
+/// The current runtime's virtual input.
+class Input {
+public:
+    static bool GetButton(std::string_view name);
+    static bool GetButtonDown(std::string_view name);
+    static bool GetButtonUp(std::string_view name);
+    static float GetAxis(std::string_view name);
+    static Vec2 PointerPosition();
+    static bool PointerHeld();
+    static bool PointerPressed();
+    static bool PointerReleased();
+    static bool EscapePressed();
+};
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/nrbf/Types.h"
+
+namespace engine::nrbf {
+
+/// One primitive value as the stream stores it. Integers, Boolean, TimeSpan and DateTime keep
+/// their little-endian bits in `bits`; Single and Double keep their IEEE bit patterns; Char keeps
+/// its Unicode code point in `bits`; Decimal keeps its decimal text in `text`.
+struct Primitive {
+    PrimitiveType type = PrimitiveType::None;
+    std::uint64_t bits = 0;
+    std::string text;
+
+    /// Builders for the common types; each sets `type` and the bits.
+    static Primitive Boolean(bool value);
+    static Primitive Byte(std::uint8_t value);
+    static Primitive Int16(std::int16_t value);
+    static Primitive Int32(std::int32_t value);
+    static Primitive Int64(std::int64_t value);
+    static Primitive Double(double value);
+    static Primitive Single(float value);
+    static Primitive Char(char32_t codePoint);
+    static Primitive Decimal(std::string text);
+
+    /// Reading back; each is none when `type` is another type.
+    std::optional<bool> AsBoolean() const;
+    std::optional<std::int32_t> AsInt32() const;
+    std::optional<std::int64_t> AsInt64() const;
+    std::optional<double> AsDouble() const;
+
+    friend bool operator==(const Primitive&, const Primitive&) = default;
+};
+
+/// A member or element written as ObjectNull (or as one slot of a null run).
+struct NullValue {
+    friend bool operator==(const NullValue&, const NullValue&) = default;
+};
+
+/// A member or element that stands for the object with this id, whether the stream wrote that
+/// object in place or elsewhere and referred to it with a MemberReference.
+struct Reference {
+    std::int32_t id = 0;
+    friend bool operator==(const Reference&, const Reference&) = default;
+};
+
+/// The value of one class member or one array element.
+using Value = std::variant<NullValue, Primitive, Reference>;
+
+/// The declared type of a class member or of a BinaryArray's elements.
+struct MemberType {
+    BinaryType binaryType = BinaryType::Object;
+    /// For Primitive and PrimitiveArray.
+    PrimitiveType primitiveType = PrimitiveType::None;
+    /// For SystemClass and Class.
+    std::string className;
+    /// For Class: the id of the library in `Graph::libraries`.
+    std::int32_t libraryId = 0;
+
+    friend bool operator==(const MemberType&, const MemberType&) = default;
+};
+
+/// The metadata of a class record, shared by every object that a ClassWithId ties to it.
+struct ClassInfo {
+    std::string name;
+    /// None for a system class (no library record).
+    std::optional<std::int32_t> libraryId;
+    std::vector<std::string> memberNames;
+    std::vector<MemberType> memberTypes;
+
+    friend bool operator==(const ClassInfo&, const ClassInfo&) = default;
+};
+
+/// An instance of a class: its metadata and one value per member, in member order.
+struct ClassObject {
+    std::shared_ptr<const ClassInfo> info;
+    std::vector<Value> members;
+
+    /// The value of the member with this name, or null when the class has no such member.
+    const Value* Member(std::string_view memberName) const;
+};
+
+/// A BinaryObjectString: UTF-8 bytes, kept as they were read.
+struct StringObject {
+    std::string value;
+};
+
+/// An ArraySinglePrimitive: every element of one primitive type.
+struct PrimitiveArray {
+    PrimitiveType elementType = PrimitiveType::Int32;
+    std::vector<Primitive> values;
+};
+
+/// An ArraySingleObject (element type Object) or ArraySingleString (element type String).
+struct SingleArray {
+    bool ofStrings = false;
+    std::vector<Value> elements;
+};
+
+/// A BinaryArray of any shape; elements are stored in row-major order.
+struct BinaryArray {
+    BinaryArrayType arrayType = BinaryArrayType::Single;
+    std::vector<std::int32_t> lengths;
+    /// Present for the *Offset array types only.
+    std::vector<std::int32_t> lowerBounds;
+    MemberType elementType;
+    std::vector<Value> elements;
+};
+
+/// The kinds of objects a stream can hold.
+using ObjectBody = std::variant<ClassObject, StringObject, PrimitiveArray, SingleArray, BinaryArray>;
+
+/// One object of the graph with the id the stream gave it.
+struct Object {
+    std::int32_t id = 0;
+    ObjectBody body;
+    /// Where the reader found the object's record; used in error messages. The writer ignores
+    /// both.
+    RecordType recordType = RecordType::ObjectNull;
+    std::size_t offset = 0;
+};
+
+/// A whole stream as objects keyed by id, plus its libraries and its root. Owned by whoever read
+/// or built it; the writer only reads it.
+class Graph {
+public:
+    std::int32_t rootId = 0;
+    std::int32_t headerId = -1;
+    /// Library id to library name.
+    std::map<std::int32_t, std::string> libraries;
+
+    /// Adds an object; throws std::invalid_argument when the id is 0 or already taken.
+    Object& Add(std::int32_t id, ObjectBody body);
+    /// The object with this id, or null.
+    const Object* Find(std::int32_t id) const;
+    Object* Find(std::int32_t id);
+    /// Objects in the order they were added.
+    const std::vector<Object>& Objects() const { return objects_; }
+    std::size_t Size() const { return objects_.size(); }
+    void Reserve(std::size_t count);
+
+private:
+    std::vector<Object> objects_;
+    std::unordered_map<std::int32_t, std::size_t> index_;
+};
+
+}  // namespace engine::nrbf

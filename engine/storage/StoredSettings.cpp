@@ -1,0 +1,81 @@
+#include "engine/storage/StoredSettings.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Runtime.h"
+#include "engine/storage/AtomicFile.h"
+
+namespace engine {
+
+StoredSettings::StoredSettings(std::string path) : path_(std::move(path)) {}
+
+void StoredSettings::EnsureLoaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    if (!std::filesystem::exists(path_)) return;
+    std::string bytes;
+    std::string error;
+    if (ReadWholeFile(path_, &bytes, &error)) {
+        try {
+            const nlohmann::json doc = nlohmann::json::parse(bytes);
+            if (!doc.is_object()) throw std::runtime_error("the top level is not an object");
+            std::map<std::string, int, std::less<>> read;
+            for (const auto& [key, value] : doc.items()) {
+                if (!value.is_number_integer()) {
+                    throw std::runtime_error("the value of \"" + key + "\" is not an integer");
+                }
+                read[key] = value.get<int>();
+            }
+            values_ = std::move(read);
+            return;
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }
+    const std::string copy = KeepCopyBeside(path_, "unreadable");
+    Log::Error("stored settings " + path_ + " cannot be read (" + error +
+               "); using defaults" + (copy.empty() ? "" : ", the file is kept as " + copy));
+}
+
+int StoredSettings::GetInt(std::string_view key, int defaultValue) {
+    EnsureLoaded();
+    auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void StoredSettings::SetInt(std::string_view key, int value) {
+    EnsureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+    } else {
+        if (it->second == value) return;
+        it->second = value;
+    }
+    dirty_ = true;
+}
+
+bool StoredSettings::HasKey(std::string_view key) {
+    EnsureLoaded();
+    return values_.find(key) != values_.end();
+}
+
+void StoredSettings::Save() {
+    if (!dirty_) return;
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values_) doc[key] = value;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    std::string error;
+    if (WriteFileAtomically(path_, doc.dump(2) + "\n", &error)) {
+        dirty_ = false;
+    } else {
+        Log::Error("stored settings not written: " + error);
+    }
+}
+
+StoredSettings& Settings() { return Runtime::Current().Settings(); }
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Integer values by key that outlive the process, kept in one JSON file in the data folder.
+/// Loaded on first use; written atomically by Save and when the runtime ends. A file that
+/// cannot be read gives the defaults, one error line, and is kept beside as a copy.
+class StoredSettings {
+public:
+    explicit StoredSettings(std::string path);
+
+    /// The value under `key`, or `defaultValue` when it was never written.
+    int GetInt(std::string_view key, int defaultValue = 0);
+    void SetInt(std::string_view key, int value);
+    bool HasKey(std::string_view key);
+    /// Writes pending changes to the file now.
+    void Save();
+    /// True when changes wait for Save.
+    bool Dirty() const { return dirty_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    void EnsureLoaded();
+
+    std::string path_;
+    std::map<std::string, int, std::less<>> values_;
+    bool loaded_ = false;
+    bool dirty_ = false;
+};
+
+/// The current runtime's stored settings.
+StoredSettings& Settings();
+
+}  // namespace engine

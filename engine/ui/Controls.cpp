@@ -1,0 +1,112 @@
+#include "engine/ui/Controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/Runtime.h"
+
+namespace engine {
+
+float Slider::Clamp(float v) const {
+    v = std::clamp(v, min_, max_);
+    return wholeNumbers ? std::round(v) : v;
+}
+
+void Slider::SetValue(float value) {
+    const float v = Clamp(value);
+    if (v == value_) return;
+    value_ = v;
+    onValueChanged.Raise(value_);
+}
+
+void Slider::SetValueWithoutNotify(float value) { value_ = Clamp(value); }
+
+void Slider::SetMin(float min) {
+    min_ = min;
+    if (max_ < min_) max_ = min_;
+    SetValue(value_);
+}
+
+void Slider::SetMax(float max) {
+    max_ = max;
+    if (min_ > max_) min_ = max_;
+    SetValue(value_);
+}
+
+float Slider::NormalizedValue() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+}
+
+const char* ToString(UiResult result) {
+    switch (result) {
+        case UiResult::Done: return "done";
+        case UiResult::NotFound: return "no object at that path";
+        case UiResult::Inactive: return "the object is inactive";
+        case UiResult::NoControl: return "the object has no such control";
+        case UiResult::NotInteractable: return "the control is not interactable";
+        case UiResult::Blocked: return "a panel above it takes no input";
+    }
+    return "?";
+}
+
+UiResult UiEvents::Reachable(const SceneObject& object) {
+    if (!object.ActiveInHierarchy()) return UiResult::Inactive;
+    for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
+        for (PanelGroup* g : o->GetComponents<PanelGroup>()) {
+            if (!g->Enabled()) continue;
+            if (!g->blocksInput) return UiResult::Blocked;
+            if (!g->interactable) return UiResult::NotInteractable;
+        }
+    }
+    return UiResult::Done;
+}
+
+namespace {
+
+template <class T>
+UiResult Locate(Runtime& rt, std::string_view path, T*& control) {
+    SceneObject* o = rt.FindPath(path);
+    if (o == nullptr) return UiResult::NotFound;
+    control = o->GetComponent<T>();
+    if (control == nullptr) return UiResult::NoControl;
+    if (!control->IsActiveAndEnabled()) return UiResult::Inactive;
+    return UiEvents::Reachable(*o);
+}
+
+}  // namespace
+
+UiResult UiEvents::Click(Runtime& rt, std::string_view path) {
+    Button* b = nullptr;
+    UiResult r = Locate(rt, path, b);
+    if (r != UiResult::Done) return r;
+    if (!b->interactable) return UiResult::NotInteractable;
+    b->onClick.Raise();
+    return UiResult::Done;
+}
+
+UiResult UiEvents::SetSlider(Runtime& rt, std::string_view path, float value) {
+    Slider* s = nullptr;
+    UiResult r = Locate(rt, path, s);
+    if (r != UiResult::Done) return r;
+    if (!s->interactable) return UiResult::NotInteractable;
+    s->SetValue(value);
+    return UiResult::Done;
+}
+
+UiResult UiEvents::Drag(Runtime& rt, std::string_view path, const DragEvent& event) {
+    DragSurface* d = nullptr;
+    UiResult r = Locate(rt, path, d);
+    if (r != UiResult::Done) return r;
+    d->onDrag.Raise(event);
+    return UiResult::Done;
+}
+
+UiResult UiEvents::EndDrag(Runtime& rt, std::string_view path, const DragEvent& event) {
+    DragSurface* d = nullptr;
+    UiResult r = Locate(rt, path, d);
+    if (r != UiResult::Done) return r;
+    d->onEndDrag.Raise(event);
+    return UiResult::Done;
+}
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Listener.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+/// Where a control sits on screen: an anchor in the parent's rectangle (0..1 each way), an
+/// offset from it in pixels, and a size in pixels.
+struct ScreenRect {
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 offset{0.0f, 0.0f};
+    Vec2 size{100.0f, 40.0f};
+};
+
+/// Base of the on-screen controls. The window frontend draws them; headless runs click and
+/// drag them through UiEvents by object path.
+class UIControl : public Component {
+public:
+    ScreenRect rect;
+    Vec4 color{1, 1, 1, 1};
+};
+
+/// A line of text.
+class TextLabel : public UIControl {
+public:
+    std::string text;
+    float fontSize = 24.0f;
+};
+
+/// A value between a minimum and a maximum. Its listeners run only when the value changes.
+class Slider : public UIControl {
+public:
+    ListenerList<float> onValueChanged;
+    bool interactable = true;
+    bool wholeNumbers = false;
+
+    float Value() const { return value_; }
+    /// Clamps into [Min, Max] and raises onValueChanged when the value differs.
+    void SetValue(float value);
+    /// Sets without raising the listeners.
+    void SetValueWithoutNotify(float value);
+    float Min() const { return min_; }
+    float Max() const { return max_; }
+    void SetMin(float min);
+    void SetMax(float max);
+    /// 0 at Min, 1 at Max.
+    float NormalizedValue() const;
+
+private:
+    float Clamp(float v) const;
+    float value_ = 0.0f;
+    float min_ = 0.0f;
+    float max_ = 1.0f;
+};
+
+/// A push button. Clicks reach its listeners only while it is interactable and no panel
+/// group above it forbids it.
+class Button : public UIControl {
+public:
+    ListenerList<> onClick;
+    bool interactable = true;
+    /// The outline highlight effect.
+    bool outline = false;
+    std::string label;
+};
+
+/// A picture; hidden by disabling the component.
+class Image : public UIControl {
+public:
+    std::string sprite;
+    float fillAmount = 1.0f;
+};
+
+/// Groups the controls below it: their alpha, whether they take clicks, and whether they
+/// block the pointer at all.
+class PanelGroup : public UIControl {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksInput = true;
+};
+
+/// A pointer movement on a drag surface.
+struct DragEvent {
+    Vec2 position{0, 0};
+    Vec2 delta{0, 0};
+};
+
+/// A screen area that reports drags and their ends.
+class DragSurface : public UIControl {
+public:
+    ListenerList<const DragEvent&> onDrag;
+    ListenerList<const DragEvent&> onEndDrag;
+};
+
+/// Result of a UI event sent by object path.
+enum class UiResult { Done, NotFound, Inactive, NoControl, NotInteractable, Blocked };
+const char* ToString(UiResult result);
+
+/// The UI event layer: clicks, slider moves and drags by object path, obeying active flags,
+/// interactable flags and panel groups. The window frontend and input scripts both use it.
+class UiEvents {
+public:
+    static UiResult Click(Runtime& rt, std::string_view path);
+    static UiResult SetSlider(Runtime& rt, std::string_view path, float value);
+    static UiResult Drag(Runtime& rt, std::string_view path, const DragEvent& event);
+    static UiResult EndDrag(Runtime& rt, std::string_view path, const DragEvent& event);
+    /// Whether panel groups on the object or above it let input reach it.
+    static UiResult Reachable(const SceneObject& object);
+};
+
+}  // namespace engine
