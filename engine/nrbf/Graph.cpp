@@ -78,9 +78,4 @@ Object* Graph::Find(std::int32_t id) {
     return it == index_.end() ? nullptr : &objects_[it->second];
 }
 
-void Graph::Reserve(std::size_t count) {
-    objects_.reserve(count);
-    index_.reserve(count);
-}
-
 }  // namespace engine::nrbf

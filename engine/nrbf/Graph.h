@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -144,13 +145,13 @@ public:
     /// The object with this id, or null.
     const Object* Find(std::int32_t id) const;
     Object* Find(std::int32_t id);
-    /// Objects in the order they were added.
-    const std::vector<Object>& Objects() const { return objects_; }
+    /// Objects in the order they were added; references to them stay valid while objects are
+    /// added.
+    const std::deque<Object>& Objects() const { return objects_; }
     std::size_t Size() const { return objects_.size(); }
-    void Reserve(std::size_t count);
 
 private:
-    std::vector<Object> objects_;
+    std::deque<Object> objects_;
     std::unordered_map<std::int32_t, std::size_t> index_;
 };
 
