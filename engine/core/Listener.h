@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -10,30 +13,76 @@ namespace engine {
 
 class Component;
 
-/// A callback bound to one member function of one component. Two listeners are equal when they
-/// name the same component and the same member function.
+/// A constant argument that an on-screen control passes to the method it is bound to (the
+/// editor's "call this method with this value").
+using BoundValue = std::variant<std::monostate, int, float, bool, std::shared_ptr<const std::string>>;
+
+/// A callback bound to one member function of one component, optionally with a constant
+/// argument. Two listeners are equal when they name the same component, the same member
+/// function and the same constant.
 template <class... Args>
 class Listener {
 public:
-    using Method = void (Component::*)(Args...);
-
     Listener() = default;
     template <class T>
     Listener(T* component, void (T::*method)(Args...))
         : target_(static_cast<const Object*>(component)->GetHandle()),
-          method_(static_cast<Method>(method)) {}
+          raw_(reinterpret_cast<Raw>(static_cast<void (Component::*)(Args...)>(method))),
+          invoke_(&CallPlain) {}
+
+    /// A listener that calls `method(value)` whatever the raise passes.
+    template <class T, class A, class V>
+    static Listener WithArgument(T* component, void (T::*method)(A), V value) {
+        using Plain = std::remove_cvref_t<A>;
+        Listener l;
+        l.target_ = static_cast<const Object*>(component)->GetHandle();
+        l.raw_ = reinterpret_cast<Raw>(static_cast<void (Component::*)(A)>(method));
+        l.invoke_ = &CallBound<A>;
+        if constexpr (std::is_same_v<Plain, std::string>) {
+            l.bound_ = std::make_shared<const std::string>(std::move(value));
+        } else {
+            l.bound_ = static_cast<Plain>(value);
+        }
+        return l;
+    }
 
     /// Calls the bound method; a destroyed target raises ContentError.
     void Invoke(Args... args) const;
     /// The bound component, or null when it is gone.
     Component* Target() const;
     bool operator==(const Listener& other) const {
-        return target_ == other.target_ && method_ == other.method_;
+        if (!(target_ == other.target_ && raw_ == other.raw_ && invoke_ == other.invoke_)) {
+            return false;
+        }
+        const auto* a = std::get_if<std::shared_ptr<const std::string>>(&bound_);
+        const auto* b = std::get_if<std::shared_ptr<const std::string>>(&other.bound_);
+        if (a != nullptr && b != nullptr) return **a == **b;
+        return bound_ == other.bound_;
     }
 
 private:
+    using Raw = void (Component::*)();
+    using Invoker = void (*)(Component*, Raw, const BoundValue&, Args...);
+
+    static void CallPlain(Component* c, Raw raw, const BoundValue&, Args... args) {
+        auto method = reinterpret_cast<void (Component::*)(Args...)>(raw);
+        (c->*method)(std::forward<Args>(args)...);
+    }
+    template <class A>
+    static void CallBound(Component* c, Raw raw, const BoundValue& bound, Args...) {
+        using Plain = std::remove_cvref_t<A>;
+        auto method = reinterpret_cast<void (Component::*)(A)>(raw);
+        if constexpr (std::is_same_v<Plain, std::string>) {
+            (c->*method)(*std::get<std::shared_ptr<const std::string>>(bound));
+        } else {
+            (c->*method)(std::get<Plain>(bound));
+        }
+    }
+
     Handle target_{};
-    Method method_ = nullptr;
+    Raw raw_ = nullptr;
+    Invoker invoke_ = nullptr;
+    BoundValue bound_{};
 };
 
 /// An ordered list of listeners raised as a whole. Adding appends (duplicates allowed),

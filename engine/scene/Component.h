@@ -116,7 +116,7 @@ template <class... Args>
 void Listener<Args...>::Invoke(Args... args) const {
     Component* c = Target();
     if (c == nullptr) throw ContentError("listener bound to a destroyed component");
-    (c->*method_)(std::forward<Args>(args)...);
+    invoke_(c, raw_, bound_, std::forward<Args>(args)...);
 }
 
 template <class... Args>

@@ -34,7 +34,7 @@ void WaitAwaiter::await_suspend(Routine::Handle h) const noexcept {
     }
 }
 
-Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_(options_.seed) {
     previous_ = g_current;
     g_current = this;
     platform_ = std::make_unique<Platform>(options_);
@@ -473,6 +473,8 @@ void Runtime::RunDelayedCalls() {
     }
     std::erase_if(delayedCalls_, [](const DelayedCall& d) { return d.done; });
 }
+
+void Runtime::AddSystem(std::unique_ptr<System> system) { systems_.push_back(std::move(system)); }
 
 // ---------------------------------------------------------------------------------------------
 // Scenes

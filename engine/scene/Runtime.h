@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,8 @@ struct RuntimeOptions {
     float maximumDeltaTime = 1.0f / 3.0f;
     /// Spawn the system opener for addresses (false: only log them, as headless runs do).
     bool openAddresses = false;
+    /// Seed of the runtime's random numbers, so that runs repeat.
+    std::uint32_t seed = 1;
 };
 
 /// The running game: scene objects, the frame loop, time, scene loading, input, tweens,
@@ -135,6 +138,8 @@ public:
     StoredSettings& Settings() { return *settings_; }
     Platform& GetPlatform() { return *platform_; }
     const RuntimeOptions& Options() const { return options_; }
+    /// Random numbers for game code, seeded from the options.
+    std::mt19937& Random() { return random_; }
     void AddSystem(std::unique_ptr<System> system);
     template <class T>
     T* GetSystem() const {
@@ -238,6 +243,7 @@ private:
     std::unique_ptr<StoredSettings> settings_;
     std::unique_ptr<Platform> platform_;
     std::vector<std::unique_ptr<System>> systems_;
+    std::mt19937 random_;
 };
 
 /// Scaled and real clocks of the current runtime.

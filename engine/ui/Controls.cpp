@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/VirtualInput.h"
 #include "engine/scene/Runtime.h"
 
 namespace engine {
@@ -36,6 +37,23 @@ void Slider::SetMax(float max) {
 float Slider::NormalizedValue() const {
     return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
 }
+
+void InputButton::SetPressed(bool pressed) {
+    if (pressed_ == pressed) return;
+    pressed_ = pressed;
+    GetRuntime().Input().SetButton(buttonName, pressed);
+}
+
+void InputButton::OnDisable() { SetPressed(false); }
+
+void Joystick::SetStick(const Vec2& value) {
+    stick_ = glm::clamp(value, Vec2(-1.0f), Vec2(1.0f));
+    VirtualInput& input = GetRuntime().Input();
+    if (!horizontalAxis.empty()) input.SetAxis(horizontalAxis, stick_.x);
+    if (!verticalAxis.empty()) input.SetAxis(verticalAxis, stick_.y);
+}
+
+void Joystick::OnDisable() { SetStick(Vec2(0.0f)); }
 
 const char* ToString(UiResult result) {
     switch (result) {
@@ -106,6 +124,24 @@ UiResult UiEvents::EndDrag(Runtime& rt, std::string_view path, const DragEvent& 
     UiResult r = Locate(rt, path, d);
     if (r != UiResult::Done) return r;
     d->onEndDrag.Raise(event);
+    return UiResult::Done;
+}
+
+UiResult UiEvents::Press(Runtime& rt, std::string_view path, bool pressed) {
+    InputButton* b = nullptr;
+    UiResult r = Locate(rt, path, b);
+    // A release must never be lost, or the button would stay held.
+    if (r != UiResult::Done && !(pressed == false && b != nullptr)) return r;
+    b->SetPressed(pressed);
+    return UiResult::Done;
+}
+
+UiResult UiEvents::Stick(Runtime& rt, std::string_view path, const Vec2& value) {
+    Joystick* j = nullptr;
+    UiResult r = Locate(rt, path, j);
+    const bool centring = value.x == 0.0f && value.y == 0.0f;
+    if (r != UiResult::Done && !(centring && j != nullptr)) return r;
+    j->SetStick(value);
     return UiResult::Done;
 }
 

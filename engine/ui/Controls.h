@@ -97,6 +97,40 @@ public:
     ListenerList<const DragEvent&> onEndDrag;
 };
 
+/// An on-screen button that holds a virtual-input button down while it is pressed.
+class InputButton : public UIControl {
+public:
+    std::string buttonName;
+    std::string label;
+
+    /// Pressed or let go by the pointer (or an input script).
+    void SetPressed(bool pressed);
+    bool Pressed() const { return pressed_; }
+
+protected:
+    void OnDisable() override;
+
+private:
+    bool pressed_ = false;
+};
+
+/// An on-screen joystick that feeds two virtual-input axes with its stick position.
+class Joystick : public UIControl {
+public:
+    std::string horizontalAxis;
+    std::string verticalAxis;
+
+    /// Moves the stick; each value is clamped to [-1, 1].
+    void SetStick(const Vec2& value);
+    Vec2 Stick() const { return stick_; }
+
+protected:
+    void OnDisable() override;
+
+private:
+    Vec2 stick_{0, 0};
+};
+
 /// Result of a UI event sent by object path.
 enum class UiResult { Done, NotFound, Inactive, NoControl, NotInteractable, Blocked };
 const char* ToString(UiResult result);
@@ -109,6 +143,10 @@ public:
     static UiResult SetSlider(Runtime& rt, std::string_view path, float value);
     static UiResult Drag(Runtime& rt, std::string_view path, const DragEvent& event);
     static UiResult EndDrag(Runtime& rt, std::string_view path, const DragEvent& event);
+    /// Presses or lets go of an on-screen input button; letting go always reaches it.
+    static UiResult Press(Runtime& rt, std::string_view path, bool pressed);
+    /// Moves an on-screen joystick; centring always reaches it.
+    static UiResult Stick(Runtime& rt, std::string_view path, const Vec2& value);
     /// Whether panel groups on the object or above it let input reach it.
     static UiResult Reachable(const SceneObject& object);
 };

@@ -17,6 +17,8 @@ class SceneFixture : public ::testing::Test {
 protected:
     SceneFixture();
     ~SceneFixture() override;
+    /// Ends the runtime before the test's own members go, so teardown hooks can still use them.
+    void TearDown() override;
 
     engine::Runtime& Rt() { return *runtime_; }
     /// Runs `n` frames of `dt` real seconds.

@@ -1,0 +1,86 @@
+#include "frontend/headless/Dump.h"
+
+#include <cmath>
+
+#include "engine/audio/Sound.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Controls.h"
+
+namespace frontend {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+double Round(double v) {
+    double r = std::round(v * 10000.0) / 10000.0;
+    return r == 0.0 ? 0.0 : r;  // no negative zero
+}
+
+Json Vec(const engine::Vec3& v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+
+Json ControlState(const engine::SceneObject& o) {
+    Json ui = Json::object();
+    if (auto* t = o.GetComponent<engine::TextLabel>()) ui["text"] = t->text;
+    if (auto* s = o.GetComponent<engine::Slider>()) {
+        ui["value"] = Round(s->Value());
+        ui["min"] = Round(s->Min());
+        ui["max"] = Round(s->Max());
+        ui["interactable"] = s->interactable;
+    }
+    if (auto* b = o.GetComponent<engine::Button>()) {
+        ui["interactable"] = b->interactable;
+        ui["outline"] = b->outline;
+    }
+    if (auto* g = o.GetComponent<engine::PanelGroup>()) {
+        ui["alpha"] = Round(g->alpha);
+        ui["interactable"] = g->interactable;
+        ui["blocksInput"] = g->blocksInput;
+    }
+    if (auto* i = o.GetComponent<engine::Image>()) ui["enabled"] = i->Enabled();
+    if (auto* b = o.GetComponent<engine::InputButton>()) ui["pressed"] = b->Pressed();
+    if (auto* j = o.GetComponent<engine::Joystick>()) {
+        ui["stick"] = Json::array({Round(j->Stick().x), Round(j->Stick().y)});
+    }
+    return ui;
+}
+
+void DumpTree(const engine::SceneObject& o, Json& out) {
+    Json j;
+    j["path"] = o.Path();
+    j["activeSelf"] = o.ActiveSelf();
+    j["activeInHierarchy"] = o.ActiveInHierarchy();
+    if (o.Flags() & engine::HideInHierarchy) j["hidden"] = true;
+    j["position"] = Vec(o.Position());
+    j["euler"] = Vec(o.EulerAngles());
+    Json ui = ControlState(o);
+    if (!ui.empty()) j["ui"] = std::move(ui);
+    if (auto* s = o.GetComponent<engine::SoundSource>()) {
+        j["sound"] = {{"clip", s->clip ? s->clip->name : ""}, {"playing", s->IsPlaying()}};
+    }
+    out.push_back(std::move(j));
+    for (const engine::SceneObject* c : o.Children()) DumpTree(*c, out);
+}
+
+}  // namespace
+
+nlohmann::ordered_json DumpScene(engine::Runtime& rt) {
+    Json doc;
+    doc["scene"] = rt.ActiveSceneName();
+    doc["buildIndex"] = rt.ActiveSceneBuildIndex();
+    doc["frame"] = rt.FrameCount();
+    doc["time"] = Round(rt.TimeSinceStart());
+    doc["realTime"] = Round(rt.RealTime());
+    doc["timeScale"] = Round(rt.TimeScale());
+    Json objects = Json::array();
+    for (const engine::SceneObject* root : rt.Roots()) DumpTree(*root, objects);
+    doc["objects"] = std::move(objects);
+    Json log = Json::array();
+    for (const engine::LogLine& line : engine::Log::Captured()) {
+        log.push_back({{"level", line.level == engine::LogLevel::Error ? "error" : "info"},
+                       {"text", line.text}});
+    }
+    doc["log"] = std::move(log);
+    return doc;
+}
+
+}  // namespace frontend

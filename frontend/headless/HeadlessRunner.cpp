@@ -1,0 +1,83 @@
+#include "frontend/headless/HeadlessRunner.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/ui/Controls.h"
+#include "frontend/headless/Dump.h"
+#include "frontend/headless/InputScript.h"
+#include "game/flow/MainMenu.h"
+
+namespace frontend {
+namespace {
+
+void PrintSummary(engine::Runtime& rt, std::ostream& out) {
+    out << "scene \"" << rt.ActiveSceneName() << "\" after " << rt.FrameCount() << " frames ("
+        << rt.TimeSinceStart() << " s of game time)\n";
+    std::vector<engine::TextLabel*> labels = rt.FindComponents<engine::TextLabel>();
+    for (engine::TextLabel* label : labels) {
+        if (!label->text.empty()) {
+            out << "  " << label->Owner().Path() << ": \"" << label->text << "\"\n";
+        }
+    }
+}
+
+}  // namespace
+
+int RunHeadless(const HeadlessOptions& options,
+                const std::function<void(engine::Runtime&)>& registerScenes, std::ostream& out) {
+    InputScript script;
+    if (!options.inputPath.empty()) {
+        std::string error;
+        if (!InputScript::ParseFile(options.inputPath, &script, &error)) {
+            std::cerr << "carfactory: input script refused: " << error << "\n";
+            return 2;
+        }
+    }
+    if (!(options.frameTime > 0.0f)) {
+        std::cerr << "carfactory: the frame time must be above 0\n";
+        return 2;
+    }
+
+    engine::Log::StartCapture();
+    engine::RuntimeOptions ro;
+    ro.dataDir = options.dataDir;
+    ro.seed = options.seed;
+    engine::Runtime rt(ro);
+    registerScenes(rt);
+
+    int buildIndex = options.buildIndex;
+    if (!options.scene.empty()) {
+        buildIndex = rt.BuildIndexOf(options.scene);
+        if (buildIndex < 0) {
+            std::cerr << "carfactory: no scene named \"" << options.scene << "\"\n";
+            return 2;
+        }
+    }
+    if (buildIndex < 0 || buildIndex >= rt.SceneCount()) {
+        std::cerr << "carfactory: no scene at build index " << buildIndex << "\n";
+        return 2;
+    }
+    if (options.level) game::MainMenu::selectedLevelIndex = *options.level;
+    rt.LoadSceneNow(rt.SceneName(buildIndex));
+
+    for (std::uint64_t f = 1; f <= options.frames && !rt.QuitRequested(); ++f) {
+        script.Apply(rt, f);
+        rt.Frame(options.frameTime);
+    }
+
+    PrintSummary(rt, out);
+    if (!options.dumpPath.empty()) {
+        std::string error;
+        const std::string text = DumpScene(rt).dump(2) + "\n";
+        if (!engine::WriteFileAtomically(options.dumpPath, text, &error)) {
+            std::cerr << "carfactory: dump not written: " << error << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace frontend

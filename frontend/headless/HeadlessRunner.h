@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "engine/scene/Runtime.h"
+
+namespace frontend {
+
+struct HeadlessOptions {
+    /// Scene to start by name; empty: the scene at `buildIndex`.
+    std::string scene;
+    int buildIndex = 0;
+    /// Selected level index written before the scene starts, as the main menu would.
+    std::optional<int> level;
+    std::uint64_t frames = 600;
+    float frameTime = 1.0f / 60.0f;
+    std::string inputPath;
+    std::string dumpPath;
+    std::uint32_t seed = 1;
+    std::string dataDir;
+};
+
+/// Runs the game with no window: fixed frame time, scripted input, a JSON dump at the end,
+/// a short summary on `out`. Returns the process exit code (2 for bad arguments or a
+/// malformed script, before anything runs).
+int RunHeadless(const HeadlessOptions& options,
+                const std::function<void(engine::Runtime&)>& registerScenes, std::ostream& out);
+
+}  // namespace frontend

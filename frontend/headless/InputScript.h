@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Runtime.h"
+
+namespace frontend {
+
+/// One line of an input script: in frame `frame` (1 = the first frame), before it runs, do
+/// `verb` with its arguments.
+struct InputCommand {
+    enum class Verb {
+        Press,      // press BUTTON            (virtual-input button down)
+        Release,    // release BUTTON
+        Axis,       // axis NAME VALUE
+        Pointer,    // pointer X Y             (pointer position)
+        Click,      // click PATH              (a Button)
+        Hold,       // hold PATH               (an on-screen input button, pressed)
+        Let,        // let PATH                (an on-screen input button, let go)
+        Stick,      // stick PATH X Y          (an on-screen joystick)
+        Slider,     // slider PATH VALUE
+        Drag,       // drag PATH DX DY
+        EndDrag,    // enddrag PATH
+        TimeScale,  // timescale VALUE         (as the pause dialog would)
+    };
+    std::uint64_t frame = 0;
+    Verb verb = Verb::Press;
+    std::string name;  // button, axis or object path
+    float x = 0.0f;
+    float y = 0.0f;
+    int line = 0;
+};
+
+/// A parsed script, sorted by frame (lines of one frame keep their order).
+class InputScript {
+public:
+    /// Parses a script. On a malformed line returns false with "line N: reason" in `error`.
+    static bool Parse(std::istream& in, InputScript* script, std::string* error);
+    static bool ParseFile(const std::string& path, InputScript* script, std::string* error);
+
+    /// Applies the commands of `frame` to the runtime (before it runs that frame). UI commands
+    /// that cannot reach their control log one information line and change nothing.
+    void Apply(engine::Runtime& rt, std::uint64_t frame);
+    /// The last frame any command names.
+    std::uint64_t LastFrame() const { return commands_.empty() ? 0 : commands_.back().frame; }
+    const std::vector<InputCommand>& Commands() const { return commands_; }
+
+private:
+    std::vector<InputCommand> commands_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace frontend

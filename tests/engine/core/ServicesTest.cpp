@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/audio/Sound.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/platform/Platform.h"
+#include "engine/storage/StoredSettings.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Controls.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Services : public testing_support::SceneFixture {};
+
+TEST_F(Services, ButtonsAreHeldEveryFrameAndPressedAndReleasedOnce) {
+    engine::VirtualInput& in = Rt().Input();
+    struct Row {
+        bool held, down, up;
+    };
+    std::vector<Row> rows;
+    auto sample = [&] {
+        Frames(1);
+        rows.push_back({in.GetButton("Fire1"), in.GetButtonDown("Fire1"), in.GetButtonUp("Fire1")});
+    };
+    in.SetButton("Fire1", true);
+    sample();
+    sample();
+    in.SetButton("Fire1", false);
+    sample();
+    sample();
+    // A tap between two frames still shows for one frame.
+    in.SetButton("Fire1", true);
+    in.SetButton("Fire1", false);
+    sample();
+    sample();
+    const std::vector<std::array<bool, 3>> expected = {
+        {true, true, false},  {true, false, false}, {false, false, true},
+        {false, false, false}, {true, true, false},  {false, false, true}};
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].held, expected[i][0]) << "frame " << i;
+        EXPECT_EQ(rows[i].down, expected[i][1]) << "frame " << i;
+        EXPECT_EQ(rows[i].up, expected[i][2]) << "frame " << i;
+    }
+}
+
+struct SliderWatcher : engine::Component {
+    std::vector<float> seen;
+    void Changed(float v) { seen.push_back(v); }
+    int clicks = 0;
+    void Clicked() { ++clicks; }
+};
+
+TEST_F(Services, SliderListenersFireOnlyOnChangeAndClicksObeyPanels) {
+    engine::SceneObject& panel = Rt().CreateObject("Panel");
+    auto& group = panel.AddComponent<engine::PanelGroup>();
+    auto& slider = Rt().CreateObject("Slider", &panel).AddComponent<engine::Slider>();
+    auto& button = Rt().CreateObject("Button", &panel).AddComponent<engine::Button>();
+    auto& w = Rt().CreateObject("W").AddComponent<SliderWatcher>();
+    slider.SetMax(10.0f);
+    slider.onValueChanged.Add({&w, &SliderWatcher::Changed});
+    button.onClick.Add({&w, &SliderWatcher::Clicked});
+
+    slider.SetValue(3.0f);
+    slider.SetValue(3.0f);
+    slider.SetValue(50.0f);  // clamped to 10
+    slider.SetValue(12.0f);  // still 10: no change
+    EXPECT_EQ(w.seen, (std::vector<float>{3.0f, 10.0f}));
+
+    using engine::UiResult;
+    EXPECT_EQ(engine::UiEvents::Click(Rt(), "Panel/Button"), UiResult::Done);
+    group.interactable = false;
+    EXPECT_EQ(engine::UiEvents::Click(Rt(), "Panel/Button"), UiResult::NotInteractable);
+    group.interactable = true;
+    group.blocksInput = false;
+    EXPECT_EQ(engine::UiEvents::Click(Rt(), "Panel/Button"), UiResult::Blocked);
+    group.blocksInput = true;
+    button.interactable = false;
+    EXPECT_EQ(engine::UiEvents::Click(Rt(), "Panel/Button"), UiResult::NotInteractable);
+    EXPECT_EQ(engine::UiEvents::Click(Rt(), "Panel/Nothing"), UiResult::NotFound);
+    EXPECT_EQ(w.clicks, 1);
+}
+
+TEST_F(Services, OnScreenButtonFeedsVirtualInputAndLettingGoIsNeverLost) {
+    engine::SceneObject& panel = Rt().CreateObject("Panel");
+    auto& group = panel.AddComponent<engine::PanelGroup>();
+    auto& b = Rt().CreateObject("Weld", &panel).AddComponent<engine::InputButton>();
+    b.buttonName = "Fire1";
+    EXPECT_EQ(engine::UiEvents::Press(Rt(), "Panel/Weld", true), engine::UiResult::Done);
+    Frames(1);
+    EXPECT_TRUE(Rt().Input().GetButton("Fire1"));
+    group.blocksInput = false;  // the panel is hidden while the finger is down
+    EXPECT_EQ(engine::UiEvents::Press(Rt(), "Panel/Weld", false), engine::UiResult::Done);
+    Frames(1);
+    EXPECT_TRUE(Rt().Input().GetButtonUp("Fire1"));
+    EXPECT_EQ(engine::UiEvents::Press(Rt(), "Panel/Weld", true), engine::UiResult::Blocked);
+}
+
+TEST_F(Services, StoredSettingsPersistAndAnUnreadableFileIsKeptBeside) {
+    engine::Settings().SetInt("Rateus", 1);
+    EXPECT_EQ(engine::Settings().GetInt("Missing"), 0);
+    EXPECT_EQ(engine::Settings().GetInt("Missing", 7), 7);
+    Restart();  // the runtime's end writes the file
+    EXPECT_EQ(engine::Settings().GetInt("Rateus"), 1);
+
+    const std::string path = engine::Settings().Path();
+    std::ofstream(path, std::ios::trunc) << "{ not json";
+    Restart();
+    EXPECT_EQ(engine::Settings().GetInt("Rateus", 5), 5);
+    EXPECT_EQ(Errors("cannot be read"), 1);
+    ASSERT_TRUE(fs::exists(path + ".unreadable"));
+    std::ifstream kept(path + ".unreadable");
+    std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "{ not json");
+    engine::Settings().SetInt("TermsShown", 1);
+    engine::Settings().Save();
+    EXPECT_FALSE(engine::Settings().Dirty());
+}
+
+TEST_F(Services, TweensEaseOutInScaledTime) {
+    engine::SceneObject& o = Rt().CreateObject("o");
+    engine::Tween::MoveTo(o, {10, 0, 0}, 1.0f);
+    engine::Tween::RotateTo(o, {0, 90, 0}, 1.0f);
+    Frames(9);  // 0.15 s: ease-out is already past half way
+    EXPECT_GT(o.Position().x, 5.0f);
+    EXPECT_LT(o.Position().x, 10.0f);
+    Rt().SetTimeScale(0.0f);
+    const float held = o.Position().x;
+    Frames(30);
+    EXPECT_EQ(o.Position().x, held);
+    Rt().SetTimeScale(1.0f);
+    Frames(60);
+    EXPECT_FLOAT_EQ(o.Position().x, 10.0f);
+    EXPECT_NEAR(o.EulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(Rt().Tweens().Count(), 0u);
+}
+
+TEST_F(Services, SoundPlaysForItsClipLengthOnTheRealClock) {
+    auto& s = Rt().CreateObject("s").AddComponent<engine::SoundSource>();
+    s.clip = engine::AudioClip::Silent("beep", 0.5f);
+    s.Play();
+    Rt().SetTimeScale(0.0f);  // the real clock still runs
+    Frames(20);
+    EXPECT_TRUE(s.IsPlaying());
+    Frames(12);
+    EXPECT_FALSE(s.IsPlaying());
+    s.Play();
+    s.Stop();
+    EXPECT_FALSE(s.IsPlaying());
+}
+
+TEST_F(Services, OnlyWebAndStoreAddressesAreOpened) {
+    engine::Platform& p = Rt().GetPlatform();
+    struct Case {
+        const char* address;
+        bool opened;
+    };
+    for (const Case& c : {Case{"https://example.org/privacy", true},
+                          Case{"http://example.org", true},
+                          Case{"store://details?id=io.carfactory.game", true},
+                          Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
+                          Case{"https://a.org/x; rm -rf ~", false}, Case{"--help", false},
+                          Case{"https://", false}}) {
+        EXPECT_EQ(p.OpenAddress(c.address), c.opened) << c.address;
+    }
+    EXPECT_EQ(p.OpenedAddresses().size(), 3u);
+    EXPECT_EQ(p.StorePageAddress(), "store://details?id=io.carfactory.game");
+}
+
+}  // namespace
