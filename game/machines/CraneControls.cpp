@@ -1,0 +1,113 @@
+#include "game/machines/CraneControls.h"
+
+#include <cmath>
+
+#include "engine/input/VirtualInput.h"
+#include "engine/scene/Runtime.h"
+#include "engine/tween/Tween.h"
+
+namespace game {
+namespace {
+
+// Sticks rest a little off centre; only a deliberate push turns a joint.
+constexpr float kDeadZone = 0.3f;
+
+// Shortest signed turn from `from` to `to`, in (-180, 180].
+float DeltaAngle(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d <= -180.0f) d += 360.0f;
+    return d;
+}
+
+bool Outside(float angle, float min, float max) {
+    return angle < min || angle > max;
+}
+
+float NearerLimit(float angle, float min, float max) {
+    return std::abs(DeltaAngle(angle, min)) < std::abs(DeltaAngle(angle, max)) ? min : max;
+}
+
+}  // namespace
+
+void CraneControls::OnCreate() {
+    rot = firstArm.armTransform->Rotation();
+}
+
+void CraneControls::OnUpdate() {
+    if (!canControl) return;
+    RoboticArm* const joints[] = {&armBase, &firstArm, &secondArm, &thirdArm};
+    for (RoboticArm* joint : joints) {
+        joint->armMovemntInputValue = engine::Input::GetAxis(joint->armMovementAxisName);
+    }
+
+    if (std::abs(armBase.armMovemntInputValue) > kDeadZone) {
+        MoveJoint(armBase, engine::kUp, 1.0f, false);
+    }
+    if (std::abs(firstArm.armMovemntInputValue) > kDeadZone) {
+        MoveJoint(firstArm, engine::kForward, -1.0f, true);
+    }
+    if (std::abs(secondArm.armMovemntInputValue) > kDeadZone) {
+        MoveJoint(secondArm, engine::kForward, -1.0f, true);
+    }
+    if (std::abs(thirdArm.armMovemntInputValue) > kDeadZone) {
+        MoveJoint(thirdArm, engine::kUp, 1.0f, false);
+    }
+
+    // A stick resting inside the dead zone but off centre keeps the motor humming; only sticks
+    // that are all fully centred silence it.
+    bool allCentred = true;
+    for (const RoboticArm* joint : joints) allCentred &= joint->armMovemntInputValue == 0.0f;
+    if (allCentred) audioSource->Stop();
+}
+
+void CraneControls::RequestMotorSound() {
+    engine::SoundSource& source = *audioSource;
+    // Play starts the clip over; asking every frame would hold the motor on its first few
+    // milliseconds, so a clip already running is left to run.
+    if (!source.IsPlaying()) source.Play();
+}
+
+void CraneControls::MoveJoint(RoboticArm& joint, const engine::Vec3& axis, float sign,
+                              bool limited) {
+    RequestMotorSound();
+    engine::SceneObject& node = *joint.armTransform;
+    // Scaled frame time: a paused game leaves the arm where it is.
+    node.Rotate(axis, sign * rotateSpeed * joint.armMovemntInputValue * engine::Time::DeltaTime());
+    if (!limited) return;
+    engine::Vec3 euler = node.EulerAngles();
+    euler.z = ClampAngle(euler.z, joint.boundryLimit.minAngel, joint.boundryLimit.maxAngel);
+    node.SetEulerAngles(euler);
+}
+
+void CraneControls::ResetTransform() {
+    firstArm.armTransform->SetRotation(rot);
+}
+
+float CraneControls::ClampAngle(float angle, float min, float max) {
+    if (min < 0.0f && max > 0.0f && Outside(angle, min, max)) {
+        // A reading of 350 means -10 in a range that crosses zero.
+        angle -= 360.0f;
+        if (Outside(angle, min, max)) return NearerLimit(angle, min, max);
+    } else if (min > 0.0f && Outside(angle, min, max)) {
+        angle += 360.0f;
+        if (Outside(angle, min, max)) return NearerLimit(angle, min, max);
+    }
+    // Spelled out rather than std::clamp, which is undefined for limits entered upside down.
+    if (angle < min) return min;
+    if (angle > max) return max;
+    return angle;
+}
+
+engine::Routine CraneControls::RobotWorkDoneCoRoutine() {
+    return WorkDone(this);
+}
+
+engine::Routine CraneControls::WorkDone(engine::Ref<CraneControls> arm) {
+    // The routine belongs to the caller's component and may outlive this arm; the weak
+    // reference turns a destroyed arm into a logged content error instead of a dangling one.
+    co_await engine::Wait(1.0f);
+    engine::Tween::RotateTo(*arm->armBase.armTransform, engine::Vec3(0.0f, -80.0f, 0.0f), 1.0f);
+}
+
+}  // namespace game
