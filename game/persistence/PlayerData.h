@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+/// A list as the save file stores it: the items plus the length of its storage array and its
+/// change counter, both kept from the file it was read from so that writing it back gives the
+/// same storage array. A new list has capacity 0 and version 0.
+template <class T>
+struct SerializedList {
+    std::vector<T> items;
+    /// Length of the storage array written to the file; the writer uses at least items.size().
+    std::int32_t capacity = 0;
+    /// The list's change counter ("_version"); carried, never read by the game.
+    std::int32_t version = 0;
+
+    friend bool operator==(const SerializedList&, const SerializedList&) = default;
+};
+
+/// Sound settings carried in the save file; the game neither reads nor changes them.
+struct SettingScript {
+    bool isMusicSoundOn = true;
+    bool iseffectSoundOn = true;
+
+    friend bool operator==(const SettingScript&, const SettingScript&) = default;
+};
+
+/// One vehicle of the save file; carried, never read by the game. A name or array that is none
+/// is written as null.
+struct VehicleData {
+    std::optional<std::string> vehicleName;
+    bool isVehiceUnlocked = false;
+    std::int32_t vehiclePrice = 0;
+    std::optional<std::vector<std::int32_t>> specsBarValue;
+
+    friend bool operator==(const VehicleData&, const VehicleData&) = default;
+};
+
+/// The saved progress record. Each screen that loads it owns its own copy; only unlockedLevels
+/// is ever changed by the game.
+struct PlayerData {
+    SettingScript settingValues;
+    std::int32_t totalCoins = 0;
+    /// Number of levels the main menu lets the player choose.
+    std::int32_t unlockedLevels = 0;
+    SerializedList<VehicleData> vehicles;
+    bool rateUs = false;
+
+    friend bool operator==(const PlayerData&, const PlayerData&) = default;
+};
+
+}  // namespace game

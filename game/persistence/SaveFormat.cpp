@@ -1,0 +1,375 @@
+#include "game/persistence/SaveFormat.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/nrbf/Reader.h"
+#include "engine/nrbf/Writer.h"
+
+#ifndef CARFACTORY_GAME_LIBRARY_NAME
+#define CARFACTORY_GAME_LIBRARY_NAME \
+    "CarFactory.Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null"
+#endif
+
+namespace game {
+
+namespace nrbf = engine::nrbf;
+
+namespace {
+
+constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
+constexpr std::string_view kListSuffix = "]]";
+
+std::string ListClassName(std::string_view libraryName) {
+    std::string name(kListPrefix);
+    name += "VehicleData, ";
+    name += libraryName;
+    name += kListSuffix;
+    return name;
+}
+
+nrbf::MemberType PrimitiveMember(nrbf::PrimitiveType type) {
+    return {nrbf::BinaryType::Primitive, type, {}, 0};
+}
+
+// The class metadata of a save file for one library name. The game's own library name is
+// built once; the metadata is immutable, so graphs share it.
+struct Schema {
+    static constexpr std::int32_t kLibraryId = 2;
+    std::string libraryName;
+    std::shared_ptr<const nrbf::ClassInfo> playerData;
+    std::shared_ptr<const nrbf::ClassInfo> settingScript;
+    std::shared_ptr<const nrbf::ClassInfo> list;
+    std::shared_ptr<const nrbf::ClassInfo> vehicleData;
+    nrbf::MemberType vehicleElement;
+
+    explicit Schema(std::string_view library) : libraryName(library) {
+        using nrbf::BinaryType;
+        using nrbf::PrimitiveType;
+        playerData = std::make_shared<nrbf::ClassInfo>(nrbf::ClassInfo{
+            "PlayerData",
+            kLibraryId,
+            {"settingValues", "totalCoins", "unlockedLevels", "vehicles", "rateUs"},
+            {{BinaryType::Class, PrimitiveType::None, "SettingScript", kLibraryId},
+             PrimitiveMember(PrimitiveType::Int32),
+             PrimitiveMember(PrimitiveType::Int32),
+             {BinaryType::SystemClass, PrimitiveType::None, ListClassName(library), 0},
+             PrimitiveMember(PrimitiveType::Boolean)}});
+        settingScript = std::make_shared<nrbf::ClassInfo>(nrbf::ClassInfo{
+            "SettingScript",
+            kLibraryId,
+            {"isMusicSoundOn", "iseffectSoundOn"},
+            {PrimitiveMember(PrimitiveType::Boolean), PrimitiveMember(PrimitiveType::Boolean)}});
+        list = std::make_shared<nrbf::ClassInfo>(nrbf::ClassInfo{
+            ListClassName(library),
+            std::nullopt,
+            {"_items", "_size", "_version"},
+            {{BinaryType::Class, PrimitiveType::None, "VehicleData[]", kLibraryId},
+             PrimitiveMember(PrimitiveType::Int32),
+             PrimitiveMember(PrimitiveType::Int32)}});
+        vehicleData = std::make_shared<nrbf::ClassInfo>(nrbf::ClassInfo{
+            "VehicleData",
+            kLibraryId,
+            {"vehicleName", "isVehiceUnlocked", "vehiclePrice", "specsBarValue"},
+            {{BinaryType::String, PrimitiveType::None, {}, 0},
+             PrimitiveMember(PrimitiveType::Boolean),
+             PrimitiveMember(PrimitiveType::Int32),
+             {BinaryType::PrimitiveArray, PrimitiveType::Int32, {}, 0}}});
+        vehicleElement = {BinaryType::Class, PrimitiveType::None, "VehicleData", kLibraryId};
+    }
+};
+
+const Schema& SchemaFor(std::string_view libraryName, std::unique_ptr<Schema>& other) {
+    static const Schema game(GameLibraryName());
+    if (libraryName == game.libraryName) return game;
+    other = std::make_unique<Schema>(libraryName);
+    return *other;
+}
+
+// --- reading --------------------------------------------------------------------------------
+
+class Decoder {
+public:
+    Decoder(const nrbf::Graph& graph, std::string_view libraryName)
+        : graph_(graph), library_(nrbf::LibrarySimpleName(libraryName)) {}
+
+    PlayerData Run() {
+        const nrbf::Object& root = *graph_.Find(graph_.rootId);
+        const nrbf::ClassObject& player = ExpectClass(root, "PlayerData", "the root");
+        PlayerData data;
+        const nrbf::Object& settingsObject = Target(root, player, "settingValues");
+        const nrbf::ClassObject& settings =
+            ExpectClass(settingsObject, "SettingScript", "member 'settingValues'");
+        data.settingValues.isMusicSoundOn = Boolean(settingsObject, settings, "isMusicSoundOn");
+        data.settingValues.iseffectSoundOn = Boolean(settingsObject, settings, "iseffectSoundOn");
+        data.totalCoins = Int32(root, player, "totalCoins");
+        data.unlockedLevels = Int32(root, player, "unlockedLevels");
+        data.vehicles = Vehicles(root, player);
+        data.rateUs = Boolean(root, player, "rateUs");
+        return data;
+    }
+
+private:
+    [[noreturn]] static void Fail(const std::string& problem, const nrbf::Object& at) {
+        throw SaveFormatError(problem + " in " + nrbf::RecordTypeName(at.recordType) +
+                                  " record at offset " + std::to_string(at.offset),
+                              at.offset);
+    }
+
+    static std::string Describe(const nrbf::Object& object) {
+        if (const auto* instance = std::get_if<nrbf::ClassObject>(&object.body)) {
+            return "an object of class '" + instance->info->name + "'";
+        }
+        if (std::holds_alternative<nrbf::StringObject>(object.body)) return "a string";
+        if (const auto* array = std::get_if<nrbf::PrimitiveArray>(&object.body)) {
+            return "an array of " + nrbf::PrimitiveTypeName(array->elementType);
+        }
+        return "an array of objects";
+    }
+
+    bool InGameLibrary(std::int32_t libraryId) const {
+        auto it = graph_.libraries.find(libraryId);
+        return it != graph_.libraries.end() && nrbf::LibrarySimpleName(it->second) == library_;
+    }
+
+    std::string GameLibraryText() const { return "library '" + std::string(library_) + "'"; }
+
+    const nrbf::ClassObject& ExpectClass(const nrbf::Object& object, std::string_view className,
+                                         const std::string& what) const {
+        const auto* instance = std::get_if<nrbf::ClassObject>(&object.body);
+        if (!instance || instance->info->name != className) {
+            Fail(what + " is " + Describe(object) + ", not a " + std::string(className), object);
+        }
+        if (!instance->info->libraryId || !InGameLibrary(*instance->info->libraryId)) {
+            Fail(what + " is a " + std::string(className) + " from another library than " +
+                     GameLibraryText(),
+                 object);
+        }
+        return *instance;
+    }
+
+    static const nrbf::Value& Member(const nrbf::Object& owner, const nrbf::ClassObject& instance,
+                                     std::string_view name) {
+        const nrbf::Value* value = instance.Member(name);
+        if (!value) {
+            Fail("class '" + instance.info->name + "' has no member '" + std::string(name) + "'",
+                 owner);
+        }
+        return *value;
+    }
+
+    static bool Boolean(const nrbf::Object& owner, const nrbf::ClassObject& instance,
+                        std::string_view name) {
+        const auto* value = std::get_if<nrbf::Primitive>(&Member(owner, instance, name));
+        if (!value || !value->AsBoolean()) {
+            Fail("member '" + std::string(name) + "' is not a Boolean", owner);
+        }
+        return *value->AsBoolean();
+    }
+
+    static std::int32_t Int32(const nrbf::Object& owner, const nrbf::ClassObject& instance,
+                              std::string_view name) {
+        const auto* value = std::get_if<nrbf::Primitive>(&Member(owner, instance, name));
+        if (!value || !value->AsInt32()) {
+            Fail("member '" + std::string(name) + "' is not an Int32", owner);
+        }
+        return *value->AsInt32();
+    }
+
+    // The object a member refers to, or null when the member is null.
+    const nrbf::Object* OptionalTarget(const nrbf::Object& owner, const nrbf::ClassObject& instance,
+                                       std::string_view name) const {
+        const nrbf::Value& value = Member(owner, instance, name);
+        if (std::holds_alternative<nrbf::NullValue>(value)) return nullptr;
+        const auto* reference = std::get_if<nrbf::Reference>(&value);
+        if (!reference) Fail("member '" + std::string(name) + "' holds a primitive value", owner);
+        // The reader resolved every reference, so the target exists.
+        return graph_.Find(reference->id);
+    }
+
+    const nrbf::Object& Target(const nrbf::Object& owner, const nrbf::ClassObject& instance,
+                               std::string_view name) const {
+        const nrbf::Object* target = OptionalTarget(owner, instance, name);
+        if (!target) Fail("member '" + std::string(name) + "' is null", owner);
+        return *target;
+    }
+
+    bool IsVehicleList(const std::string& className) const {
+        std::string_view name = className;
+        if (!name.starts_with(kListPrefix) || !name.ends_with(kListSuffix)) return false;
+        name.remove_prefix(kListPrefix.size());
+        name.remove_suffix(kListSuffix.size());
+        const std::size_t comma = name.find(',');
+        if (comma == std::string_view::npos) return false;
+        std::string_view type = name.substr(0, comma);
+        while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+        return type == "VehicleData" && nrbf::LibrarySimpleName(name.substr(comma + 1)) == library_;
+    }
+
+    SerializedList<VehicleData> Vehicles(const nrbf::Object& root,
+                                         const nrbf::ClassObject& player) const {
+        const nrbf::Object& listObject = Target(root, player, "vehicles");
+        const auto* list = std::get_if<nrbf::ClassObject>(&listObject.body);
+        if (!list || list->info->libraryId || !IsVehicleList(list->info->name)) {
+            Fail("member 'vehicles' is " + Describe(listObject) +
+                     ", not a system list of VehicleData from " + GameLibraryText(),
+                 listObject);
+        }
+        SerializedList<VehicleData> result;
+        const std::int32_t size = Int32(listObject, *list, "_size");
+        result.version = Int32(listObject, *list, "_version");
+        const nrbf::Object& storageObject = Target(listObject, *list, "_items");
+        const auto* storage = std::get_if<nrbf::BinaryArray>(&storageObject.body);
+        if (!storage || storage->arrayType != nrbf::BinaryArrayType::Single ||
+            storage->lengths.size() != 1 ||
+            storage->elementType.binaryType != nrbf::BinaryType::Class ||
+            storage->elementType.className != "VehicleData" ||
+            !InGameLibrary(storage->elementType.libraryId)) {
+            Fail("the list's storage is " + Describe(storageObject) +
+                     ", not a one-dimensional array of VehicleData",
+                 storageObject);
+        }
+        result.capacity = storage->lengths[0];
+        if (size < 0 || size > result.capacity) {
+            Fail("the list's _size " + std::to_string(size) + " does not fit its storage of " +
+                     std::to_string(result.capacity) + " slots",
+                 listObject);
+        }
+        result.items.reserve(static_cast<std::size_t>(size));
+        for (std::int32_t i = 0; i < size; ++i) {
+            const auto* reference = std::get_if<nrbf::Reference>(&storage->elements[i]);
+            if (!reference) {
+                Fail("slot " + std::to_string(i) + " of the vehicle list holds no vehicle",
+                     storageObject);
+            }
+            result.items.push_back(Vehicle(*graph_.Find(reference->id), i));
+        }
+        return result;
+    }
+
+    VehicleData Vehicle(const nrbf::Object& object, std::int32_t index) const {
+        const nrbf::ClassObject& vehicle =
+            ExpectClass(object, "VehicleData", "vehicle " + std::to_string(index));
+        VehicleData data;
+        if (const nrbf::Object* name = OptionalTarget(object, vehicle, "vehicleName")) {
+            const auto* text = std::get_if<nrbf::StringObject>(&name->body);
+            if (!text) Fail("vehicleName is " + Describe(*name) + ", not a string", *name);
+            data.vehicleName = text->value;
+        }
+        data.isVehiceUnlocked = Boolean(object, vehicle, "isVehiceUnlocked");
+        data.vehiclePrice = Int32(object, vehicle, "vehiclePrice");
+        if (const nrbf::Object* specs = OptionalTarget(object, vehicle, "specsBarValue")) {
+            const auto* array = std::get_if<nrbf::PrimitiveArray>(&specs->body);
+            if (!array || array->elementType != nrbf::PrimitiveType::Int32) {
+                Fail("specsBarValue is " + Describe(*specs) + ", not an array of Int32", *specs);
+            }
+            std::vector<std::int32_t> values;
+            values.reserve(array->values.size());
+            for (const nrbf::Primitive& value : array->values) values.push_back(*value.AsInt32());
+            data.specsBarValue = std::move(values);
+        }
+        return data;
+    }
+
+    const nrbf::Graph& graph_;
+    std::string_view library_;
+};
+
+}  // namespace
+
+std::string_view GameLibraryName() {
+    return CARFACTORY_GAME_LIBRARY_NAME;
+}
+
+nrbf::Graph PlayerDataToGraph(const PlayerData& data, std::string_view libraryName) {
+    std::unique_ptr<Schema> otherSchema;
+    const Schema& schema = SchemaFor(libraryName, otherSchema);
+
+    nrbf::Graph graph;
+    graph.rootId = 1;
+    graph.libraries.emplace(Schema::kLibraryId, schema.libraryName);
+    // Ids only need to be unique: the writer renumbers in the order it meets the objects.
+    std::int32_t nextId = 3;
+    auto add = [&](nrbf::ObjectBody body) { return graph.Add(nextId++, std::move(body)).id; };
+
+    const std::int32_t settingsId = add(nrbf::ClassObject{
+        schema.settingScript,
+        {nrbf::Primitive::Boolean(data.settingValues.isMusicSoundOn),
+         nrbf::Primitive::Boolean(data.settingValues.iseffectSoundOn)}});
+
+    std::unordered_map<std::string, std::int32_t> names;
+    std::map<std::vector<std::int32_t>, std::int32_t> arrays;
+    const auto& items = data.vehicles.items;
+    nrbf::BinaryArray storage;
+    storage.arrayType = nrbf::BinaryArrayType::Single;
+    const std::int64_t slots =
+        std::max<std::int64_t>(data.vehicles.capacity, static_cast<std::int64_t>(items.size()));
+    storage.lengths = {static_cast<std::int32_t>(slots)};
+    storage.elementType = schema.vehicleElement;
+    storage.elements.reserve(static_cast<std::size_t>(slots));
+    for (const VehicleData& vehicle : items) {
+        nrbf::Value name = nrbf::NullValue{};
+        if (vehicle.vehicleName) {
+            auto [it, inserted] = names.try_emplace(*vehicle.vehicleName, 0);
+            if (inserted) it->second = add(nrbf::StringObject{*vehicle.vehicleName});
+            name = nrbf::Reference{it->second};
+        }
+        nrbf::Value specs = nrbf::NullValue{};
+        if (vehicle.specsBarValue) {
+            auto [it, inserted] = arrays.try_emplace(*vehicle.specsBarValue, 0);
+            if (inserted) {
+                nrbf::PrimitiveArray array;
+                array.elementType = nrbf::PrimitiveType::Int32;
+                array.values.reserve(vehicle.specsBarValue->size());
+                for (std::int32_t value : *vehicle.specsBarValue) {
+                    array.values.push_back(nrbf::Primitive::Int32(value));
+                }
+                it->second = add(std::move(array));
+            }
+            specs = nrbf::Reference{it->second};
+        }
+        const std::int32_t vehicleId = add(nrbf::ClassObject{
+            schema.vehicleData,
+            {name, nrbf::Primitive::Boolean(vehicle.isVehiceUnlocked),
+             nrbf::Primitive::Int32(vehicle.vehiclePrice), specs}});
+        storage.elements.push_back(nrbf::Reference{vehicleId});
+    }
+    storage.elements.resize(static_cast<std::size_t>(slots), nrbf::NullValue{});
+    const std::int32_t storageId = add(std::move(storage));
+
+    const std::int32_t listId = add(nrbf::ClassObject{
+        schema.list,
+        {nrbf::Reference{storageId}, nrbf::Primitive::Int32(static_cast<std::int32_t>(items.size())),
+         nrbf::Primitive::Int32(data.vehicles.version)}});
+
+    graph.Add(1, nrbf::ClassObject{schema.playerData,
+                                   {nrbf::Reference{settingsId}, nrbf::Primitive::Int32(data.totalCoins),
+                                    nrbf::Primitive::Int32(data.unlockedLevels),
+                                    nrbf::Reference{listId}, nrbf::Primitive::Boolean(data.rateUs)}});
+    return graph;
+}
+
+PlayerData GraphToPlayerData(const nrbf::Graph& graph, std::string_view libraryName) {
+    if (!graph.Find(graph.rootId)) {
+        throw SaveFormatError("the graph has no root object", std::nullopt);
+    }
+    return Decoder(graph, libraryName).Run();
+}
+
+std::vector<std::uint8_t> EncodePlayerData(const PlayerData& data, std::string_view libraryName) {
+    return nrbf::Write(PlayerDataToGraph(data, libraryName));
+}
+
+PlayerData DecodePlayerData(std::span<const std::uint8_t> bytes, std::string_view libraryName) {
+    nrbf::Graph graph;
+    try {
+        graph = nrbf::Read(bytes);
+    } catch (const nrbf::ReadError& error) {
+        throw SaveFormatError(error.what(), error.Offset());
+    }
+    return GraphToPlayerData(graph, libraryName);
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+/// The keys of every integer flag the game keeps in the stored settings. Each screen reads and
+/// writes its own keys; a key that was never written reads as 0.
+namespace game::StoredSettingsKeys {
+
+/// 1 once the player accepted to rate the game.
+inline constexpr std::string_view kRateus = "Rateus";
+/// 1 once the player answered the consent panel.
+inline constexpr std::string_view kTermsShown = "TermsShown";
+/// 1 when the player gave consent, 0 when declined.
+inline constexpr std::string_view kUserConsent = "userConsent";
+/// The mission number the mission mode writes back on next.
+inline constexpr std::string_view kCurrentMission = "CurrentMission";
+/// 1 loads the training scene on next in the mission mode, 0 the gameplay scene.
+inline constexpr std::string_view kCurrentMode = "CurrentMode";
+
+/// All of the above, for tools that list or reset the stored settings.
+inline constexpr std::array<std::string_view, 5> kAll = {kRateus, kTermsShown, kUserConsent,
+                                                         kCurrentMission, kCurrentMode};
+
+}  // namespace game::StoredSettingsKeys
