@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+/// A material asset: colours by property name and a main texture. Shared by every renderer
+/// that holds it; a renderer's own copies come from MeshRenderer::GetMaterials.
+class Material {
+  public:
+    /// Name of the main colour property.
+    static constexpr std::string_view kColor = "_Color";
+
+    struct ColorProperty {
+        std::string name;
+        Vec4 value;
+    };
+
+    /// A material whose main colour is opaque white.
+    explicit Material(std::string materialName = "Material");
+
+    std::string name;
+    AssetRef<Texture> mainTexture;
+
+    /// The main colour ("_Color").
+    Vec4 Color() const { return GetColor(kColor); }
+    void SetColor(const Vec4& color) { SetColor(kColor, color); }
+    /// A colour property; transparent black when the material has none of that name.
+    Vec4 GetColor(std::string_view property) const;
+    /// Sets a colour property, adding it when missing.
+    void SetColor(std::string_view property, const Vec4& color);
+    bool HasColor(std::string_view property) const;
+    /// Colour properties in the order they were first set (drawing and dumps read them).
+    const std::vector<ColorProperty>& Colors() const { return colors_; }
+
+    /// A new material with the same name, colours and texture; no renderer owns it.
+    std::shared_ptr<Material> Clone() const;
+
+    /// Bumped by every colour change; drawing compares it with what it last used.
+    std::uint64_t Version() const { return version_; }
+
+  private:
+    friend class MeshRenderer;
+
+    std::vector<ColorProperty> colors_;
+    std::uint64_t version_ = 1;
+    // The renderer that made this material as its own copy; empty for shared assets.
+    Handle ownerRenderer_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+/// Draws a mesh with one material per slot (slot i draws submesh i). Drawn while enabled and
+/// its object is active. Materials are shared assets; the first read of the renderer's own
+/// materials replaces every slot that holds a material this renderer did not make with its own
+/// copy, so later changes to them touch only this renderer. Material arrays are read and
+/// written whole: changing an entry of a returned array changes nothing until it is written.
+class MeshRenderer : public Component {
+  public:
+    AssetRef<Mesh> mesh;
+
+    std::size_t MaterialCount() const { return materials_.size(); }
+
+    /// The slots as they are, shared or own.
+    std::vector<AssetRef<Material>> GetSharedMaterials() const { return materials_; }
+    void SetSharedMaterials(std::vector<AssetRef<Material>> materials);
+    /// Slot 0, or empty when there are no slots.
+    AssetRef<Material> GetSharedMaterial() const;
+    /// Puts a material into slot 0, adding the slot when there is none.
+    void SetSharedMaterial(AssetRef<Material> material);
+
+    /// The renderer's own materials, copying each slot it does not own yet.
+    std::vector<AssetRef<Material>> GetMaterials();
+    /// Writes the slots whole; materials written here are kept as they are (a copy this
+    /// renderer made stays its own; any other material is copied on the next GetMaterials).
+    void SetMaterials(std::vector<AssetRef<Material>> materials);
+    /// The own copy in slot 0, or empty when there are no slots.
+    AssetRef<Material> GetMaterial();
+    void SetMaterial(AssetRef<Material> material) { SetSharedMaterial(std::move(material)); }
+
+  private:
+    // Replaces a slot's material with this renderer's own copy unless it already is one.
+    void MakeOwn(AssetRef<Material>& slot) const;
+
+    std::vector<AssetRef<Material>> materials_;
+};
+
+}  // namespace engine
