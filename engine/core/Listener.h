@@ -39,50 +39,74 @@ public:
         l.raw_ = reinterpret_cast<Raw>(static_cast<void (Component::*)(A)>(method));
         l.invoke_ = &CallBound<A>;
         if constexpr (std::is_same_v<Plain, std::string>) {
-            l.bound_ = std::make_shared<const std::string>(std::move(value));
+            l.bound_ = std::make_shared<const BoundValue>(
+                std::make_shared<const std::string>(std::move(value)));
         } else {
-            l.bound_ = static_cast<Plain>(value);
+            l.bound_ = std::make_shared<const BoundValue>(static_cast<Plain>(value));
         }
         return l;
     }
 
     /// Calls the bound method; a destroyed target raises ContentError.
-    void Invoke(Args... args) const;
+    void Invoke(Args... args) const { Prepare()(std::forward<Args>(args)...); }
+
+    class Call;
+    /// What a raise needs to make the call, without copying the listener. Stays valid while the
+    /// listener's list grows, since the bound value lives on its own.
+    Call Prepare() const;
     /// The bound component, or null when it is gone.
     Component* Target() const;
     bool operator==(const Listener& other) const {
         if (!(target_ == other.target_ && raw_ == other.raw_ && invoke_ == other.invoke_)) {
             return false;
         }
-        const auto* a = std::get_if<std::shared_ptr<const std::string>>(&bound_);
-        const auto* b = std::get_if<std::shared_ptr<const std::string>>(&other.bound_);
+        if (bound_ == nullptr || other.bound_ == nullptr) return bound_ == other.bound_;
+        const auto* a = std::get_if<std::shared_ptr<const std::string>>(bound_.get());
+        const auto* b = std::get_if<std::shared_ptr<const std::string>>(other.bound_.get());
         if (a != nullptr && b != nullptr) return **a == **b;
-        return bound_ == other.bound_;
+        return *bound_ == *other.bound_;
     }
 
 private:
     using Raw = void (Component::*)();
-    using Invoker = void (*)(Component*, Raw, const BoundValue&, Args...);
+    using Invoker = void (*)(Component*, Raw, const BoundValue*, Args...);
 
-    static void CallPlain(Component* c, Raw raw, const BoundValue&, Args... args) {
+    static void CallPlain(Component* c, Raw raw, const BoundValue*, Args... args) {
         auto method = reinterpret_cast<void (Component::*)(Args...)>(raw);
         (c->*method)(std::forward<Args>(args)...);
     }
     template <class A>
-    static void CallBound(Component* c, Raw raw, const BoundValue& bound, Args...) {
+    static void CallBound(Component* c, Raw raw, const BoundValue* bound, Args...) {
         using Plain = std::remove_cvref_t<A>;
         auto method = reinterpret_cast<void (Component::*)(A)>(raw);
         if constexpr (std::is_same_v<Plain, std::string>) {
-            (c->*method)(*std::get<std::shared_ptr<const std::string>>(bound));
+            (c->*method)(*std::get<std::shared_ptr<const std::string>>(*bound));
         } else {
-            (c->*method)(std::get<Plain>(bound));
+            (c->*method)(std::get<Plain>(*bound));
         }
     }
 
     Handle target_{};
     Raw raw_ = nullptr;
     Invoker invoke_ = nullptr;
-    BoundValue bound_{};
+
+public:
+    class Call {
+    public:
+        void operator()(Args... args) const;
+        Component* Target() const;
+
+    private:
+        friend class Listener;
+        Handle target_;
+        Raw raw_;
+        Invoker invoke_;
+        const BoundValue* bound_;
+    };
+
+private:
+    // Shared so that copying a listener (every raise does) never allocates; null when plain.
+    std::shared_ptr<const BoundValue> bound_;
 };
 
 /// An ordered list of listeners raised as a whole. Adding appends (duplicates allowed),

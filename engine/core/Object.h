@@ -33,4 +33,22 @@ private:
     Handle handle_;
 };
 
+namespace detail {
+struct ObjectSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+// One table for the whole process: the game runs on one thread, and handles stay comparable
+// across runtimes (a handle kept from an earlier runtime reads as gone, never as a different
+// object, because generations only grow).
+extern std::vector<ObjectSlot> g_objectSlots;
+extern std::vector<std::uint32_t> g_freeObjectSlots;
+}  // namespace detail
+
+inline Object* Object::Resolve(Handle handle) {
+    if (handle.index >= detail::g_objectSlots.size()) return nullptr;
+    const detail::ObjectSlot& slot = detail::g_objectSlots[handle.index];
+    return slot.generation == handle.generation ? slot.object : nullptr;
+}
+
 }  // namespace engine

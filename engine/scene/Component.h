@@ -113,7 +113,22 @@ Component* Listener<Args...>::Target() const {
 }
 
 template <class... Args>
-void Listener<Args...>::Invoke(Args... args) const {
+typename Listener<Args...>::Call Listener<Args...>::Prepare() const {
+    Call c;
+    c.target_ = target_;
+    c.raw_ = raw_;
+    c.invoke_ = invoke_;
+    c.bound_ = bound_.get();
+    return c;
+}
+
+template <class... Args>
+Component* Listener<Args...>::Call::Target() const {
+    return static_cast<Component*>(Object::Resolve(target_));
+}
+
+template <class... Args>
+void Listener<Args...>::Call::operator()(Args... args) const {
     Component* c = Target();
     if (c == nullptr) throw ContentError("listener bound to a destroyed component");
     invoke_(c, raw_, bound_, std::forward<Args>(args)...);
@@ -125,11 +140,11 @@ void ListenerList<Args...>::Raise(Args... args) {
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (entries_[i].removed) continue;
-        const Listener<Args...> listener = entries_[i].listener;
+        const auto call = entries_[i].listener.Prepare();
         try {
-            listener.Invoke(args...);
+            call(args...);
         } catch (const ContentError& e) {
-            ReportContentError(listener.Target(), "listener", e);
+            ReportContentError(call.Target(), "listener", e);
         }
     }
     --raising_;

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <map>
+#include <cstdint>
+#include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 
@@ -17,7 +19,25 @@ namespace game {
 class EventManager : public engine::Component {
 public:
     using EventListener = engine::Listener<>;
-    using ListenerMap = std::map<std::string, engine::ListenerList<>, std::less<>>;
+    /// Hashes event names; looks up by string_view without making a string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept {
+            // Event names are short and differ in their ends: mixing the length with the first
+            // and last eight bytes separates them at a few instructions per raise.
+            std::uint64_t head = 0;
+            std::uint64_t tail = 0;
+            const std::size_t n = name.size();
+            std::memcpy(&head, name.data(), n < 8 ? n : 8);
+            if (n > 8) std::memcpy(&tail, name.data() + n - 8, 8);
+            std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15ull)) + n;
+            h ^= h >> 29;
+            h *= 0xBF58476D1CE4E5B9ull;
+            return static_cast<std::size_t>(h ^ (h >> 32));
+        }
+    };
+    using ListenerMap =
+        std::unordered_map<std::string, engine::ListenerList<>, NameHash, std::equal_to<>>;
 
     /// The bus component of the loaded scene, or none.
     static inline engine::Ref<EventManager> eventManager;

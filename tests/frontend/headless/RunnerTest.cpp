@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int exitCode;
+    std::string out;
+};
+
+// Runs the game's executable as a player's shell would, with its output captured.
+GameRun RunGame(const std::string& args) {
+    const std::string cmd = std::string(CARFACTORY_BIN_DIR) + "/carfactory " + args + " 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class Runner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "carfactory-run-XXXXXX").string();
+        dir = ::mkdtemp(tmpl.data());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Arg(const std::string& name) const { return (dir / name).string(); }
+    fs::path dir;
+};
+
+TEST_F(Runner, TheSameScriptGivesTheSameDumpByteForByte) {
+    std::ofstream(dir / "input.txt") << "10 hold Canvas/WeldButton\n"
+                                        "20 hold Canvas/PaintButton\n"
+                                        "30 let Canvas/WeldButton\n"
+                                        "31 click Canvas/ArmControlsToggle\n"
+                                        "40 stick Canvas/RoboticArmControls/LeftStick 0.5 -1\n";
+    std::string dumps[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string data = Arg("data" + std::to_string(i));
+        const GameRun r = RunGame("--headless --scene GamePlay --level 0 --frames 90 --input " +
+                              Arg("input.txt") + " --data-dir " + data + " --dump " +
+                              Arg("dump" + std::to_string(i) + ".json"));
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        dumps[i] = Slurp(dir / ("dump" + std::to_string(i) + ".json"));
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+
+    const auto doc = nlohmann::json::parse(dumps[0]);
+    EXPECT_EQ(doc["frame"], 90);
+    bool sawObjective = false;
+    bool armPanelHidden = false;
+    for (const auto& o : doc["objects"]) {
+        if (o["path"] == "Canvas/ObjectiveText") {
+            sawObjective = o["ui"]["text"].get<std::string>().rfind("Weld the chassis", 0) == 0;
+        }
+        if (o["path"] == "Canvas/RoboticArmControls") armPanelHidden = o["ui"]["alpha"] == 0.0;
+        if (o["path"] == "Levels/Welding") EXPECT_TRUE(o["activeSelf"]);
+        if (o["path"] == "Levels/Paint") EXPECT_FALSE(o["activeSelf"]);
+    }
+    EXPECT_TRUE(sawObjective);
+    EXPECT_TRUE(armPanelHidden);
+}
+
+TEST_F(Runner, AMalformedScriptIsRefusedBeforeAnythingRuns) {
+    std::ofstream(dir / "bad.txt") << "1 press Fire1\n2 wobble\n";
+    const GameRun r = RunGame("--headless --frames 10 --input " + Arg("bad.txt") + " --data-dir " +
+                          Arg("data") + " --dump " + Arg("dump.json"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("line 2: unknown command \"wobble\""), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "dump.json"));
+    EXPECT_FALSE(fs::exists(dir / "data"));
+}
+
+TEST_F(Runner, ThePlayRunShowsTheLevelStartedAndTheObjective) {
+    const GameRun r = RunGame("--headless --scene GamePlay --level 5 --frames 200 --data-dir " +
+                          Arg("data"));
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("level started: engine test bench"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Canvas/ObjectiveText: \"Test the engine: fuel, air and exhaust\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(RunGame("--headless --scene Nowhere --data-dir " + Arg("data")).exitCode, 2);
+}
+
+}  // namespace
