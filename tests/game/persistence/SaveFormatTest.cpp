@@ -1,0 +1,298 @@
+#include "game/persistence/SaveFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/nrbf/Reader.h"
+#include "engine/nrbf/Writer.h"
+#include "tests/engine/nrbf/StreamBytes.h"
+
+namespace game {
+namespace {
+
+namespace nrbf = engine::nrbf;
+using nrbf::RecordType;
+using nrbf::test::StreamBytes;
+
+VehicleData Vehicle(std::optional<std::string> name, bool unlocked, std::int32_t price,
+                    std::optional<std::vector<std::int32_t>> specs) {
+    return VehicleData{std::move(name), unlocked, price, std::move(specs)};
+}
+
+PlayerData WithVehicles(std::vector<VehicleData> vehicles, std::int32_t capacity,
+                        std::int32_t version) {
+    PlayerData data;
+    data.vehicles.items = std::move(vehicles);
+    data.vehicles.capacity = capacity;
+    data.vehicles.version = version;
+    return data;
+}
+
+bool Contains(const std::vector<std::uint8_t>& bytes, std::initializer_list<std::uint8_t> part) {
+    return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
+TEST(SaveFormat, NewRecordIsWrittenInTheDocumentedLayout) {
+    const std::string library(GameLibraryName());
+    const std::string list = "System.Collections.Generic.List`1[[VehicleData, " + library + "]]";
+    StreamBytes s;
+    s.Header(1).Library(2, library);
+    s.Record(RecordType::ClassWithMembersAndTypes).I32(1).Str("PlayerData").I32(5);
+    s.Str("settingValues").Str("totalCoins").Str("unlockedLevels").Str("vehicles").Str("rateUs");
+    s.U8(4).U8(0).U8(0).U8(3).U8(0);
+    s.Str("SettingScript").I32(2).U8(8).U8(8).Str(list).U8(1);
+    s.I32(2);
+    s.Ref(3).I32(0).I32(0).Ref(4).U8(0);
+    s.Record(RecordType::ClassWithMembersAndTypes).I32(3).Str("SettingScript").I32(2);
+    s.Str("isMusicSoundOn").Str("iseffectSoundOn").U8(0).U8(0).U8(1).U8(1).I32(2);
+    s.U8(1).U8(1);
+    s.Record(RecordType::SystemClassWithMembersAndTypes).I32(4).Str(list).I32(3);
+    s.Str("_items").Str("_size").Str("_version").U8(4).U8(0).U8(0);
+    s.Str("VehicleData[]").I32(2).U8(8).U8(8);
+    s.Ref(5).I32(0).I32(0);
+    s.Record(RecordType::BinaryArray).I32(5).U8(0).I32(1).I32(0).U8(4).Str("VehicleData").I32(2);
+    s.End();
+    EXPECT_EQ(EncodePlayerData(PlayerData{}), s.Bytes());
+}
+
+TEST(SaveFormat, VehiclesFollowTheStorageArrayAndTheirArraysComeLast) {
+    PlayerData data = WithVehicles({Vehicle("A", true, 5, std::vector<std::int32_t>{7}),
+                                    Vehicle(std::nullopt, false, -1, std::nullopt)},
+                                   2, 2);
+    StreamBytes vehicles;
+    // After the storage array (id 5): vehicle 6 in full with its name in place, vehicle 7 tied
+    // to its metadata with a null name and a null array, then the array of vehicle 6.
+    vehicles.Ref(6).Ref(7);
+    vehicles.Record(RecordType::ClassWithMembersAndTypes).I32(6).Str("VehicleData").I32(4);
+    vehicles.Str("vehicleName").Str("isVehiceUnlocked").Str("vehiclePrice").Str("specsBarValue");
+    vehicles.U8(1).U8(0).U8(0).U8(7).U8(1).U8(8).U8(8).I32(2);
+    vehicles.String(8, "A").U8(1).I32(5).Ref(9);
+    vehicles.Record(RecordType::ClassWithId).I32(7).I32(6).Null().U8(0).I32(-1).Null();
+    vehicles.Record(RecordType::ArraySinglePrimitive).I32(9).I32(1).U8(8).I32(7);
+    vehicles.End();
+    const std::vector<std::uint8_t> bytes = EncodePlayerData(data);
+    const std::vector<std::uint8_t>& tail = vehicles.Bytes();
+    ASSERT_GT(bytes.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - tail.size()));
+}
+
+TEST(SaveFormat, OneVehicleInCapacityFourIsOneReferenceAndANullRunOfThree) {
+    PlayerData data = WithVehicles({Vehicle("Roadster", true, 1500, std::nullopt)}, 4, 1);
+    const std::vector<std::uint8_t> bytes = EncodePlayerData(data);
+    // BinaryArray id 5, Single, rank 1, length 4, then MemberReference 6, ObjectNullMultiple256 3.
+    EXPECT_TRUE(Contains(bytes, {0x07, 5, 0, 0, 0, 0x00, 1, 0, 0, 0, 4, 0, 0, 0}));
+    EXPECT_TRUE(Contains(bytes, {0x09, 6, 0, 0, 0, 0x0d, 3, 0x05, 6, 0, 0, 0}));
+    EXPECT_EQ(DecodePlayerData(bytes), data);
+}
+
+TEST(SaveFormat, EmptyListHasSizeZeroAndAStorageArrayOfLengthZero) {
+    const nrbf::Graph graph = nrbf::Read(EncodePlayerData(PlayerData{}));
+    const auto& list = std::get<nrbf::ClassObject>(graph.Find(4)->body);
+    EXPECT_EQ(std::get<nrbf::Primitive>(*list.Member("_size")).AsInt32(), 0);
+    const auto& storage = std::get<nrbf::BinaryArray>(graph.Find(5)->body);
+    EXPECT_EQ(storage.lengths, std::vector<std::int32_t>{0});
+    EXPECT_TRUE(storage.elements.empty());
+}
+
+TEST(SaveFormat, VehicleWithoutNameIsWrittenAsObjectNullAndReadAsNone) {
+    PlayerData data = WithVehicles({Vehicle(std::nullopt, true, 3, std::vector<std::int32_t>{1, 2})}, 1, 1);
+    const std::vector<std::uint8_t> bytes = EncodePlayerData(data);
+    const nrbf::Graph graph = nrbf::Read(bytes);
+    const auto& vehicle = std::get<nrbf::ClassObject>(graph.Find(6)->body);
+    EXPECT_TRUE(std::holds_alternative<nrbf::NullValue>(*vehicle.Member("vehicleName")));
+    EXPECT_EQ(DecodePlayerData(bytes).vehicles.items.at(0).vehicleName, std::nullopt);
+}
+
+TEST(SaveFormat, EqualNamesAndArraysAreWrittenOnceAndReferredToAfter) {
+    PlayerData data = WithVehicles({Vehicle("Twin", false, 1, std::vector<std::int32_t>{4, 4}),
+                                    Vehicle("Twin", true, 2, std::vector<std::int32_t>{4, 4}),
+                                    Vehicle("Solo", true, 3, std::vector<std::int32_t>{4})},
+                                   4, 3);
+    const std::vector<std::uint8_t> bytes = EncodePlayerData(data);
+    const nrbf::Graph graph = nrbf::Read(bytes);
+    const auto& first = std::get<nrbf::ClassObject>(graph.Find(6)->body);
+    const auto& second = std::get<nrbf::ClassObject>(graph.Find(7)->body);
+    EXPECT_EQ(*first.Member("vehicleName"), *second.Member("vehicleName"));
+    EXPECT_EQ(*first.Member("specsBarValue"), *second.Member("specsBarValue"));
+    // The second vehicle's name is a MemberReference to string 9, not a new string.
+    EXPECT_TRUE(Contains(bytes, {0x01, 7, 0, 0, 0, 6, 0, 0, 0, 0x09, 9, 0, 0, 0}));
+    EXPECT_EQ(DecodePlayerData(bytes), data);
+}
+
+TEST(SaveFormat, RecordsRoundTripWithEqualValues) {
+    PlayerData extremes;
+    extremes.settingValues = {false, true};
+    extremes.totalCoins = INT32_MIN;
+    extremes.unlockedLevels = INT32_MAX;
+    extremes.rateUs = true;
+    std::vector<VehicleData> many;
+    for (int i = 0; i < 300; ++i) {
+        many.push_back(Vehicle("Car " + std::to_string(i), i % 2 == 0, i * 7 - 100,
+                               std::vector<std::int32_t>{i, -i}));
+    }
+    const std::vector<std::pair<const char*, PlayerData>> cases = {
+        {"new record", PlayerData{}},
+        {"extremes", extremes},
+        {"capacity beyond size, kept", WithVehicles({Vehicle("x", false, 0, std::nullopt)}, 300, 17)},
+        {"empty list with capacity", WithVehicles({}, 8, 5)},
+        {"no name, no array, empty array, empty name",
+         WithVehicles({Vehicle(std::nullopt, false, 1, std::nullopt),
+                       Vehicle("", true, 2, std::vector<std::int32_t>{})},
+                      2, 9)},
+        {"non-ASCII names", WithVehicles({Vehicle("M\xc3\xbchle", false, 1, std::nullopt),
+                                          Vehicle("\xf0\x9f\x9a\x97", false, 2, std::nullopt)},
+                                         4, 2)},
+        {"many vehicles", WithVehicles(many, 512, 300)},
+    };
+    for (const auto& [name, data] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> bytes = EncodePlayerData(data);
+        const PlayerData back = DecodePlayerData(bytes);
+        EXPECT_EQ(back, data);
+        // A file read and written back is the same file, storage array length included.
+        EXPECT_EQ(EncodePlayerData(back), bytes);
+    }
+}
+
+TEST(SaveFormat, ListWithMoreItemsThanCapacityGetsStorageForAll) {
+    PlayerData data = WithVehicles({Vehicle("a", false, 0, std::nullopt), Vehicle("b", false, 0, std::nullopt)}, 1, 2);
+    const PlayerData back = DecodePlayerData(EncodePlayerData(data));
+    EXPECT_EQ(back.vehicles.capacity, 2);
+    EXPECT_EQ(back.vehicles.items, data.vehicles.items);
+}
+
+TEST(SaveFormat, LibraryOfAnotherVersionIsRead) {
+    const std::string library(GameLibraryName());
+    std::string otherVersion = library.substr(0, library.find(',')) +
+                               ", Version=9.8.7.6, Culture=neutral, PublicKeyToken=null";
+    PlayerData data = WithVehicles({Vehicle("v", true, 1, std::nullopt)}, 1, 1);
+    data.unlockedLevels = 4;
+    const std::vector<std::uint8_t> bytes = EncodePlayerData(data, otherVersion);
+    EXPECT_TRUE(Contains(bytes, {'9', '.', '8', '.', '7', '.', '6'}));
+    EXPECT_EQ(DecodePlayerData(bytes), data);
+}
+
+// Takes the graph of a small record, lets a case change it, writes it, and expects the decoder
+// to refuse it naming the object's record and offset.
+struct BrokenCase {
+    const char* name;
+    std::function<void(nrbf::Graph&)> damage;
+    const char* message;
+    std::int32_t objectAtFault;  // id after the writer's renumbering
+};
+
+std::shared_ptr<nrbf::ClassInfo> CopyInfo(nrbf::Object& object) {
+    auto& instance = std::get<nrbf::ClassObject>(object.body);
+    auto copy = std::make_shared<nrbf::ClassInfo>(*instance.info);
+    instance.info = copy;
+    return copy;
+}
+
+// Object ids of a written record with one vehicle (the writer numbers in first-met order).
+constexpr std::int32_t kRoot = 1, kList = 4, kStorage = 5, kVehicle = 6, kName = 7, kSpecs = 8;
+
+nrbf::Object& ById(nrbf::Graph& graph, std::int32_t id) {
+    return *graph.Find(id);
+}
+
+TEST(SaveFormat, RefusesGraphsThatAreNotAPlayerDataNamingTheRecordAndOffset) {
+    const std::vector<BrokenCase> cases = {
+        {"root of another class", [](nrbf::Graph& g) { CopyInfo(ById(g, kRoot))->name = "Player"; },
+         "the root is an object of class 'Player', not a PlayerData", kRoot},
+        {"root from another library",
+         [](nrbf::Graph& g) {
+             g.libraries.emplace(77, "Other.Game, Version=1.0.0.0");
+             CopyInfo(ById(g, kRoot))->libraryId = 77;
+         },
+         "the root is a PlayerData from another library than library '", kRoot},
+        {"root is a string", [](nrbf::Graph& g) { g.rootId = kName; },
+         "the root is a string, not a PlayerData", 1},
+        {"missing member", [](nrbf::Graph& g) { CopyInfo(ById(g, kRoot))->memberNames[4] = "rated"; },
+         "class 'PlayerData' has no member 'rateUs'", kRoot},
+        {"Int32 member of another type",
+         [](nrbf::Graph& g) {
+             auto info = CopyInfo(ById(g, kRoot));
+             info->memberTypes[1].primitiveType = nrbf::PrimitiveType::Boolean;
+             std::get<nrbf::ClassObject>(ById(g, kRoot).body).members[1] = nrbf::Primitive::Boolean(true);
+         },
+         "member 'totalCoins' is not an Int32", kRoot},
+        {"null settings",
+         [](nrbf::Graph& g) { std::get<nrbf::ClassObject>(ById(g, kRoot).body).members[0] = nrbf::NullValue{}; },
+         "member 'settingValues' is null", kRoot},
+        {"settings of another class",
+         [](nrbf::Graph& g) { std::get<nrbf::ClassObject>(ById(g, kRoot).body).members[0] = nrbf::Reference{kVehicle}; },
+         "member 'settingValues' is an object of class 'VehicleData', not a SettingScript", 3},
+        {"list of another element type",
+         [](nrbf::Graph& g) {
+             CopyInfo(ById(g, kList))->name = "System.Collections.Generic.List`1[[System.Int32, mscorlib]]";
+         },
+         "not a system list of VehicleData", kList},
+        {"size beyond the storage",
+         [](nrbf::Graph& g) { std::get<nrbf::ClassObject>(ById(g, kList).body).members[1] = nrbf::Primitive::Int32(2); },
+         "the list's _size 2 does not fit its storage of 1 slots", kList},
+        {"negative size",
+         [](nrbf::Graph& g) { std::get<nrbf::ClassObject>(ById(g, kList).body).members[1] = nrbf::Primitive::Int32(-1); },
+         "the list's _size -1 does not fit", kList},
+        {"storage of another shape",
+         [](nrbf::Graph& g) { std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elementType.className = "Car"; },
+         "not a one-dimensional array of VehicleData", kStorage},
+        {"null slot within the size",
+         [](nrbf::Graph& g) { std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elements[0] = nrbf::NullValue{}; },
+         "slot 0 of the vehicle list holds no vehicle", kStorage},
+        {"slot refers back to the root",
+         [](nrbf::Graph& g) { std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elements[0] = nrbf::Reference{kRoot}; },
+         "vehicle 0 is an object of class 'PlayerData', not a VehicleData", kRoot},
+        {"name that is an array",
+         [](nrbf::Graph& g) { std::get<nrbf::ClassObject>(ById(g, kVehicle).body).members[0] = nrbf::Reference{kSpecs}; },
+         "vehicleName is an array of Int32, not a string", 7},
+        {"array of another element type",
+         [](nrbf::Graph& g) {
+             auto& array = std::get<nrbf::PrimitiveArray>(ById(g, kSpecs).body);
+             array.elementType = nrbf::PrimitiveType::Int64;
+             for (auto& value : array.values) value = nrbf::Primitive::Int64(1);
+         },
+         "specsBarValue is an array of Int64, not an array of Int32", kSpecs},
+    };
+    PlayerData data = WithVehicles({Vehicle("n", false, 1, std::vector<std::int32_t>{1})}, 1, 1);
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        nrbf::Graph graph = nrbf::Read(EncodePlayerData(data));
+        c.damage(graph);
+        const std::vector<std::uint8_t> bytes = nrbf::Write(graph);
+        const nrbf::Graph written = nrbf::Read(bytes);
+        const nrbf::Object* atFault = written.Find(c.objectAtFault);
+        ASSERT_NE(atFault, nullptr);
+        try {
+            DecodePlayerData(bytes);
+            ADD_FAILURE() << "decoded without error";
+        } catch (const SaveFormatError& error) {
+            const std::string what = error.what();
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+            const std::string where = " in " + nrbf::RecordTypeName(atFault->recordType) +
+                                      " record at offset " + std::to_string(atFault->offset);
+            EXPECT_TRUE(what.ends_with(where)) << what << "\nexpected to end with" << where;
+            EXPECT_EQ(error.Offset(), atFault->offset);
+        }
+    }
+}
+
+TEST(SaveFormat, CutOrDamagedFilesGiveSaveFormatErrorOnly) {
+    PlayerData data = WithVehicles({Vehicle("a", true, 1, std::vector<std::int32_t>{1, 2}),
+                                    Vehicle(std::nullopt, false, 2, std::nullopt)},
+                                   4, 2);
+    const std::vector<std::uint8_t> bytes = EncodePlayerData(data);
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        EXPECT_THROW(DecodePlayerData(std::span(bytes.data(), length)), SaveFormatError) << length;
+    }
+    try {
+        DecodePlayerData(std::span(bytes.data(), 100));
+        FAIL();
+    } catch (const SaveFormatError& error) {
+        EXPECT_TRUE(std::string(error.what()).ends_with(" at offset " + std::to_string(*error.Offset())));
+    }
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "game/persistence/SaveFile.h"
+#include "game/persistence/SaveFormat.h"
+#include "tests/tools/RunProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+test::ProcessResult Tool(const std::vector<std::string>& args, const std::string& input = {}) {
+    std::vector<std::string> argv = {CARFACTORY_SAVE_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return test::RunProcess(argv, input);
+}
+
+constexpr const char* kRecordJson = R"({
+  "settingValues": {
+    "isMusicSoundOn": false,
+    "iseffectSoundOn": true
+  },
+  "totalCoins": -5,
+  "unlockedLevels": 3,
+  "vehicles": [
+    {
+      "vehicleName": "Roadster",
+      "isVehiceUnlocked": true,
+      "vehiclePrice": 1500,
+      "specsBarValue": [
+        3,
+        -2147483648
+      ]
+    },
+    {
+      "vehicleName": null,
+      "isVehiceUnlocked": false,
+      "vehiclePrice": 0,
+      "specsBarValue": null
+    }
+  ],
+  "rateUs": true
+}
+)";
+
+game::PlayerData Record() {
+    game::PlayerData data;
+    data.settingValues.isMusicSoundOn = false;
+    data.totalCoins = -5;
+    data.unlockedLevels = 3;
+    data.vehicles.items = {game::VehicleData{"Roadster", true, 1500, std::vector<std::int32_t>{3, INT32_MIN}},
+                           game::VehicleData{}};
+    data.vehicles.capacity = 4;
+    data.vehicles.version = 2;
+    data.rateUs = true;
+    return data;
+}
+
+class CarfactorySave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "carfactory-save-tool-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path folder_;
+};
+
+TEST_F(CarfactorySave, DumpPrintsTheRecordWithItsOwnFieldNames) {
+    const fs::path save = folder_ / "save.txt";
+    ASSERT_TRUE(game::WriteSaveFile(save, Record()));
+    const test::ProcessResult result = Tool({"dump", save.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, kRecordJson);
+}
+
+TEST_F(CarfactorySave, WriteMakesTheFileThatDumpShows) {
+    const fs::path json = folder_ / "record.json";
+    const fs::path save = folder_ / "save.txt";
+    WriteText(json, kRecordJson);
+    const test::ProcessResult written = Tool({"write", json.string(), save.string()});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    // The list gets the storage a list filled item by item has: 4 slots for 2 vehicles.
+    EXPECT_EQ(game::ReadSaveFile(save).data, Record());
+    EXPECT_EQ(Tool({"dump", save.string()}).out, kRecordJson);
+    // Standard input works too, and missing fields keep a new record's values.
+    const test::ProcessResult fromInput = Tool({"write", "-", save.string()}, R"({"unlockedLevels": 2})");
+    ASSERT_EQ(fromInput.exitCode, 0) << fromInput.err;
+    game::PlayerData expected;
+    expected.unlockedLevels = 2;
+    EXPECT_EQ(game::ReadSaveFile(save).data, expected);
+}
+
+TEST_F(CarfactorySave, UnreadableSaveFilesExitWithCodeTwoAndAreLeftAlone) {
+    const fs::path save = folder_ / "save.txt";
+    std::vector<std::uint8_t> bytes = game::EncodePlayerData(Record());
+    bytes.resize(120);
+    std::ofstream(save, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 120);
+    const test::ProcessResult result = Tool({"dump", save.string()});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_NE(result.err.find(save.string()), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("at offset "), std::string::npos) << result.err;
+    EXPECT_EQ(ReadBytes(save), bytes);
+
+    const test::ProcessResult missing = Tool({"dump", (folder_ / "none.txt").string()});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("no such file"), std::string::npos) << missing.err;
+}
+
+TEST_F(CarfactorySave, UnreadableJsonExitsWithCodeTwoAndLeavesTheSaveFileUntouched) {
+    const fs::path save = folder_ / "save.txt";
+    ASSERT_TRUE(game::WriteSaveFile(save, Record()));
+    const std::vector<std::uint8_t> before = ReadBytes(save);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{\"unlockedLevels\": ", "parse error"},
+        {"[]", "the record: expected an object"},
+        {R"({"unlockedLevel": 1})", "unlockedLevel: no such field"},
+        {R"({"unlockedLevels": 2147483648})", "unlockedLevels: expected a 32-bit integer"},
+        {R"({"unlockedLevels": 1.5})", "unlockedLevels: expected a 32-bit integer"},
+        {R"({"rateUs": 1})", "rateUs: expected true or false"},
+        {R"({"vehicles": [{"isVehicleUnlocked": true}]})", "vehicles[0].isVehicleUnlocked: no such field"},
+        {R"({"vehicles": [{}, {"specsBarValue": [1, "2"]}]})", "vehicles[1].specsBarValue[1]: expected a 32-bit integer"},
+        {R"({"vehicles": [{"vehicleName": 7}]})", "vehicles[0].vehicleName: expected a string or null"},
+        {R"({"settingValues": {"isMusicSoundOn": null}})", "settingValues.isMusicSoundOn: expected true or false"},
+    };
+    const fs::path json = folder_ / "record.json";
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        WriteText(json, text);
+        const test::ProcessResult result = Tool({"write", json.string(), save.string()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(json.string()), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+        EXPECT_EQ(ReadBytes(save), before);
+    }
+    const test::ProcessResult noJson = Tool({"write", (folder_ / "none.json").string(), save.string()});
+    EXPECT_EQ(noJson.exitCode, 2);
+    EXPECT_EQ(ReadBytes(save), before);
+}
+
+TEST_F(CarfactorySave, CommandLineMistakesExitWithCodeTwo) {
+    EXPECT_EQ(Tool({}).exitCode, 2);
+    EXPECT_EQ(Tool({"dump"}).exitCode, 2);
+    EXPECT_EQ(Tool({"load", "x"}).exitCode, 2);
+    EXPECT_EQ(Tool({"--help"}).exitCode, 0);
+}
+
+TEST_F(CarfactorySave, AFailedWriteExitsWithCodeOne) {
+    const fs::path json = folder_ / "record.json";
+    WriteText(json, "{}");
+    const fs::path save = folder_ / "no-such-folder" / "save.txt";
+    const test::ProcessResult result = Tool({"write", json.string(), save.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(save.string()), std::string::npos) << result.err;
+}
+
+}  // namespace
