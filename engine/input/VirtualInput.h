@@ -16,6 +16,9 @@ public:
     /// Button names with a fixed meaning.
     static constexpr std::string_view kPointerButton = "Pointer";
     static constexpr std::string_view kEscape = "Escape";
+    /// Axes of the pointer's movement in this frame, in pixels.
+    static constexpr std::string_view kPointerX = "PointerX";
+    static constexpr std::string_view kPointerY = "PointerY";
 
     // Sources.
     void SetButton(std::string_view name, bool down);

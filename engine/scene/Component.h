@@ -208,4 +208,13 @@ T* SceneObject::GetComponentInParent() const {
     return nullptr;
 }
 
+template <class T>
+std::vector<T*> SceneObject::GetComponentsInParent() const {
+    std::vector<T*> out;
+    for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
 }  // namespace engine

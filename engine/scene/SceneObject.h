@@ -115,6 +115,8 @@ public:
     /// Itself first, then its ancestors.
     template <class T>
     T* GetComponentInParent() const;
+    template <class T>
+    std::vector<T*> GetComponentsInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     /// Keeps this object (made a root) when another scene loads.

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/ui/Controls.h"
 #include "frontend/headless/Dump.h"
@@ -60,6 +61,7 @@ int RunHeadless(const HeadlessOptions& options,
         std::cerr << "carfactory: no scene at build index " << buildIndex << "\n";
         return 2;
     }
+    engine::Log::SetFile(rt.GetPlatform().PersistentDataPath() + "/carfactory.log");
     if (options.level) game::MainMenu::selectedLevelIndex = *options.level;
     rt.LoadSceneNow(rt.SceneName(buildIndex));
 
@@ -69,6 +71,7 @@ int RunHeadless(const HeadlessOptions& options,
     }
 
     PrintSummary(rt, out);
+    engine::Log::SetFile("");
     if (!options.dumpPath.empty()) {
         std::string error;
         const std::string text = DumpScene(rt).dump(2) + "\n";
