@@ -491,56 +491,45 @@ int Runtime::BuildIndexOf(std::string_view name) const {
 }
 
 bool Runtime::QueueLoad(int buildIndex, std::shared_ptr<AsyncLoad> async) {
-    if (buildIndex < 0 || buildIndex >= SceneCount()) return false;
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        Log::Error("no scene at build index " + std::to_string(buildIndex) + "; staying in \"" +
+                   activeScene_ + "\"");
+        return false;
+    }
     pendingLoad_ = PendingLoad{buildIndex, std::move(async)};
     return true;
 }
 
-void Runtime::LoadScene(std::string_view name) {
+int Runtime::BuildIndexOrLog(std::string_view name) const {
     const int index = BuildIndexOf(name);
     if (index < 0) {
         Log::Error("scene \"" + std::string(name) + "\" is not in the build order; staying in \"" +
                    activeScene_ + "\"");
-        return;
     }
-    QueueLoad(index, nullptr);
+    return index;
 }
 
-void Runtime::LoadScene(int buildIndex) {
-    if (!QueueLoad(buildIndex, nullptr)) {
-        Log::Error("no scene at build index " + std::to_string(buildIndex) + "; staying in \"" +
-                   activeScene_ + "\"");
-    }
+void Runtime::LoadScene(std::string_view name) {
+    const int index = BuildIndexOrLog(name);
+    if (index >= 0) QueueLoad(index, nullptr);
 }
+
+void Runtime::LoadScene(int buildIndex) { QueueLoad(buildIndex, nullptr); }
 
 std::shared_ptr<const AsyncLoad> Runtime::LoadSceneAsync(std::string_view name) {
-    const int index = BuildIndexOf(name);
-    if (index < 0) {
-        Log::Error("scene \"" + std::string(name) + "\" is not in the build order; staying in \"" +
-                   activeScene_ + "\"");
-        return nullptr;
-    }
-    return LoadSceneAsync(index);
+    const int index = BuildIndexOrLog(name);
+    return index < 0 ? nullptr : LoadSceneAsync(index);
 }
 
 std::shared_ptr<const AsyncLoad> Runtime::LoadSceneAsync(int buildIndex) {
     auto async = std::make_shared<AsyncLoad>();
-    if (!QueueLoad(buildIndex, async)) {
-        Log::Error("no scene at build index " + std::to_string(buildIndex) + "; staying in \"" +
-                   activeScene_ + "\"");
-        return nullptr;
-    }
-    return async;
+    return QueueLoad(buildIndex, async) ? async : nullptr;
 }
 
 bool Runtime::LoadSceneNow(std::string_view name) {
-    const int index = BuildIndexOf(name);
-    if (index < 0) {
-        Log::Error("scene \"" + std::string(name) + "\" is not in the build order");
-        return false;
-    }
-    DoLoad(index);
-    return true;
+    const int index = BuildIndexOrLog(name);
+    if (index >= 0) DoLoad(index);
+    return index >= 0;
 }
 
 void Runtime::DoLoad(int buildIndex) {

@@ -200,6 +200,7 @@ private:
     void DeleteTree(SceneObject& object);
     void DoLoad(int buildIndex);
     bool QueueLoad(int buildIndex, std::shared_ptr<AsyncLoad> async);
+    int BuildIndexOrLog(std::string_view name) const;
     void CollectHierarchy(std::vector<SceneObject*>& out, bool includeInactive) const;
 
     RuntimeOptions options_;
