@@ -1,6 +1,6 @@
 // Runs every file of the fuzz corpus through the reader and the save decoder, so the corpus
-// doubles as a test: no file may crash, hang or fail in any way but a clean read error, and
-// files named valid-* must decode.
+// doubles as a test: no file may crash, hang or fail in any way but a clean read error. Files
+// named valid-* must decode as a save, files named graph-* must read as a graph.
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,11 @@ TEST(FuzzCorpus, EveryFileReadsOrFailsCleanly) {
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                               std::istreambuf_iterator<char>()};
         const bool valid = file.filename().string().starts_with("valid-");
+        const bool graph = valid || file.filename().string().starts_with("graph-");
         try {
-            const engine::nrbf::Graph graph = engine::nrbf::Read(bytes);
-            engine::nrbf::Write(graph);
+            engine::nrbf::Read(engine::nrbf::Write(engine::nrbf::Read(bytes)));
         } catch (const engine::nrbf::ReadError& error) {
-            EXPECT_FALSE(valid) << error.what();
+            EXPECT_FALSE(graph) << error.what();
         }
         try {
             const PlayerData data = DecodePlayerData(bytes);
