@@ -1,0 +1,973 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsJoint.h"
+
+namespace engine {
+namespace physics_detail {
+
+// Each collider is one collision object of its own, so contacts and ray hits name it directly.
+// A rigid body is one more object: a compound of its solid colliders' shapes, which alone takes
+// part in collisions between bodies; its colliders' own objects then only meet triggers and
+// rays. Roles are broadphase groups; the pair filter below decides which roles meet.
+enum Role : int {
+    kStaticSolid = 1 << 0,
+    kStaticTrigger = 1 << 1,
+    kBody = 1 << 2,
+    kBodyProxy = 1 << 3,
+    kBodyTrigger = 1 << 4,
+};
+constexpr int kColliderRoles = kStaticSolid | kStaticTrigger | kBodyProxy | kBodyTrigger;
+
+int MaskOf(int role) {
+    switch (role) {
+        case kStaticSolid:
+            return kBody | kBodyTrigger;
+        case kStaticTrigger:
+            return kBodyProxy | kBodyTrigger;
+        case kBody:
+            return kStaticSolid | kBody;
+        case kBodyProxy:
+            return kStaticTrigger | kBodyTrigger;
+        case kBodyTrigger:
+            return kStaticSolid | kStaticTrigger | kBodyProxy | kBodyTrigger;
+        default:
+            return 0;
+    }
+}
+
+struct BodyEntry;
+
+// A collider's shape with the triangle data a mesh shape points into.
+struct ShapeData {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<btScalar> meshVertices;  // scaled to the collider's world scale
+    std::vector<int> meshIndices;
+
+    btCollisionShape* get() const { return shape.get(); }
+    explicit operator bool() const { return shape != nullptr; }
+};
+
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    BodyEntry* body = nullptr;
+    int role = 0;
+    ShapeData shape;
+    btCollisionObject object;
+    bool inWorld = false;
+    btTransform pose = btTransform::getIdentity();         // world pose of the shape
+    btTransform localInBody = btTransform::getIdentity();  // pose relative to its body
+    Vec3 scale{1, 1, 1};                                   // world scale the shape was built at
+    std::uint64_t transformVersion = 0;
+    std::uint64_t meshVersion = 0;
+    int compoundIndex = -1;  // child of its body's compound, or -1
+    bool shapeDirty = true;
+    bool attachDirty = true;
+    bool reportedConcave = false;
+};
+
+struct BodyEntry {
+    RigidBody* rb = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderEntry*> colliders;
+    std::uint64_t transformVersion = 0;
+    bool dirty = true;
+    bool inWorld = false;
+    bool dynamic = false;  // as last built
+};
+
+struct JointEntry {
+    PhysicsJoint* joint = nullptr;
+    std::unique_ptr<btPoint2PointConstraint> constraint;
+    BodyEntry* own = nullptr;
+    BodyEntry* connected = nullptr;
+    std::uint64_t anchorVersion = 0;  // of the joint's object, when it has no own body
+    bool dirty = true;
+};
+
+}  // namespace physics_detail
+
+using namespace physics_detail;
+
+namespace {
+
+btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+Vec3 FromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+btQuaternion ToBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+btTransform PoseOf(const SceneObject& o) {
+    return btTransform(ToBt(o.Rotation()), ToBt(o.Position()));
+}
+
+bool NearlyEqual(const btTransform& a, const btTransform& b) {
+    constexpr btScalar eps = 1e-5f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > eps * eps) return false;
+    for (int r = 0; r < 3; ++r) {
+        if ((a.getBasis()[r] - b.getBasis()[r]).length2() > eps * eps) return false;
+    }
+    return true;
+}
+
+bool NearlyEqual(const Vec3& a, const Vec3& b) {
+    const Vec3 d = glm::abs(a - b);
+    return std::max({d.x, d.y, d.z}) <= 1e-5f * std::max(1.0f, glm::length(a));
+}
+
+template <class T>
+T* Resolve(Handle h) {
+    return static_cast<T*>(Object::Resolve(h));
+}
+
+// The nearest live rigid body on the object or above it.
+RigidBody* LiveBodyAbove(const SceneObject& start) {
+    for (const SceneObject* o = &start; o != nullptr; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            auto* rb = dynamic_cast<RigidBody*>(c.get());
+            if (rb != nullptr && rb->IsActiveAndEnabled()) return rb;
+        }
+    }
+    return nullptr;
+}
+
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) {
+            return false;
+        }
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const int r0 = o0->getUserIndex();
+        const int r1 = o1->getUserIndex();
+        const BodyEntry* b0 = r0 == kBody
+                                  ? static_cast<const BodyEntry*>(o0->getUserPointer())
+                                  : static_cast<const ColliderEntry*>(o0->getUserPointer())->body;
+        const BodyEntry* b1 = r1 == kBody
+                                  ? static_cast<const BodyEntry*>(o1->getUserPointer())
+                                  : static_cast<const ColliderEntry*>(o1->getUserPointer())->body;
+        // Colliders of one body never meet each other.
+        if (b0 != nullptr && b0 == b1) return false;
+        // Solid contacts matter only when something there moves under the simulation.
+        if ((r0 == kBody || r0 == kStaticSolid) && (r1 == kBody || r1 == kStaticSolid)) {
+            return (r0 == kBody && b0->dynamic) || (r1 == kBody && b1->dynamic);
+        }
+        return true;
+    }
+};
+
+struct TriggerPair {
+    Handle a;  // the collider with the smaller handle
+    Handle b;
+    Handle bodyA;  // their rigid bodies when the contact was seen
+    Handle bodyB;
+
+    static bool Less(const Handle& x, const Handle& y) {
+        return x.index != y.index ? x.index < y.index : x.generation < y.generation;
+    }
+    bool operator<(const TriggerPair& o) const {
+        if (a != o.a) return Less(a, o.a);
+        return Less(b, o.b);
+    }
+    bool SameColliders(const TriggerPair& o) const { return a == o.a && b == o.b; }
+    bool Names(const Handle& h) const { return a == h || b == h; }
+};
+
+// Ray test over collider objects: layer mask, triggers, and the triangle index of the hit.
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, int mask, bool triggers)
+        : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers) {
+        m_collisionFilterGroup = kColliderRoles;
+        m_collisionFilterMask = kColliderRoles;
+        // One-sided triangles: a ray from inside a closed mesh leaves it without a hit, as a
+        // ray from inside a convex shape does.
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if ((proxy->m_collisionFilterGroup & kColliderRoles) == 0) return false;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+        if (!hitTriggers && e->collider->IsTrigger()) return false;
+        const int layer = e->collider->Owner().Layer();
+        return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        // Only called for hits nearer than the nearest so far.
+        triangle = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+
+    int layerMask;
+    bool hitTriggers;
+    int triangle = -1;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    // Stands in for the compound of a body without solid colliders, which collides with nothing.
+    btEmptyShape emptyShape;
+
+    std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    std::vector<std::unique_ptr<BodyEntry>> bodies;
+    std::vector<std::unique_ptr<JointEntry>> joints;
+    // Shapes replaced during a refresh, freed at its end once no compound points at them.
+    std::vector<ShapeData> retired;
+    std::vector<TriggerPair> lastPairs;
+    std::vector<TriggerPair> currentPairs;
+    bool attachDirty = true;
+
+    Impl() {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // Twice the default: a part swinging fast on a joint stretches it by about 2 % instead
+        // of 7 %.
+        world.getSolverInfo().m_numIterations = 20;
+        lastPairs.reserve(64);
+        currentPairs.reserve(64);
+    }
+
+    ~Impl() {
+        // Everything must leave the world before the world goes.
+        for (auto& j : joints) {
+            if (j->constraint) world.removeConstraint(j->constraint.get());
+        }
+        for (auto& b : bodies) {
+            if (b->inWorld) world.removeRigidBody(b->body.get());
+        }
+        for (auto& c : colliders) {
+            if (c->inWorld) world.removeCollisionObject(&c->object);
+        }
+    }
+
+    void Refresh();
+    void SyncBody(BodyEntry& b);
+    void SyncCollider(ColliderEntry& e);
+    void BuildShape(ColliderEntry& e);
+    void Readd(ColliderEntry& e);
+    void RebuildBody(BodyEntry& b);
+    void RebuildJoint(JointEntry& j);
+    void DropConstraintsOf(const BodyEntry& b);
+    void Detach(ColliderEntry& e);
+    void WriteBack();
+    void ScanTriggers();
+    void Deliver();
+};
+
+// ---------------------------------------------------------------------------------------------
+// Keeping the simulation in step with the scene
+
+void PhysicsWorld::Impl::Refresh() {
+    if (attachDirty) {
+        for (auto& e : colliders) e->attachDirty = true;
+        for (auto& j : joints) j->dirty = true;
+        attachDirty = false;
+    }
+    for (auto& b : bodies) SyncBody(*b);
+    for (auto& e : colliders) SyncCollider(*e);
+    for (auto& b : bodies) {
+        if (b->dirty) RebuildBody(*b);
+    }
+    for (auto& j : joints) {
+        if (j->dirty) {
+            RebuildJoint(*j);
+        } else if (j->constraint && j->own == nullptr) {
+            // Held by a point of the world: it follows the joint's object.
+            const SceneObject& o = j->joint->Owner();
+            if (o.TransformVersion() != j->anchorVersion) {
+                j->anchorVersion = o.TransformVersion();
+                j->constraint->setPivotB(ToBt(o.TransformPoint(j->joint->Anchor())));
+            }
+        }
+    }
+    retired.clear();
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
+    const SceneObject& o = b.rb->Owner();
+    const std::uint64_t v = o.TransformVersion();
+    if (v == b.transformVersion) return;
+    b.transformVersion = v;
+    if (!b.inWorld) return;  // the rebuild places it
+    const btTransform pose = PoseOf(o);
+    b.body->setWorldTransform(pose);
+    // A dynamic body is teleported; a kinematic one moves, and the simulation derives its
+    // velocity from the last step's pose, so dynamic bodies it pushes get that velocity.
+    if (b.dynamic) b.body->setInterpolationWorldTransform(pose);
+    world.updateSingleAabb(b.body.get());
+}
+
+void PhysicsWorld::Impl::Detach(ColliderEntry& e) {
+    if (e.body == nullptr) return;
+    std::erase(e.body->colliders, &e);
+    e.body->dirty = true;
+    e.body = nullptr;
+    e.compoundIndex = -1;
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
+    Collider& c = *e.collider;
+    const SceneObject& o = c.Owner();
+    const std::uint64_t v = o.TransformVersion();
+    const bool moved = v != e.transformVersion;
+    bool readd = false;
+
+    if (moved || e.attachDirty) {
+        // Moving under another parent is also a transform change, so a re-parented collider
+        // finds its new body here.
+        RigidBody* rb = LiveBodyAbove(o);
+        BodyEntry* body = rb != nullptr ? rb->entry_ : nullptr;
+        if (body != e.body) {
+            Detach(e);
+            if (body != nullptr) {
+                e.body = body;
+                body->colliders.push_back(&e);
+                body->dirty = true;
+            }
+            readd = true;
+        }
+        e.attachDirty = false;
+    }
+    const int role = e.body == nullptr ? (c.IsTrigger() ? kStaticTrigger : kStaticSolid)
+                                       : (c.IsTrigger() ? kBodyTrigger : kBodyProxy);
+    if (role != e.role) {
+        if (e.body != nullptr) e.body->dirty = true;  // compound membership changes
+        e.role = role;
+        readd = true;
+    }
+    if (c.Shape() == ColliderShape::Mesh) {
+        const auto& mesh = static_cast<const MeshCollider&>(c).GetMesh();
+        const std::uint64_t mv = mesh ? mesh->Version() : 0;
+        if (mv != e.meshVersion) e.shapeDirty = true;
+    }
+    if (moved) {
+        e.transformVersion = v;
+        Vec3 center(0);
+        switch (c.Shape()) {
+            case ColliderShape::Box:
+                center = static_cast<const BoxCollider&>(c).Center();
+                break;
+            case ColliderShape::Sphere:
+                center = static_cast<const SphereCollider&>(c).Center();
+                break;
+            case ColliderShape::Capsule:
+                center = static_cast<const CapsuleCollider&>(c).Center();
+                break;
+            case ColliderShape::Mesh:
+                break;
+        }
+        const Mat4 m = o.LocalToWorld();
+        const Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+        if (!NearlyEqual(scale, e.scale)) {
+            e.scale = scale;
+            e.shapeDirty = true;
+        }
+        e.pose = btTransform(ToBt(o.Rotation()), ToBt(Vec3(m * Vec4(center, 1.0f))));
+        if (e.body != nullptr) {
+            const btTransform local = PoseOf(e.body->rb->Owner()).inverseTimes(e.pose);
+            if (!NearlyEqual(local, e.localInBody)) {
+                e.localInBody = local;
+                if (!e.body->dirty && e.compoundIndex >= 0) {
+                    e.body->compound->updateChildTransform(e.compoundIndex, local, true);
+                }
+            }
+        }
+    }
+    if (e.shapeDirty) {
+        BuildShape(e);
+        if (e.body != nullptr) e.body->dirty = true;
+        readd = true;
+    }
+    if (readd) {
+        Readd(e);
+    } else if (moved && e.inWorld) {
+        e.object.setWorldTransform(e.pose);
+        world.updateSingleAabb(&e.object);
+    }
+}
+
+void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
+    e.shapeDirty = false;
+    if (e.shape) retired.push_back(std::move(e.shape));
+    e.shape = ShapeData{};
+    const Collider& c = *e.collider;
+    const Vec3 s = e.scale;
+    switch (c.Shape()) {
+        case ColliderShape::Box: {
+            const Vec3 half = glm::max(
+                glm::abs(static_cast<const BoxCollider&>(c).Size()) * s * 0.5f, Vec3(1e-4f));
+            auto box = std::make_unique<btBoxShape>(ToBt(half));
+            // The margin lies inside a box; keep it thinner than the box.
+            box->setMargin(std::min(0.04f, std::min({half.x, half.y, half.z})));
+            e.shape.shape = std::move(box);
+            break;
+        }
+        case ColliderShape::Sphere: {
+            const float r = std::abs(static_cast<const SphereCollider&>(c).Radius()) *
+                            std::max({s.x, s.y, s.z});
+            e.shape.shape = std::make_unique<btSphereShape>(std::max(r, 1e-4f));
+            break;
+        }
+        case ColliderShape::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            const int axis = cap.Direction();
+            const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+            const float r = std::max(std::abs(cap.Radius()) * across, 1e-4f);
+            const float length = std::max(std::abs(cap.Height()) * s[axis] - 2.0f * r, 0.0f);
+            if (axis == 0) {
+                e.shape.shape = std::make_unique<btCapsuleShapeX>(r, length);
+            } else if (axis == 2) {
+                e.shape.shape = std::make_unique<btCapsuleShapeZ>(r, length);
+            } else {
+                e.shape.shape = std::make_unique<btCapsuleShape>(r, length);
+            }
+            break;
+        }
+        case ColliderShape::Mesh: {
+            const auto& mc = static_cast<const MeshCollider&>(c);
+            const Mesh* mesh = mc.GetMesh().Get();
+            e.meshVersion = mesh != nullptr ? mesh->Version() : 0;
+            if (mesh == nullptr || mesh->TriangleCount() == 0) break;
+            const auto& verts = mesh->Vertices();
+            const auto& tris = mesh->Triangles();
+            for (std::uint32_t i : tris) {
+                if (i >= verts.size()) {
+                    Log::Error("mesh collider on \"" + c.Owner().Path() + "\": mesh \"" +
+                               mesh->name + "\" has a triangle index past its vertices");
+                    return;
+                }
+            }
+            if (mc.Convex()) {
+                auto hull = std::make_unique<btConvexHullShape>();
+                for (const Vec3& v : verts) hull->addPoint(ToBt(v * s), false);
+                hull->recalcLocalAabb();
+                hull->optimizeConvexHull();
+                e.shape.shape = std::move(hull);
+                break;
+            }
+            auto array = std::make_unique<btTriangleIndexVertexArray>();
+            std::vector<btScalar> vertices;
+            vertices.reserve(verts.size() * 3);
+            for (const Vec3& v : verts) {
+                vertices.insert(vertices.end(), {v.x * s.x, v.y * s.y, v.z * s.z});
+            }
+            std::vector<int> indices(tris.begin(), tris.end());
+            btIndexedMesh part;
+            part.m_numTriangles = static_cast<int>(tris.size() / 3);
+            part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+            part.m_triangleIndexStride = 3 * sizeof(int);
+            part.m_numVertices = static_cast<int>(verts.size());
+            part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
+            part.m_vertexStride = 3 * sizeof(btScalar);
+            array->addIndexedMesh(part, PHY_INTEGER);
+            e.shape.shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true, true);
+            e.shape.meshVertices = std::move(vertices);
+            e.shape.meshIndices = std::move(indices);
+            e.shape.meshArray = std::move(array);
+            break;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::Readd(ColliderEntry& e) {
+    if (e.inWorld) {
+        world.removeCollisionObject(&e.object);
+        e.inWorld = false;
+    }
+    if (!e.shape) return;  // an empty mesh: nothing to collide with
+    e.object.setCollisionShape(e.shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (e.role != kStaticSolid) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    e.object.setCollisionFlags(flags);
+    e.object.setUserPointer(&e);
+    e.object.setUserIndex(e.role);
+    e.object.setWorldTransform(e.pose);
+    world.addCollisionObject(&e.object, e.role, MaskOf(e.role));
+    e.inWorld = true;
+}
+
+void PhysicsWorld::Impl::DropConstraintsOf(const BodyEntry& b) {
+    for (auto& j : joints) {
+        if (j->own != &b && j->connected != &b) continue;
+        if (j->constraint) world.removeConstraint(j->constraint.get());
+        j->constraint.reset();
+        j->own = nullptr;
+        j->connected = nullptr;
+        j->dirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
+    RigidBody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    DropConstraintsOf(b);
+    if (b.inWorld) {
+        if (b.dynamic) {
+            rb.velocity_ = FromBt(body.getLinearVelocity());
+            rb.angularVelocity_ = FromBt(body.getAngularVelocity());
+        }
+        world.removeRigidBody(&body);
+        b.inWorld = false;
+    }
+    b.dynamic = !rb.IsKinematic();
+
+    btCompoundShape& compound = *b.compound;
+    while (compound.getNumChildShapes() > 0) {
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    }
+    for (ColliderEntry* e : b.colliders) {
+        e->compoundIndex = -1;
+        if (e->role != kBodyProxy || !e->shape) continue;
+        if (b.dynamic && e->shape.get()->isConcave()) {
+            if (!e->reportedConcave) {
+                e->reportedConcave = true;
+                Log::Error("mesh collider on \"" + e->collider->Owner().Path() +
+                           "\" is not convex: its moving rigid body leaves it out of collisions");
+            }
+            continue;
+        }
+        e->reportedConcave = false;
+        e->compoundIndex = compound.getNumChildShapes();
+        compound.addChildShape(e->localInBody, e->shape.get());
+    }
+    const bool solid = compound.getNumChildShapes() > 0;
+    body.setCollisionShape(solid ? static_cast<btCollisionShape*>(&compound) : &emptyShape);
+
+    if (b.dynamic) {
+        const btScalar mass = std::max(rb.Mass(), 1e-4f);
+        // Without solid shapes the inertia of a ball of radius 0.5 keeps the body turnable.
+        btVector3 inertia(mass * 0.1f, mass * 0.1f, mass * 0.1f);
+        if (solid) compound.calculateLocalInertia(mass, inertia);
+        body.setMassProps(mass, inertia);
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT &
+                               ~btCollisionObject::CF_STATIC_OBJECT);
+    } else {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setCollisionFlags((body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                               ~btCollisionObject::CF_STATIC_OBJECT);
+    }
+    body.updateInertiaTensor();
+    body.setDamping(std::clamp(rb.LinearDamping(), 0.0f, 1.0f),
+                    std::clamp(rb.AngularDamping(), 0.0f, 1.0f));
+    body.setFlags(rb.UseGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);
+    body.setActivationState(DISABLE_DEACTIVATION);
+
+    const btTransform pose = PoseOf(rb.Owner());
+    b.transformVersion = rb.Owner().TransformVersion();
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    if (b.dynamic) {
+        body.setLinearVelocity(ToBt(rb.velocity_));
+        body.setAngularVelocity(ToBt(rb.angularVelocity_));
+    } else {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    body.setInterpolationLinearVelocity(body.getLinearVelocity());
+    body.setInterpolationAngularVelocity(body.getAngularVelocity());
+    body.clearForces();
+
+    world.addRigidBody(&body, kBody, solid ? MaskOf(kBody) : 0);
+    if (!rb.UseGravity()) body.setGravity(btVector3(0, 0, 0));
+    b.inWorld = true;
+    b.dirty = false;
+}
+
+void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
+    j.dirty = false;
+    if (j.constraint) world.removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.own = nullptr;
+    j.connected = nullptr;
+
+    PhysicsJoint& joint = *j.joint;
+    RigidBody* connected = joint.ConnectedBody().Get();
+    if (connected == nullptr || connected->entry_ == nullptr || !connected->entry_->inWorld) return;
+    RigidBody* own = LiveBodyAbove(joint.Owner());
+    if (own == connected) return;
+    if (own != nullptr && (own->entry_ == nullptr || !own->entry_->inWorld)) return;
+
+    const SceneObject& jo = joint.Owner();
+    const SceneObject& co = connected->Owner();
+    const btVector3 pivotInConnected =
+        PoseOf(co).invXform(ToBt(co.TransformPoint(joint.ConnectedAnchor())));
+    const btVector3 anchorWorld = ToBt(jo.TransformPoint(joint.Anchor()));
+    j.connected = connected->entry_;
+    // A stiff correction of the joint's drift keeps a hanging part at its pivot; the default
+    // lets it sag visibly while it swings.
+    constexpr btScalar kJointErp = 0.8f;
+    if (own != nullptr) {
+        j.own = own->entry_;
+        const btVector3 pivotInOwn = PoseOf(own->Owner()).invXform(anchorWorld);
+        j.constraint = std::make_unique<btPoint2PointConstraint>(*j.own->body, *j.connected->body,
+                                                                 pivotInOwn, pivotInConnected);
+        j.constraint->setParam(BT_CONSTRAINT_ERP, kJointErp);
+        world.addConstraint(j.constraint.get(), true);
+    } else {
+        j.constraint =
+            std::make_unique<btPoint2PointConstraint>(*j.connected->body, pivotInConnected);
+        j.constraint->setPivotB(anchorWorld);
+        j.constraint->setParam(BT_CONSTRAINT_ERP, kJointErp);
+        j.anchorVersion = jo.TransformVersion();
+        world.addConstraint(j.constraint.get(), false);
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (auto& bp : bodies) {
+        BodyEntry& b = *bp;
+        if (!b.inWorld || !b.dynamic) continue;
+        const btTransform& t = b.body->getWorldTransform();
+        SceneObject& o = b.rb->Owner();
+        o.SetPosition(FromBt(t.getOrigin()));
+        o.SetRotation(FromBt(t.getRotation()));
+        b.transformVersion = o.TransformVersion();
+        // The body's colliders move with it; their objects moved with the write-back, so their
+        // versions are taken as seen.
+        for (ColliderEntry* e : b.colliders) {
+            e->pose = t * e->localInBody;
+            e->transformVersion = e->collider->Owner().TransformVersion();
+            if (e->inWorld) {
+                e->object.setWorldTransform(e->pose);
+                world.updateSingleAabb(&e->object);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trigger contacts
+
+void PhysicsWorld::Impl::ScanTriggers() {
+    currentPairs.clear();
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (o0->getUserIndex() == kBody || o1->getUserIndex() == kBody) continue;
+        bool touching = false;
+        for (int k = 0; k < m->getNumContacts() && !touching; ++k) {
+            touching = m->getContactPoint(k).getDistance() < 0;
+        }
+        if (!touching) continue;
+        const auto* e0 = static_cast<const ColliderEntry*>(o0->getUserPointer());
+        const auto* e1 = static_cast<const ColliderEntry*>(o1->getUserPointer());
+        TriggerPair p{e0->collider->GetHandle(), e1->collider->GetHandle(),
+                      e0->body != nullptr ? e0->body->rb->GetHandle() : Handle{},
+                      e1->body != nullptr ? e1->body->rb->GetHandle() : Handle{}};
+        if (TriggerPair::Less(p.b, p.a)) {
+            std::swap(p.a, p.b);
+            std::swap(p.bodyA, p.bodyB);
+        }
+        currentPairs.push_back(p);
+    }
+    std::sort(currentPairs.begin(), currentPairs.end());
+    currentPairs.erase(
+        std::unique(currentPairs.begin(), currentPairs.end(),
+                    [](const TriggerPair& x, const TriggerPair& y) { return x.SameColliders(y); }),
+        currentPairs.end());
+}
+
+namespace {
+
+using TriggerHook = void (Component::*)(Collider&);
+
+void DeliverToObject(SceneObject& o, Collider& other, TriggerHook hook, const char* name) {
+    // Index loop: a handler may add components; none are freed before the frame ends.
+    for (std::size_t i = 0; i < o.Components().size(); ++i) {
+        if (!o.ActiveInHierarchy()) return;
+        Component* c = o.Components()[i].get();
+        Guarded(c, name, [&] { (c->*hook)(other); });
+    }
+}
+
+void DeliverToSide(Collider& self, Handle body, Collider& other, TriggerHook hook,
+                   const char* name) {
+    SceneObject& o = self.Owner();
+    DeliverToObject(o, other, hook, name);
+    if (auto* rb = Resolve<RigidBody>(body); rb != nullptr && &rb->Owner() != &o) {
+        DeliverToObject(rb->Owner(), other, hook, name);
+    }
+}
+
+void DeliverPair(const TriggerPair& p, TriggerHook hook, const char* name, bool needLive) {
+    auto* a = Resolve<Collider>(p.a);
+    auto* b = Resolve<Collider>(p.b);
+    if (a == nullptr || b == nullptr) return;
+    // Enter and stay only while both are still in the world: a handler earlier in this step
+    // may have removed one, whose exit then comes next step.
+    if (needLive && (!a->IsActiveAndEnabled() || !b->IsActiveAndEnabled())) return;
+    DeliverToSide(*a, p.bodyA, *b, hook, name);
+    DeliverToSide(*b, p.bodyB, *a, hook, name);
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Deliver() {
+    // Both lists are sorted; handlers never touch them (destroys take effect at frame end).
+    const auto& last = lastPairs;
+    const auto& now = currentPairs;
+    for (std::size_t i = 0, k = 0; i < last.size(); ++i) {
+        while (k < now.size() && now[k] < last[i]) ++k;
+        if (k < now.size() && now[k].SameColliders(last[i])) continue;
+        DeliverPair(last[i], &Component::OnTriggerExit, "trigger exit", false);
+    }
+    for (std::size_t i = 0, k = 0; i < now.size(); ++i) {
+        while (k < last.size() && last[k] < now[i]) ++k;
+        if (k < last.size() && last[k].SameColliders(now[i])) continue;
+        DeliverPair(now[i], &Component::OnTriggerEnter, "trigger enter", true);
+    }
+    for (const TriggerPair& p : now) {
+        DeliverPair(p, &Component::OnTriggerStay, "trigger stay", true);
+    }
+    lastPairs.swap(currentPairs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The system
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::Of(Runtime& runtime) {
+    if (auto* w = runtime.GetSystem<PhysicsWorld>()) return *w;
+    auto world = std::make_unique<PhysicsWorld>(runtime);
+    PhysicsWorld& ref = *world;
+    runtime.AddSystem(std::move(world));
+    return ref;
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    Impl& im = *impl_;
+    im.Refresh();
+    for (auto& b : im.bodies) {
+        RigidBody& rb = *b->rb;
+        if (rb.pendingForce_ == Vec3(0, 0, 0)) continue;
+        if (b->inWorld && b->dynamic) b->body->applyCentralForce(ToBt(rb.pendingForce_));
+        rb.pendingForce_ = Vec3(0, 0, 0);
+    }
+    // No substeps: one step of exactly dt keeps runs repeatable frame by frame.
+    im.world.stepSimulation(dt, 0, dt);
+    ++steps_;
+    im.WriteBack();
+    im.ScanTriggers();
+    im.Deliver();
+}
+
+std::size_t PhysicsWorld::TouchingPairCount() const {
+    return impl_->lastPairs.size();
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::NativeWorld() {
+    return impl_->world;
+}
+
+Vec3 PhysicsWorld::Gravity() const {
+    return FromBt(impl_->world.getGravity());
+}
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+    impl_->world.setGravity(ToBt(gravity));
+    for (auto& b : impl_->bodies) {
+        if (b->inWorld && !b->rb->UseGravity()) b->body->setGravity(btVector3(0, 0, 0));
+    }
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, bool hitTriggers) {
+    Impl& im = *impl_;
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0.0f)) return false;
+    im.Refresh();
+    const Vec3 dir = direction / length;
+    // An unlimited ray ends just past the far corner of everything in the world, which keeps
+    // the hit fraction precise.
+    btVector3 lo, hi;
+    im.broadphase.getBroadphaseAabb(lo, hi);
+    const btVector3 o = ToBt(origin);
+    float reach = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const btVector3 p((corner & 1) ? hi.x() : lo.x(), (corner & 2) ? hi.y() : lo.y(),
+                          (corner & 4) ? hi.z() : lo.z());
+        reach = std::max(reach, (p - o).length());
+    }
+    reach = std::min(maxDistance, reach + 1.0f);
+    const btVector3 to = ToBt(origin + dir * reach);
+    RayCallback cb(o, to, layerMask, hitTriggers);
+    im.world.rayTest(o, to, cb);
+    if (!cb.hasHit()) return false;
+
+    const auto* e = static_cast<const ColliderEntry*>(cb.m_collisionObject->getUserPointer());
+    Collider& c = *e->collider;
+    hit = RaycastHit{};
+    hit.distance = cb.m_closestHitFraction * reach;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
+    hit.collider = &c;
+    RigidBody* rb = e->body != nullptr ? e->body->rb : nullptr;
+    hit.rigidBody = rb;
+    hit.object = rb != nullptr ? &rb->Owner() : &c.Owner();
+    if (e->shape.meshArray && cb.triangle >= 0) {
+        const Mesh* mesh = static_cast<const MeshCollider&>(c).GetMesh().Get();
+        const auto t = static_cast<std::size_t>(cb.triangle) * 3;
+        hit.triangleIndex = cb.triangle;
+        if (mesh != nullptr && mesh->Uv().size() == mesh->Vertices().size() &&
+            t + 2 < e->shape.meshIndices.size()) {
+            const btVector3 local = e->pose.invXform(ToBt(hit.point));
+            const auto vertex = [&](std::size_t k) {
+                const auto i = static_cast<std::size_t>(e->shape.meshIndices[t + k]) * 3;
+                return btVector3(e->shape.meshVertices[i], e->shape.meshVertices[i + 1],
+                                 e->shape.meshVertices[i + 2]);
+            };
+            const btVector3 a = vertex(0), b = vertex(1), d = vertex(2);
+            // Barycentric weights of the hit point within the triangle.
+            const btVector3 ab = b - a, ad = d - a, ap = local - a;
+            const btScalar d00 = ab.dot(ab), d01 = ab.dot(ad), d11 = ad.dot(ad);
+            const btScalar d20 = ap.dot(ab), d21 = ap.dot(ad);
+            const btScalar denom = d00 * d11 - d01 * d01;
+            if (std::abs(denom) > 1e-20f) {
+                const float wb = (d11 * d20 - d01 * d21) / denom;
+                const float wd = (d00 * d21 - d01 * d20) / denom;
+                const auto& uv = mesh->Uv();
+                hit.textureCoord =
+                    uv[static_cast<std::size_t>(e->shape.meshIndices[t])] * (1.0f - wb - wd) +
+                    uv[static_cast<std::size_t>(e->shape.meshIndices[t + 1])] * wb +
+                    uv[static_cast<std::size_t>(e->shape.meshIndices[t + 2])] * wd;
+            }
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration by the components
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+    auto e = std::make_unique<ColliderEntry>();
+    e->collider = &collider;
+    collider.entry_ = e.get();
+    impl_->colliders.push_back(std::move(e));
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+    ColliderEntry* e = collider.entry_;
+    if (e == nullptr) return;
+    Impl& im = *impl_;
+    if (e->inWorld) im.world.removeCollisionObject(&e->object);
+    if (e->body != nullptr && e->compoundIndex >= 0) {
+        // The compound must let go of the shape now, before the shape is freed.
+        e->body->compound->removeChildShape(e->shape.get());
+    }
+    im.Detach(*e);
+    collider.entry_ = nullptr;
+    std::erase_if(im.colliders,
+                  [e](const std::unique_ptr<ColliderEntry>& p) { return p.get() == e; });
+}
+
+void PhysicsWorld::ColliderChanged(Collider& collider) {
+    if (collider.entry_ != nullptr) collider.entry_->shapeDirty = true;
+}
+
+void PhysicsWorld::ColliderDestroyed(Collider& collider) {
+    Impl& im = *impl_;
+    const Handle h = collider.GetHandle();
+    // The collider is about to be freed: its contacts end now, while it can still be named.
+    for (std::size_t i = 0; i < im.lastPairs.size(); ++i) {
+        const TriggerPair p = im.lastPairs[i];
+        if (p.Names(h)) DeliverPair(p, &Component::OnTriggerExit, "trigger exit", false);
+    }
+    std::erase_if(im.lastPairs, [h](const TriggerPair& p) { return p.Names(h); });
+}
+
+void PhysicsWorld::AddBody(RigidBody& body) {
+    auto b = std::make_unique<BodyEntry>();
+    b->rb = &body;
+    b->compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &impl_->emptyShape);
+    b->body = std::make_unique<btRigidBody>(info);
+    b->body->setUserPointer(b.get());
+    b->body->setUserIndex(kBody);
+    body.entry_ = b.get();
+    impl_->bodies.push_back(std::move(b));
+    impl_->attachDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(RigidBody& body) {
+    BodyEntry* b = body.entry_;
+    if (b == nullptr) return;
+    Impl& im = *impl_;
+    im.DropConstraintsOf(*b);
+    if (b->inWorld) {
+        if (b->dynamic) {
+            body.velocity_ = FromBt(b->body->getLinearVelocity());
+            body.angularVelocity_ = FromBt(b->body->getAngularVelocity());
+        }
+        im.world.removeRigidBody(b->body.get());
+    }
+    for (ColliderEntry* e : b->colliders) {
+        e->body = nullptr;
+        e->compoundIndex = -1;
+        e->attachDirty = true;
+    }
+    body.entry_ = nullptr;
+    std::erase_if(im.bodies, [b](const std::unique_ptr<BodyEntry>& p) { return p.get() == b; });
+    im.attachDirty = true;
+}
+
+void PhysicsWorld::BodyChanged(RigidBody& body) {
+    if (body.entry_ != nullptr) body.entry_->dirty = true;
+}
+
+void PhysicsWorld::AddJoint(PhysicsJoint& joint) {
+    auto j = std::make_unique<JointEntry>();
+    j->joint = &joint;
+    joint.entry_ = j.get();
+    impl_->joints.push_back(std::move(j));
+}
+
+void PhysicsWorld::RemoveJoint(PhysicsJoint& joint) {
+    JointEntry* j = joint.entry_;
+    if (j == nullptr) return;
+    if (j->constraint) impl_->world.removeConstraint(j->constraint.get());
+    joint.entry_ = nullptr;
+    std::erase_if(impl_->joints,
+                  [j](const std::unique_ptr<JointEntry>& p) { return p.get() == j; });
+}
+
+void PhysicsWorld::JointChanged(PhysicsJoint& joint) {
+    if (joint.entry_ != nullptr) joint.entry_->dirty = true;
+}
+
+btRigidBody* RigidBody::NativeBody() const {
+    return entry_ != nullptr && entry_->inWorld ? entry_->body.get() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/scene/Component.h"
+
+class btRigidBody;
+
+namespace engine {
+
+class PhysicsWorld;
+namespace physics_detail {
+struct BodyEntry;
+}
+
+/// Makes its object and the colliders on it and below it (down to the next rigid body) one
+/// body of the physics world. A dynamic body is moved by the simulation, which writes its world
+/// pose back to the object after each physics step; a kinematic body follows its object and
+/// pushes dynamic bodies out of its way. The centre of mass is the object's origin. Bodies never
+/// sleep, so trigger contacts of resting bodies keep being reported.
+class RigidBody : public Component {
+  public:
+    float Mass() const { return mass_; }
+    void SetMass(float mass);
+    bool UseGravity() const { return useGravity_; }
+    void SetUseGravity(bool useGravity);
+    bool IsKinematic() const { return isKinematic_; }
+    void SetKinematic(bool kinematic);
+    /// Fraction of the linear velocity lost per second, 0 to 1.
+    float LinearDamping() const { return linearDamping_; }
+    void SetLinearDamping(float damping);
+    /// Fraction of the angular velocity lost per second, 0 to 1.
+    float AngularDamping() const { return angularDamping_; }
+    void SetAngularDamping(float damping);
+
+    /// World velocity in units per second.
+    Vec3 Velocity() const;
+    void SetVelocity(const Vec3& velocity);
+    /// World angular velocity in radians per second.
+    Vec3 AngularVelocity() const;
+    void SetAngularVelocity(const Vec3& velocity);
+    /// Adds a force (newtons) through the centre of mass for the next physics step.
+    void AddForce(const Vec3& force) { pendingForce_ += force; }
+
+    /// The simulation's body for packages that drive it directly (vehicles); null while the
+    /// body is not in the world.
+    btRigidBody* NativeBody() const;
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class PhysicsWorld;
+    void Changed();
+
+    float mass_ = 1.0f;
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
+    float linearDamping_ = 0.0f;
+    float angularDamping_ = 0.05f;
+    // Kept while the body is out of the world, and restored when it comes back.
+    Vec3 velocity_{0, 0, 0};
+    Vec3 angularVelocity_{0, 0, 0};
+    Vec3 pendingForce_{0, 0, 0};
+    PhysicsWorld* world_ = nullptr;
+    physics_detail::BodyEntry* entry_ = nullptr;
+};
+
+}  // namespace engine
