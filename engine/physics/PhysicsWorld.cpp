@@ -198,8 +198,10 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         m_collisionFilterGroup = kColliderRoles;
         m_collisionFilterMask = kColliderRoles;
         // One-sided triangles: a ray from inside a closed mesh leaves it without a hit, as a
-        // ray from inside a convex shape does.
-        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+        // ray from inside a convex shape does. The GJK cast is exact where the default
+        // sub-simplex cast stops up to a few millimetres inside curved shapes.
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
+                  btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {

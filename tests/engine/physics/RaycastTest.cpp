@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/render/Mesh.h"
 #include "tests/engine/physics/PhysicsScene.h"
 
@@ -95,6 +97,9 @@ TEST_F(RaycastTest, SeesObjectsMovedThisFrameWithoutAStep) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(1, 0, 0), hit));
     EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+    near->SetLocalScale(Vec3(3, 1, 1));
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(1, 0, 0), hit));
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-4f);
     near->SetActive(false);
     ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(1, 0, 0), hit));
     EXPECT_EQ(hit.collider->Owner().Name(), "Trigger");
@@ -115,6 +120,82 @@ TEST_F(RaycastTest, HitOnABodysChildNamesTheBodyAndReadsAbsentOnceDestroyed) {
     EXPECT_FALSE(hit.collider);
     EXPECT_FALSE(hit.object);
 }
+
+struct ShapeCase {
+    const char* name;
+    std::function<void(SceneObject&)> make;
+    Vec3 scale;
+    Vec3 euler;
+    float distance;  // from x = -10 to the surface, along +x
+    float tolerance;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ColliderShapes : public PhysicsScene, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ColliderShapes, FollowTheirParametersAndTheirObjectsScaleAndTurn) {
+    Build([&](engine::Runtime& rt) {
+        SceneObject& o = rt.CreateObject("Shape");
+        o.SetLocalScale(GetParam().scale);
+        o.SetEulerAngles(GetParam().euler);
+        GetParam().make(o);
+    });
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(-10, 0, 0), Vec3(1, 0, 0), hit));
+    EXPECT_NEAR(hit.distance, GetParam().distance, GetParam().tolerance);
+}
+
+void MakeBox(SceneObject& o, const Vec3& center, const Vec3& size) {
+    auto& c = o.AddComponent<engine::BoxCollider>();
+    c.SetCenter(center);
+    c.SetSize(size);
+}
+
+void MakeCapsule(SceneObject& o, int direction, float radius, float height) {
+    auto& c = o.AddComponent<engine::CapsuleCollider>();
+    c.SetDirection(direction);
+    c.SetRadius(radius);
+    c.SetHeight(height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColliderShapes,
+    testing::Values(
+        ShapeCase{"ScaledBox", [](SceneObject& o) { MakeBox(o, Vec3(0), Vec3(1)); }, Vec3(2, 1, 1),
+                  Vec3(0), 9.0f, 1e-3f},
+        // The centre scales too: the box spans x = 1 .. 3.
+        ShapeCase{"BoxCentreScalesToo", [](SceneObject& o) { MakeBox(o, Vec3(1, 0, 0), Vec3(1)); },
+                  Vec3(2, 1, 1), Vec3(0), 11.0f, 1e-3f},
+        ShapeCase{"TurnedBox", [](SceneObject& o) { MakeBox(o, Vec3(0), Vec3(4, 1, 1)); }, Vec3(1),
+                  Vec3(0, 90, 0), 9.5f, 1e-3f},
+        ShapeCase{"SphereTakesTheLargestScale",
+                  [](SceneObject& o) { o.AddComponent<engine::SphereCollider>(); }, Vec3(1, 3, 1),
+                  Vec3(0), 8.5f, 1e-3f},
+        ShapeCase{"CapsuleAlongX", [](SceneObject& o) { MakeCapsule(o, 0, 0.5f, 4); }, Vec3(1),
+                  Vec3(0), 8.0f, 1e-3f},
+        ShapeCase{"CapsuleAlongY", [](SceneObject& o) { MakeCapsule(o, 1, 0.5f, 4); }, Vec3(1),
+                  Vec3(0), 9.5f, 1e-3f},
+        ShapeCase{"ShortCapsuleIsABall", [](SceneObject& o) { MakeCapsule(o, 0, 0.5f, 0.2f); },
+                  Vec3(1), Vec3(0), 9.5f, 1e-3f},
+        ShapeCase{"ScaledCapsuleAlongX", [](SceneObject& o) { MakeCapsule(o, 0, 0.5f, 2); },
+                  Vec3(2, 1, 1), Vec3(0), 8.0f, 1e-3f},
+        // Bullet pads a convex hull with its collision margin.
+        ShapeCase{"ConvexHull",
+                  [](SceneObject& o) {
+                      auto& c = o.AddComponent<engine::MeshCollider>();
+                      c.SetMesh(engine::Mesh::Box(Vec3(2)));
+                      c.SetConvex(true);
+                  },
+                  Vec3(1), Vec3(0), 9.0f, 0.05f},
+        ShapeCase{"TriangleMesh",
+                  [](SceneObject& o) {
+                      o.AddComponent<engine::MeshCollider>().SetMesh(engine::Mesh::Box(Vec3(2)));
+                  },
+                  Vec3(1.5f), Vec3(0), 8.5f, 1e-3f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct UvCase {
     const char* name;

@@ -92,6 +92,29 @@ TEST_F(TriggerTest, ReportsReachTheRigidBodysObjectButNotItsOwnColliders) {
     EXPECT_EQ(Count("Car:exit:Pool"), 1);
 }
 
+TEST_F(TriggerTest, AColliderMountedUnderABodyMovesAndReportsWithIt) {
+    engine::SceneObject& tool = Box("Tool", Vec3(0, 5, 0), Vec3(0.3f), true, Body::Kinematic);
+    engine::SceneObject& part = Box("Part", Vec3(3, 0, 0), Vec3(0.5f));
+    Box("Drop", Vec3(10, 5, 0), Vec3(1), true);
+    Steps(1);
+    part.SetParent(&tool);
+    part.SetPosition(Vec3(0, 4.5f, 0));
+    Steps(1);
+    EXPECT_TRUE(journal.empty());
+    tool.SetPosition(Vec3(10, 5.2f, 0));
+    Steps(1);
+    // The part is now one of the tool's colliders: the drop point sees it, and the tool's body
+    // hears about the part's contact as well as its own.
+    EXPECT_EQ(Count("Drop:enter:Part"), 1);
+    EXPECT_EQ(Count("Part:enter:Drop"), 1);
+    EXPECT_EQ(Count("Tool:enter:Drop"), 2);
+    // Taken off again, the part stays where it is and leaves the drop point's contact.
+    part.SetParent(nullptr);
+    part.SetPosition(Vec3(0, -10, 0));
+    Steps(1);
+    EXPECT_EQ(Count("Drop:exit:Part"), 1);
+}
+
 struct RemovalCase {
     const char* name;
     bool deactivateObject;  // else disable the collider component
