@@ -179,6 +179,7 @@ struct TriggerPair {
     Handle b;
     Handle bodyA;  // their rigid bodies when the contact was seen
     Handle bodyB;
+    bool entered = true;
 
     static bool Less(const Handle& x, const Handle& y) {
         return x.index != y.index ? x.index < y.index : x.generation < y.generation;
@@ -538,6 +539,11 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
         b.inWorld = false;
     }
     b.dynamic = !rb.IsKinematic();
+    if (!b.dynamic) {
+        // A kinematic body has no velocity of its own; made dynamic again it starts at rest.
+        rb.velocity_ = Vec3(0, 0, 0);
+        rb.angularVelocity_ = Vec3(0, 0, 0);
+    }
 
     btCompoundShape& compound = *b.compound;
     while (compound.getNumChildShapes() > 0) {
@@ -719,15 +725,17 @@ void DeliverToSide(Collider& self, Handle body, Collider& other, TriggerHook hoo
     }
 }
 
-void DeliverPair(const TriggerPair& p, TriggerHook hook, const char* name, bool needLive) {
+// Returns false when the pair was not delivered.
+bool DeliverPair(const TriggerPair& p, TriggerHook hook, const char* name, bool needLive) {
     auto* a = Resolve<Collider>(p.a);
     auto* b = Resolve<Collider>(p.b);
-    if (a == nullptr || b == nullptr) return;
+    if (a == nullptr || b == nullptr) return false;
     // Enter and stay only while both are still in the world: a handler earlier in this step
     // may have removed one, whose exit then comes next step.
-    if (needLive && (!a->IsActiveAndEnabled() || !b->IsActiveAndEnabled())) return;
+    if (needLive && (!a->IsActiveAndEnabled() || !b->IsActiveAndEnabled())) return false;
     DeliverToSide(*a, p.bodyA, *b, hook, name);
     DeliverToSide(*b, p.bodyB, *a, hook, name);
+    return true;
 }
 
 }  // namespace
@@ -735,7 +743,7 @@ void DeliverPair(const TriggerPair& p, TriggerHook hook, const char* name, bool 
 void PhysicsWorld::Impl::Deliver() {
     // Both lists are sorted; handlers never touch them (destroys take effect at frame end).
     const auto& last = lastPairs;
-    const auto& now = currentPairs;
+    auto& now = currentPairs;
     for (std::size_t i = 0, k = 0; i < last.size(); ++i) {
         while (k < now.size() && now[k] < last[i]) ++k;
         if (k < now.size() && now[k].SameColliders(last[i])) continue;
@@ -744,8 +752,10 @@ void PhysicsWorld::Impl::Deliver() {
     for (std::size_t i = 0, k = 0; i < now.size(); ++i) {
         while (k < last.size() && last[k] < now[i]) ++k;
         if (k < last.size() && last[k].SameColliders(now[i])) continue;
-        DeliverPair(now[i], &Component::OnTriggerEnter, "trigger enter", true);
+        // A contact that never began is not remembered, so it never gets an exit.
+        now[i].entered = DeliverPair(now[i], &Component::OnTriggerEnter, "trigger enter", true);
     }
+    std::erase_if(now, [](const TriggerPair& p) { return !p.entered; });
     for (const TriggerPair& p : now) {
         DeliverPair(p, &Component::OnTriggerStay, "trigger stay", true);
     }

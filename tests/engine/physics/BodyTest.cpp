@@ -80,11 +80,17 @@ TEST_F(BodyTest, MovingADynamicBodysObjectTeleportsIt) {
     EXPECT_GT(crate.Position().y, 9.9f);
 }
 
-TEST_F(BodyTest, AKinematicBodyMadeDynamicStartsFalling) {
-    SceneObject& part = Box("Part", Vec3(0, 3, 0), Vec3(1), false, Body::Kinematic);
+TEST_F(BodyTest, AKinematicBodyMadeDynamicStartsFallingFromRest) {
+    SceneObject& part = Box("Part", Vec3(0, 3, 0), Vec3(1), false, Body::Dynamic);
+    auto* rb = part.GetComponent<RigidBody>();
+    Steps(20);
+    // Caught in mid-fall and held, as the car holder does with the car.
+    rb->SetKinematic(true);
+    part.SetPosition(Vec3(0, 3, 0));
     Steps(20);
     EXPECT_EQ(part.Position().y, 3.0f);
-    part.GetComponent<RigidBody>()->SetKinematic(false);
+    EXPECT_EQ(rb->Velocity(), Vec3(0));
+    rb->SetKinematic(false);
     Steps(25);
     EXPECT_NEAR(part.Position().y, 1.72468f, 1e-3f);
 }

@@ -199,6 +199,29 @@ TEST_F(TriggerTest, HandlerHidingTheOtherSideStopsItsStaysAndEndsTheContactNextS
     EXPECT_EQ(Of("Gate"), (Lines{"Gate:enter:Cart", "Gate:exit:Cart"}));
 }
 
+// Switches its object's collider off when a contact ends.
+class OffOnExit : public engine::Component {
+  public:
+    void OnTriggerExit(engine::Collider&) override {
+        Owner().GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    }
+};
+
+TEST_F(TriggerTest, AContactWhoseColliderGoesAwayBeforeItsEnterNeverEndsEither) {
+    Box("First", Vec3(0), Vec3(2), true);
+    Box("Second", Vec3(3, 0, 0), Vec3(2), true);
+    engine::SceneObject& cart = Box("Cart", Vec3(0.5f, 0, 0), Vec3(0.5f), false, Body::Kinematic);
+    cart.AddComponent<OffOnExit>();
+    Steps(1);
+    // In one step the cart leaves the first trigger and reaches the second; the exits come
+    // first, and the cart's handler takes it out of the world before its enter.
+    cart.SetPosition(Vec3(3, 0, 0));
+    Steps(3);
+    EXPECT_EQ(Count("First:exit:Cart"), 1);
+    EXPECT_TRUE(Of("Second").empty());
+    EXPECT_EQ(World().TouchingPairCount(), 0u);
+}
+
 TEST_F(TriggerTest, DestroyingOnlyTheColliderComponentEndsItsContactsAtFrameEnd) {
     Box("Slot", Vec3(0), Vec3(2), true);
     engine::SceneObject& part = Box("Part", Vec3(0.5f, 0, 0), Vec3(0.5f), false, Body::Kinematic);
