@@ -11,13 +11,7 @@ void Collider::SetTrigger(bool trigger) {
 }
 
 RigidBody* Collider::AttachedRigidBody() const {
-    for (const SceneObject* o = &Owner(); o != nullptr; o = o->Parent()) {
-        for (const auto& c : o->Components()) {
-            auto* rb = dynamic_cast<RigidBody*>(c.get());
-            if (rb != nullptr && rb->IsActiveAndEnabled()) return rb;
-        }
-    }
-    return nullptr;
+    return RigidBody::Nearest(Owner());
 }
 
 void Collider::ShapeChanged() {

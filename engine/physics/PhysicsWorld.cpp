@@ -91,7 +91,7 @@ struct JointEntry {
     std::unique_ptr<btPoint2PointConstraint> constraint;
     BodyEntry* own = nullptr;
     BodyEntry* connected = nullptr;
-    std::uint64_t anchorVersion = 0;  // of the joint's object, when it has no own body
+    std::uint64_t anchorVersion = 0;  // of the joint's object when its anchor was placed
     bool dirty = true;
 };
 
@@ -135,17 +135,6 @@ bool NearlyEqual(const Vec3& a, const Vec3& b) {
 template <class T>
 T* Resolve(Handle h) {
     return static_cast<T*>(Object::Resolve(h));
-}
-
-// The nearest live rigid body on the object or above it.
-RigidBody* LiveBodyAbove(const SceneObject& start) {
-    for (const SceneObject* o = &start; o != nullptr; o = o->Parent()) {
-        for (const auto& c : o->Components()) {
-            auto* rb = dynamic_cast<RigidBody*>(c.get());
-            if (rb != nullptr && rb->IsActiveAndEnabled()) return rb;
-        }
-    }
-    return nullptr;
 }
 
 struct PairFilter : btOverlapFilterCallback {
@@ -249,8 +238,9 @@ struct PhysicsWorld::Impl {
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, -9.81f, 0));
-        // Twice the default: a part swinging fast on a joint stretches it by about 2 % instead
-        // of 7 %.
+        // Twice the default iterations, with the joints' stiff drift correction, keep a part
+        // swinging fast on a joint within about 1 % of its length; the defaults let it stretch
+        // by 7 %.
         world.getSolverInfo().m_numIterations = 20;
         lastPairs.reserve(64);
         currentPairs.reserve(64);
@@ -300,12 +290,18 @@ void PhysicsWorld::Impl::Refresh() {
     for (auto& j : joints) {
         if (j->dirty) {
             RebuildJoint(*j);
-        } else if (j->constraint && j->own == nullptr) {
-            // Held by a point of the world: it follows the joint's object.
+        } else if (j->constraint) {
+            // The anchor follows the joint's object, also where that object moves on its own
+            // body (a hook on a turning arm) or holds the part to a point of the world.
             const SceneObject& o = j->joint->Owner();
             if (o.TransformVersion() != j->anchorVersion) {
                 j->anchorVersion = o.TransformVersion();
-                j->constraint->setPivotB(ToBt(o.TransformPoint(j->joint->Anchor())));
+                const btVector3 anchor = ToBt(o.TransformPoint(j->joint->Anchor()));
+                if (j->own == nullptr) {
+                    j->constraint->setPivotB(anchor);
+                } else {
+                    j->constraint->setPivotA(PoseOf(j->own->rb->Owner()).invXform(anchor));
+                }
             }
         }
     }
@@ -344,7 +340,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
     if (moved || e.attachDirty) {
         // Moving under another parent is also a transform change, so a re-parented collider
         // finds its new body here.
-        RigidBody* rb = LiveBodyAbove(o);
+        RigidBody* rb = RigidBody::Nearest(o);
         BodyEntry* body = rb != nullptr ? rb->entry_ : nullptr;
         if (body != e.body) {
             Detach(e);
@@ -617,7 +613,7 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
     PhysicsJoint& joint = *j.joint;
     RigidBody* connected = joint.ConnectedBody().Get();
     if (connected == nullptr || connected->entry_ == nullptr || !connected->entry_->inWorld) return;
-    RigidBody* own = LiveBodyAbove(joint.Owner());
+    RigidBody* own = RigidBody::Nearest(joint.Owner());
     if (own == connected) return;
     if (own != nullptr && (own->entry_ == nullptr || !own->entry_->inWorld)) return;
 
@@ -637,6 +633,7 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
                                                                  pivotInOwn, pivotInConnected);
         j.constraint->setParam(BT_CONSTRAINT_ERP, kJointErp);
         world.addConstraint(j.constraint.get(), true);
+        j.anchorVersion = jo.TransformVersion();
     } else {
         j.constraint =
             std::make_unique<btPoint2PointConstraint>(*j.connected->body, pivotInConnected);

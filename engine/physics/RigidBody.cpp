@@ -6,6 +6,16 @@
 
 namespace engine {
 
+RigidBody* RigidBody::Nearest(const SceneObject& object) {
+    for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            auto* rb = dynamic_cast<RigidBody*>(c.get());
+            if (rb != nullptr && rb->IsActiveAndEnabled()) return rb;
+        }
+    }
+    return nullptr;
+}
+
 void RigidBody::Changed() {
     if (world_ != nullptr) world_->BodyChanged(*this);
 }

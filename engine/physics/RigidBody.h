@@ -41,6 +41,10 @@ class RigidBody : public Component {
     /// Adds a force (newtons) through the centre of mass for the next physics step.
     void AddForce(const Vec3& force) { pendingForce_ += force; }
 
+    /// The enabled rigid body on `object` or the nearest one above it, or null: the body that
+    /// the object's colliders and joints belong to.
+    static RigidBody* Nearest(const SceneObject& object);
+
     /// The simulation's body for packages that drive it directly (vehicles); null while the
     /// body is not in the world.
     btRigidBody* NativeBody() const;

@@ -207,6 +207,25 @@ TEST_F(BodyTest, AJointWithoutItsOwnBodyHoldsToItsObjectsPoint) {
     EXPECT_GT(part.Position().y, 4.5f);
 }
 
+TEST_F(BodyTest, AJointOnAChildOfItsBodyFollowsThatChild) {
+    SceneObject& arm = Box("Arm", Vec3(0, 5, 0), Vec3(0.2f), true, Body::Kinematic);
+    SceneObject& part = Box("Part", Vec3(0, 4, 0), Vec3(0.4f), false, Body::Dynamic);
+    SceneObject* hook = nullptr;
+    Build([&](engine::Runtime& rt) {
+        hook = &rt.CreateObject("Hook", &arm);
+        hook->AddComponent<engine::PhysicsJoint>().SetConnectedBody(part.GetComponent<RigidBody>());
+    });
+    Steps(10);
+    for (int i = 0; i < 100; ++i) {
+        hook->SetLocalPosition(Vec3(0.02f * static_cast<float>(i), 0, 0));
+        Steps(1);
+    }
+    Steps(200);
+    // Swinging gently one unit below the hook that moved two units along the arm.
+    EXPECT_NEAR(part.Position().x, hook->Position().x, 0.25f);
+    EXPECT_NEAR(glm::length(part.Position() - hook->Position()), 1.0f, 0.03f);
+}
+
 TEST_F(BodyTest, TheSameSceneRunsTheSameWay) {
     const auto run = [this] {
         journal.clear();
