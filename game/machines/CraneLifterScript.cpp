@@ -1,0 +1,98 @@
+#include "game/machines/CraneLifterScript.h"
+
+#include <cmath>
+
+#include "engine/input/VirtualInput.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Runtime.h"
+#include "game/assembly/GamePlayManager.h"
+#include "game/assembly/Pickables.h"
+
+namespace game {
+namespace {
+
+// Sticks rest a little off centre; only a deliberate push moves the lifter.
+constexpr float kDeadZone = 0.3f;
+constexpr float kRayLength = 100.0f;
+constexpr float kIndicatorLift = 0.5f;
+
+// Spelled out rather than std::clamp, which is undefined for limits entered upside down.
+float Clamp(float value, float min, float max) {
+    if (value < min) return min;
+    if (value > max) return max;
+    return value;
+}
+
+}  // namespace
+
+void CraneLifterScript::OnUpdate() {
+    if (!canControl) return;
+    h = engine::Input::GetAxis("Horizontal");
+    h1 = engine::Input::GetAxis("Horizontal1");
+    v = engine::Input::GetAxis("Vertical");
+    v1 = engine::Input::GetAxis("Vertical1");
+
+    const engine::SceneObject& origin = *rayOrigin;
+    if (engine::Physics::Raycast(origin.Position(), origin.Forward(), hit, kRayLength)) {
+        indictor->SetPosition(hit.point + engine::Vec3(0.0f, kIndicatorLift, 0.0f));
+    }
+
+    engine::SceneObject& self = Owner();
+    const float dt = engine::Time::DeltaTime();
+    // World directions applied in the lifter's own frame: its heading turns them a second time,
+    // so after a turn by a the travel runs along the start axes turned by 2a. That is the
+    // hoist's handling; keep it.
+    if (std::abs(h) > kDeadZone) {
+        self.SetLocalRotation(self.LocalRotation() *
+                              engine::QuatFromEuler(self.Up() * (h * rotateSpeed * dt)));
+    }
+    if (std::abs(h1) > kDeadZone) {
+        self.SetPosition(self.Position() +
+                         self.TransformDirection(self.Right() * (h1 * moveSpeed * dt)));
+    }
+    if (std::abs(v) > kDeadZone) {
+        self.SetPosition(self.Position() +
+                         self.TransformDirection(self.Up() * (v * moveSpeed * dt)));
+    }
+    if (std::abs(v1) > kDeadZone) {
+        self.SetPosition(self.Position() +
+                         self.TransformDirection(self.Forward() * (v1 * moveSpeed * dt)));
+    }
+
+    const engine::Vec3 p = self.Position();
+    self.SetPosition({Clamp(p.x, boundry.minX, boundry.maxX),
+                      Clamp(p.y, boundry.minY, boundry.maxY),
+                      Clamp(p.z, boundry.minZ, boundry.maxZ)});
+}
+
+void CraneLifterScript::OnTriggerEnter(engine::Collider& other) {
+    engine::SceneObject& touched = other.Owner();
+
+    if (touched.CompareTag("Body") && GamePlayManager::instance->levelIndex == 0) {
+        auto* body = touched.GetComponentInParent<engine::RigidBody>();
+        if (body == nullptr) throw engine::ContentError("the \"Body\" has no RigidBody above it");
+        joint->SetConnectedBody(body);
+        // A triangle mesh cannot ride a moving body: its hull takes over while it hangs.
+        auto* mesh = body->Owner().GetComponentInChildren<engine::MeshCollider>();
+        if (mesh == nullptr) throw engine::ContentError("the hooked body has no MeshCollider");
+        mesh->SetConvex(true);
+        body->SetKinematic(false);
+    }
+
+    if (touched.CompareTag("Pickable")) {
+        auto* body = touched.GetComponentInParent<engine::RigidBody>();
+        if (body == nullptr) throw engine::ContentError("a \"Pickable\" has no RigidBody above it");
+        joint->SetConnectedBody(body);
+        auto* own = touched.GetComponent<engine::RigidBody>();
+        if (own == nullptr)
+            throw engine::ContentError("a \"Pickable\" has no RigidBody of its own");
+        own->SetKinematic(false);
+        auto* pickable = touched.GetComponent<Pickables>();
+        if (pickable == nullptr)
+            throw engine::ContentError("a \"Pickable\" object has no Pickables");
+        pickable->joint = joint;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,113 @@
+#include "game/machines/RobotTriggerScript.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "game/assembly/GamePlayManager.h"
+#include "game/assembly/Pickables.h"
+#include "game/assembly/WeldingParts.h"
+#include "game/machines/CustomPickableObjects.h"
+#include "game/machines/LookAtScript.h"
+
+namespace game {
+namespace {
+
+template <class T>
+T& Require(const engine::SceneObject& object, const char* what) {
+    T* c = object.GetComponent<T>();
+    if (c == nullptr) throw engine::ContentError(std::string(what) + " on " + object.Path());
+    return *c;
+}
+
+}  // namespace
+
+void RobotTriggerScript::OnCreate() {
+    carPartsWeldingEventListener = {this, &RobotTriggerScript::DoWelding};
+    stopWeldingListener = {this, &RobotTriggerScript::StopWelding};
+    weldingAudioSource = Owner().GetComponent<engine::SoundSource>();
+}
+
+void RobotTriggerScript::OnStart() {
+    gpmanager = GamePlayManager::Instance();
+}
+
+void RobotTriggerScript::OnEnable() {
+    EventManager::StartListening(events::kCarWelding, carPartsWeldingEventListener);
+    EventManager::StartListening(events::kStopWelding, stopWeldingListener);
+}
+
+void RobotTriggerScript::OnDisable() {
+    EventManager::StopListening(events::kCarWelding, carPartsWeldingEventListener);
+    EventManager::StopListening(events::kStopWelding, stopWeldingListener);
+}
+
+void RobotTriggerScript::SetNozles(int index) {
+    engine::At(nozles, index, "nozles")->SetActive(true);
+    if (index == 0) useWelding = true;
+    if (index == 1) usePaint = true;
+    if (index == 2) useGrabbing = true;
+}
+
+void RobotTriggerScript::DoWelding() {
+    if (useWelding) isWelding = true;
+}
+
+void RobotTriggerScript::StopWelding() {
+    isWelding = false;
+    weldingparticles->Owner().SetActive(false);
+}
+
+void RobotTriggerScript::OnTriggerEnter(engine::Collider& other) {
+    engine::SceneObject& touched = other.Owner();
+
+    if (touched.CompareTag("Pickable")) {
+        engine::RigidBody& body =
+            Require<engine::RigidBody>(touched, "a grabbed part has no RigidBody");
+        joint->SetConnectedBody(&body);
+        // Hanging free on the joint, the part swings under gravity.
+        body.SetKinematic(false);
+        Pickables& pickable = Require<Pickables>(touched, "a \"Pickable\" object has no Pickables");
+        pickable.joint = joint;
+        touched.Child(0).SetActive(false);
+        joint->SetConnectedAnchor(pickable.pivotTransform->LocalPosition());
+    }
+
+    if (auto* mission = touched.GetComponent<CustomPickableObjects>()) {
+        engine::SceneObject& mount = *engine::At(attachPositions, mission->id, "attachPositions");
+        touched.SetParent(&Owner());
+        touched.SetPosition(mount.Position());
+        touched.SetRotation(mount.Rotation());
+        touched.Child(0).SetActive(false);
+    }
+
+    if (touched.CompareTag("WeldingCollider")) {
+        canWeld = true;
+        WeldingParts& point = Require<WeldingParts>(touched, "a weld point has no WeldingParts");
+        point.partIndicatorParticles->SetActive(false);
+        engine::Slider& timer = *point.weldingTimeSlider;
+        engine::SceneObject* panel = timer.Owner().Parent();
+        if (panel == nullptr) throw engine::ContentError("weld timer has no panel above it");
+        panel->SetActive(true);
+        timer.Owner().SetActive(true);
+        gpmanager->gpItems.mapCamera->ChangeTarget(&touched, point.lookPoint->Position());
+        gpmanager->uiItems.weldingButton->SetActive(true);
+    }
+}
+
+void RobotTriggerScript::OnTriggerStay(engine::Collider& other) {
+    engine::SceneObject& touched = other.Owner();
+    if (!touched.CompareTag("WeldingCollider") || !isWelding) return;
+    engine::SoundSource& sound = *weldingAudioSource;
+    if (!sound.IsPlaying()) sound.Play();
+    engine::SceneObject& sparks = weldingparticles->Owner();
+    sparks.SetPosition(touched.Position());
+    sparks.SetActive(true);
+    Require<WeldingParts>(touched, "a weld point has no WeldingParts").DoingWelding();
+}
+
+void RobotTriggerScript::OnTriggerExit(engine::Collider& other) {
+    if (other.Owner().CompareTag("WeldingCollider")) {
+        gpmanager->uiItems.weldingButton->SetActive(false);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Runtime.h"
+#include "game/assembly/GamePlayManager.h"
+#include "game/core/EventManager.h"
+
+namespace car_test {
+
+/// Records, in order, every raise of the event names it is given, while enabled.
+class EventLog : public engine::Component {
+  public:
+    std::vector<std::string> names;
+    std::vector<std::string> seen;
+
+    void Note(std::string name) { seen.push_back(std::move(name)); }
+    int Count(const std::string& name) const {
+        int n = 0;
+        for (const std::string& s : seen) n += s == name ? 1 : 0;
+        return n;
+    }
+
+  protected:
+    void OnCreate() override {
+        for (const std::string& n : names) {
+            listeners_.push_back(engine::Listener<>::WithArgument(this, &EventLog::Note, n));
+        }
+    }
+    void OnEnable() override {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            game::EventManager::StartListening(names[i], listeners_[i]);
+        }
+    }
+    void OnDisable() override {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            game::EventManager::StopListening(names[i], listeners_[i]);
+        }
+    }
+
+  private:
+    std::vector<engine::Listener<>> listeners_;
+};
+
+/// The bus, a gameplay manager playing `levelIndex` (seven plain levels, inactive) and an
+/// event log of `names`. Call inside a build batch.
+inline game::GamePlayManager& Station(engine::Runtime& rt, int levelIndex,
+                                      std::vector<std::string> names, EventLog** log) {
+    rt.CreateObject("EventManager").AddComponent<game::EventManager>();
+    engine::SceneObject& levels = rt.CreateObject("Levels");
+    auto& manager = rt.CreateObject("GamePlayManager").AddComponent<game::GamePlayManager>();
+    manager.canTest = true;
+    manager.levelIndex = levelIndex;
+    for (int i = 0; i < 7; ++i) {
+        engine::SceneObject& o = rt.CreateObject("Level" + std::to_string(i), &levels);
+        manager.levelManager.emplace_back(&o.AddComponent<game::LevelManager>());
+        o.SetActive(false);
+    }
+    auto& l = rt.CreateObject("EventLog").AddComponent<EventLog>();
+    l.names = std::move(names);
+    *log = &l;
+    return manager;
+}
+
+}  // namespace car_test
