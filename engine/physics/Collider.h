@@ -23,7 +23,9 @@ enum class ColliderShape { Box, Sphere, Capsule, Mesh };
 /// both sides (see PhysicsWorld).
 class Collider : public Component {
   public:
+    /// Which shape class this is.
     ColliderShape Shape() const { return shape_; }
+    /// Whether it reports contacts instead of colliding; a change takes effect at the next step.
     bool IsTrigger() const { return isTrigger_; }
     void SetTrigger(bool trigger);
     /// The enabled rigid body on this object or the nearest one above it, or null (static).
@@ -51,8 +53,10 @@ class Collider : public Component {
 class BoxCollider final : public Collider {
   public:
     BoxCollider() : Collider(ColliderShape::Box) {}
+    /// Centre in the object's space.
     Vec3 Center() const { return center_; }
     void SetCenter(const Vec3& center);
+    /// Edge lengths in the object's space.
     Vec3 Size() const { return size_; }
     void SetSize(const Vec3& size);
 
@@ -65,8 +69,10 @@ class BoxCollider final : public Collider {
 class SphereCollider final : public Collider {
   public:
     SphereCollider() : Collider(ColliderShape::Sphere) {}
+    /// Centre in the object's space.
     Vec3 Center() const { return center_; }
     void SetCenter(const Vec3& center);
+    /// Radius before the object's scale.
     float Radius() const { return radius_; }
     void SetRadius(float radius);
 
@@ -80,12 +86,16 @@ class SphereCollider final : public Collider {
 class CapsuleCollider final : public Collider {
   public:
     CapsuleCollider() : Collider(ColliderShape::Capsule) {}
+    /// Centre in the object's space.
     Vec3 Center() const { return center_; }
     void SetCenter(const Vec3& center);
+    /// Radius before the object's scale (the larger of the two cross axes' scales applies).
     float Radius() const { return radius_; }
     void SetRadius(float radius);
+    /// Whole length before the object's scale along the capsule's axis.
     float Height() const { return height_; }
     void SetHeight(float height);
+    /// The object's axis the capsule lies along.
     int Direction() const { return direction_; }
     /// Throws ContentError for an axis other than 0, 1 or 2.
     void SetDirection(int axis);
@@ -105,8 +115,10 @@ class CapsuleCollider final : public Collider {
 class MeshCollider final : public Collider {
   public:
     MeshCollider() : Collider(ColliderShape::Mesh) {}
+    /// The shared mesh; changes to it are picked up before the next step or ray cast.
     const AssetRef<Mesh>& GetMesh() const { return mesh_; }
     void SetMesh(AssetRef<Mesh> mesh);
+    /// Convex hull (true) or triangles (false); a change takes effect at the next step.
     bool Convex() const { return convex_; }
     void SetConvex(bool convex);
 

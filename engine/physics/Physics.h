@@ -18,10 +18,13 @@ constexpr float kUnlimitedDistance = std::numeric_limits<float>::infinity();
 /// What a ray cast met. The references read as absent once their targets are destroyed, so a
 /// hit may be kept across frames.
 struct RaycastHit {
+    /// World point hit.
     Vec3 point{0, 0, 0};
     /// Surface normal at the point, facing the ray.
     Vec3 normal{0, 0, 0};
+    /// From the ray's origin to the point.
     float distance = 0.0f;
+    /// The collider hit.
     Ref<Collider> collider;
     /// The collider's rigid body, or empty for a static collider.
     Ref<RigidBody> rigidBody;
@@ -42,10 +45,12 @@ class Physics {
     static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                         float maxDistance = kUnlimitedDistance,
                         int layerMask = kDefaultRaycastLayers, bool hitTriggers = true);
+    /// The same along a ray (a camera's screen point ray, say).
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kUnlimitedDistance,
                         int layerMask = kDefaultRaycastLayers, bool hitTriggers = true) {
         return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, hitTriggers);
     }
+    /// The world's gravity, (0, -9.81, 0) unless set.
     static Vec3 Gravity();
     static void SetGravity(const Vec3& gravity);
 };

@@ -23,10 +23,13 @@ class PhysicsJoint : public Component {
     /// anchor becomes the point of the new body that lies at the anchor now, so it hangs where
     /// it was caught.
     void SetConnectedBody(Ref<RigidBody> body);
+    /// The holding point in the joint's own object's space.
     Vec3 Anchor() const { return anchor_; }
     void SetAnchor(const Vec3& anchor);
+    /// The held point in the connected body's object's space.
     Vec3 ConnectedAnchor() const { return connectedAnchor_; }
     void SetConnectedAnchor(const Vec3& anchor);
+    /// Whether connecting a body sets the connected anchor (default true).
     bool AutoConfigureConnectedAnchor() const { return autoConnectedAnchor_; }
     void SetAutoConfigureConnectedAnchor(bool automatic) { autoConnectedAnchor_ = automatic; }
 

@@ -30,17 +30,20 @@ class PhysicsJoint;
 /// the delivery checks each side before each call.
 class PhysicsWorld : public System {
   public:
+    /// Made by Of; owned by the runtime's system list.
     explicit PhysicsWorld(Runtime& runtime);
     ~PhysicsWorld() override;
 
     /// The runtime's world, made and registered on first use.
     static PhysicsWorld& Of(Runtime& runtime);
 
+    /// One physics step, run by the runtime in each fixed step.
     void FixedStep(float dt) override;
 
     /// See Physics::Raycast.
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                  int layerMask, bool hitTriggers);
+    /// See Physics::Gravity.
     Vec3 Gravity() const;
     void SetGravity(const Vec3& gravity);
 

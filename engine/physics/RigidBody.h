@@ -19,10 +19,14 @@ struct BodyEntry;
 /// sleep, so trigger contacts of resting bodies keep being reported.
 class RigidBody : public Component {
   public:
+    /// Mass in kilograms of a dynamic body (default 1); changes apply at the next step.
     float Mass() const { return mass_; }
     void SetMass(float mass);
+    /// Whether the world's gravity pulls a dynamic body.
     bool UseGravity() const { return useGravity_; }
     void SetUseGravity(bool useGravity);
+    /// Kinematic: follows its object; dynamic: moved by the simulation. Switching to dynamic
+    /// starts the body at rest.
     bool IsKinematic() const { return isKinematic_; }
     void SetKinematic(bool kinematic);
     /// Fraction of the linear velocity lost per second, 0 to 1.
@@ -32,7 +36,7 @@ class RigidBody : public Component {
     float AngularDamping() const { return angularDamping_; }
     void SetAngularDamping(float damping);
 
-    /// World velocity in units per second.
+    /// World velocity in units per second of a dynamic body (zero for a kinematic one).
     Vec3 Velocity() const;
     void SetVelocity(const Vec3& velocity);
     /// World angular velocity in radians per second.

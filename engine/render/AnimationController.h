@@ -16,7 +16,9 @@ namespace engine {
 /// offset from its rest position, and blends it back when the parameter turns false.
 class AnimationController : public Component {
   public:
+    /// A motion played while a bool parameter is true.
     struct Motion {
+        /// Name of the bool parameter that drives it.
         std::string parameter;
         /// Empty: the controller's own object.
         Ref<SceneObject> target;
@@ -30,6 +32,7 @@ class AnimationController : public Component {
 
     /// Declares a parameter with its start value (content does this when building the scene).
     void AddBool(std::string name, bool value = false);
+    /// Whether a parameter of this name was declared.
     bool HasParameter(std::string_view name) const;
     /// Sets a declared parameter; an undeclared name is logged as an error and ignored.
     void SetBool(std::string_view name, bool value);

@@ -13,17 +13,21 @@ class Camera : public Component {
   public:
     /// Vertical field of view in degrees (perspective cameras).
     float fieldOfView = 60.0f;
+    /// Distances of the near and far planes in front of the camera.
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+    /// Parallel projection instead of perspective.
     bool orthographic = false;
     /// Half the height of the view in world units (orthographic cameras).
     float orthographicSize = 5.0f;
     /// Size in pixels of the area the camera draws to.
     Vec2 viewportSize{1280.0f, 720.0f};
+    /// Colour the view is cleared to before drawing.
     Vec4 clearColor{0.2f, 0.22f, 0.25f, 1.0f};
     /// Cameras draw in increasing depth; later ones draw over earlier ones.
     int depth = 0;
 
+    /// Viewport width over height.
     float Aspect() const;
     /// The ray from the near plane through a screen point, in world space.
     Ray ScreenPointToRay(const Vec2& screenPoint) const;

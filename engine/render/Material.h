@@ -20,6 +20,7 @@ class Material {
     /// Name of the main colour property.
     static constexpr std::string_view kColor = "_Color";
 
+    /// One named colour.
     struct ColorProperty {
         std::string name;
         Vec4 value;
@@ -29,6 +30,7 @@ class Material {
     explicit Material(std::string materialName = "Material");
 
     std::string name;
+    /// The texture drawn over the surface, shared with whoever else holds it; may be empty.
     AssetRef<Texture> mainTexture;
 
     /// The main colour ("_Color").
@@ -38,6 +40,7 @@ class Material {
     Vec4 GetColor(std::string_view property) const;
     /// Sets a colour property, adding it when missing.
     void SetColor(std::string_view property, const Vec4& color);
+    /// Whether a colour of this name has been set.
     bool HasColor(std::string_view property) const;
     /// Colour properties in the order they were first set (drawing and dumps read them).
     const std::vector<ColorProperty>& Colors() const { return colors_; }

@@ -11,6 +11,7 @@ namespace engine {
 
 /// Axis-aligned box in a mesh's own space.
 struct MeshBounds {
+    /// Smallest and largest coordinates.
     Vec3 min{0, 0, 0};
     Vec3 max{0, 0, 0};
     Vec3 Center() const { return (min + max) * 0.5f; }
@@ -28,10 +29,12 @@ struct SubMesh {
 /// cross(b - a, c - a) points to (clockwise seen from the front in our left-handed space).
 class Mesh {
   public:
+    /// An empty mesh.
     explicit Mesh(std::string meshName = "Mesh");
 
     std::string name;
 
+    /// Positions in the mesh's own space.
     const std::vector<Vec3>& Vertices() const { return vertices_; }
     void SetVertices(std::vector<Vec3> vertices);
     /// One per vertex, or empty.
@@ -53,6 +56,7 @@ class Mesh {
 
     /// Vertex normals as the area-weighted mean of the faces around each vertex.
     void RecalculateNormals();
+    /// The box around every vertex.
     MeshBounds Bounds() const;
 
     /// Bumped by every change; colliders and drawing rebuild from a newer version.

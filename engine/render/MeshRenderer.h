@@ -16,12 +16,15 @@ namespace engine {
 /// written whole: changing an entry of a returned array changes nothing until it is written.
 class MeshRenderer : public Component {
   public:
+    /// The shared mesh drawn.
     AssetRef<Mesh> mesh;
 
+    /// Number of material slots.
     std::size_t MaterialCount() const { return materials_.size(); }
 
     /// The slots as they are, shared or own.
     std::vector<AssetRef<Material>> GetSharedMaterials() const { return materials_; }
+    /// Writes the slots whole, keeping each material as it is.
     void SetSharedMaterials(std::vector<AssetRef<Material>> materials);
     /// Slot 0, or empty when there are no slots.
     AssetRef<Material> GetSharedMaterial() const;
@@ -35,6 +38,7 @@ class MeshRenderer : public Component {
     void SetMaterials(std::vector<AssetRef<Material>> materials);
     /// The own copy in slot 0, or empty when there are no slots.
     AssetRef<Material> GetMaterial();
+    /// Puts a material into slot 0, as SetSharedMaterial does.
     void SetMaterial(AssetRef<Material> material) { SetSharedMaterial(std::move(material)); }
 
   private:

@@ -23,6 +23,7 @@ struct Particle {
 /// Random choices come from the emitter's own seeded sequence, so runs repeat exactly.
 class ParticleEmitter : public Component {
   public:
+    /// Colour, lifetime (seconds), speed (units per second) and size of each new particle.
     Vec4 startColor{1, 1, 1, 1};
     float startLifetime = 1.0f;
     float startSpeed = 2.0f;
@@ -33,12 +34,14 @@ class ParticleEmitter : public Component {
     float coneAngle = 20.0f;
     /// Multiplies a downward acceleration of 9.81.
     float gravityModifier = 0.0f;
+    /// Births beyond this many live particles are skipped.
     std::size_t maxParticles = 256;
     /// Starts playing each time the emitter becomes enabled on an active object.
     bool playOnEnable = true;
     /// A non-looping emitter stops emitting after `duration` seconds of play.
     bool looping = true;
     float duration = 5.0f;
+    /// Start of the emitter's random sequence, taken at its first Play.
     std::uint32_t seed = 1;
 
     /// Starts emitting; does nothing while already playing.

@@ -18,8 +18,10 @@ class Texture {
     virtual ~Texture() = default;
 
     std::string name;
+    /// How GetPixel and SetPixel treat coordinates outside the image.
     TextureWrap wrapMode = TextureWrap::Repeat;
 
+    /// Size in pixels, fixed at creation.
     int Width() const { return width_; }
     int Height() const { return height_; }
 
