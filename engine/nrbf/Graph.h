@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,13 +14,15 @@
 
 namespace engine::nrbf {
 
-/// One primitive value as the stream stores it. Integers, Boolean, TimeSpan and DateTime keep
-/// their little-endian bits in `bits`; Single and Double keep their IEEE bit patterns; Char keeps
-/// its Unicode code point in `bits`; Decimal keeps its decimal text in `text`.
+/// One primitive value as the stream stores it; plain data, cheap to copy. Integers, Boolean,
+/// TimeSpan and DateTime keep their little-endian bits in `bits`; Single and Double keep their
+/// IEEE bit patterns; Char keeps its Unicode code point. Decimal keeps the value as the class
+/// library's decimal type holds it: a 96-bit magnitude (the low 64 bits in `bits`, the rest in
+/// bits 0-31 of `high`), a scale of 0 to 28 (bits 32-39 of `high`) and a sign (bit 63 of `high`).
 struct Primitive {
     PrimitiveType type = PrimitiveType::None;
     std::uint64_t bits = 0;
-    std::string text;
+    std::uint64_t high = 0;
 
     /// Builders for the common types; each sets `type` and the bits.
     static Primitive Boolean(bool value);
@@ -32,13 +33,18 @@ struct Primitive {
     static Primitive Double(double value);
     static Primitive Single(float value);
     static Primitive Char(char32_t codePoint);
-    static Primitive Decimal(std::string text);
+    /// A Decimal from the text the stream carries ("-12.50"): an optional minus, digits, and
+    /// optionally a point and more digits. None when the text is not of that form or the value
+    /// does not fit the decimal type (at most 2^96 - 1 and 28 digits after the point).
+    static std::optional<Primitive> Decimal(std::string_view text);
 
     /// Reading back; each is none when `type` is another type.
     std::optional<bool> AsBoolean() const;
     std::optional<std::int32_t> AsInt32() const;
     std::optional<std::int64_t> AsInt64() const;
     std::optional<double> AsDouble() const;
+    /// The text form of a Decimal, as the stream carries it.
+    std::string DecimalText() const;
 
     friend bool operator==(const Primitive&, const Primitive&) = default;
 };
@@ -140,19 +146,28 @@ public:
     /// Library id to library name.
     std::map<std::int32_t, std::string> libraries;
 
-    /// Adds an object; throws std::invalid_argument when the id is 0 or already taken.
+    /// Adds an object; throws std::invalid_argument when the id is 0 or already taken. The
+    /// reference is valid until the next Add.
     Object& Add(std::int32_t id, ObjectBody body);
     /// The object with this id, or null.
     const Object* Find(std::int32_t id) const;
     Object* Find(std::int32_t id);
-    /// Objects in the order they were added; references to them stay valid while objects are
-    /// added.
-    const std::deque<Object>& Objects() const { return objects_; }
+    /// Position of the object with this id in Objects(), or none.
+    std::optional<std::size_t> IndexOf(std::int32_t id) const;
+    /// Objects in the order they were added.
+    const std::vector<Object>& Objects() const { return objects_; }
+    Object& At(std::size_t index) { return objects_[index]; }
     std::size_t Size() const { return objects_.size(); }
+    /// Makes room for this many objects, for builders that know their count.
+    void Reserve(std::size_t count);
 
 private:
-    std::deque<Object> objects_;
-    std::unordered_map<std::int32_t, std::size_t> index_;
+    std::vector<Object> objects_;
+    // Streams number their objects from 1 upwards, so most ids index a vector directly
+    // (position + 1, 0 for none); ids far beyond the object count go to the map, which keeps a
+    // stream with a huge id from sizing the vector by it.
+    std::vector<std::uint32_t> dense_;
+    std::unordered_map<std::int32_t, std::size_t> sparse_;
 };
 
 }  // namespace engine::nrbf

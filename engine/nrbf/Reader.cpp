@@ -1,5 +1,6 @@
 #include "engine/nrbf/Reader.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -49,9 +50,10 @@ bool IsArrayRecord(std::uint8_t type) {
             type <= static_cast<std::uint8_t>(RecordType::ArraySingleString));
 }
 
-// A class or array whose member values or elements are still being read. Objects live in the
-// graph's deque, so the pointers stay valid while nested objects are added.
+// A class or array whose member values or elements are still being read. The pointers point
+// into the graph's objects and are refreshed whenever adding an object moves them.
 struct Frame {
+    std::size_t objectIndex = 0;
     std::vector<Value>* values = nullptr;
     // Class frames: one type per member; array frames: the one element type.
     const MemberType* types = nullptr;
@@ -234,7 +236,10 @@ private:
         if (type == PrimitiveType::Char) {
             value.bits = ReadUtf8Char();
         } else if (type == PrimitiveType::Decimal) {
-            value.text = ReadString("a Decimal value");
+            const std::string text = ReadString("a Decimal value");
+            const std::optional<Primitive> decimal = Primitive::Decimal(text);
+            if (!decimal) Fail("the Decimal value '" + text + "' is not a number the decimal type holds");
+            value = *decimal;
         } else {
             value.bits = ReadLittleEndian(FixedPrimitiveSize(type), "a primitive value");
         }
@@ -278,14 +283,17 @@ private:
         }
     }
 
-    void CheckLibrary(std::int32_t id, const std::string& forWhat) const {
+    // `forWhat` names the user of the library; called only for the message.
+    template <class Describe>
+    void CheckLibrary(std::int32_t id, Describe forWhat) const {
         if (!graph_.libraries.contains(id)) {
-            Fail(forWhat + " names library id " + std::to_string(id) +
+            Fail(forWhat() + " names library id " + std::to_string(id) +
                  ", which no earlier BinaryLibrary record defines");
         }
     }
 
-    MemberType ReadTypeInfo(BinaryType binaryType, const std::string& forWhat) {
+    // `member` names the member the type belongs to (none for an array's element type).
+    MemberType ReadTypeInfo(BinaryType binaryType, const ClassInfo* info, std::size_t member) {
         MemberType type;
         type.binaryType = binaryType;
         switch (binaryType) {
@@ -299,7 +307,10 @@ private:
             case BinaryType::Class:
                 type.className = ReadString("a class name");
                 type.libraryId = ReadI32("a library id");
-                CheckLibrary(type.libraryId, forWhat + " of class '" + type.className + "'");
+                CheckLibrary(type.libraryId, [&] {
+                    return (info ? "member '" + info->memberNames[member] + "'" : std::string("the element type")) +
+                           " of class '" + type.className + "'";
+                });
                 break;
             default:
                 break;
@@ -344,12 +355,30 @@ private:
         Object& object = graph_.Add(id, std::move(body));
         object.recordType = static_cast<RecordType>(recordType_);
         object.offset = recordStart_;
+        if (graph_.Objects().data() != objectsData_) {
+            objectsData_ = graph_.Objects().data();
+            for (Frame& frame : stack_) Refresh(frame);
+        }
         return object;
+    }
+
+    void Refresh(Frame& frame) {
+        Object& object = graph_.At(frame.objectIndex);
+        if (auto* instance = std::get_if<ClassObject>(&object.body)) {
+            frame.values = &instance->members;
+        } else if (auto* single = std::get_if<SingleArray>(&object.body)) {
+            frame.values = &single->elements;
+        } else {
+            auto& array = std::get<BinaryArray>(object.body);
+            frame.values = &array.elements;
+            frame.types = &array.elementType;
+        }
     }
 
     Frame ClassFrame(Object& object, const ClassInfo& info) {
         auto& classObject = std::get<ClassObject>(object.body);
         Frame frame;
+        frame.objectIndex = graph_.Size() - 1;
         frame.values = &classObject.members;
         frame.types = info.memberTypes.data();
         frame.classInfo = &info;
@@ -384,33 +413,40 @@ private:
         }
         info->memberTypes.reserve(count);
         for (std::int32_t i = 0; i < count; ++i) {
-            info->memberTypes.push_back(
-                ReadTypeInfo(binaryTypes[i], "member '" + info->memberNames[i] + "'"));
+            info->memberTypes.push_back(ReadTypeInfo(binaryTypes[i], info.get(), i));
         }
         if (!system) {
             std::int32_t libraryId = ReadI32("the library id");
-            CheckLibrary(libraryId, "class '" + info->name + "'");
+            CheckLibrary(libraryId, [&] { return "class '" + info->name + "'"; });
             info->libraryId = libraryId;
         }
-        Object& object = AddObject(id, ClassObject{info, {}});
-        metadata_.emplace(id, info);
-        if (count > 0) frame = ClassFrame(object, *info);
+        AddClass(id, std::move(info), frame);
         return id;
     }
 
     std::int32_t ParseClassWithId(std::optional<Frame>& frame) {
         std::int32_t id = ReadObjectId("the object id");
         std::int32_t metadataId = ReadI32("the metadata id");
-        auto it = metadata_.find(metadataId);
-        if (it == metadata_.end()) {
+        // Any class object read before (or being read) carries the metadata.
+        const Object* earlier = graph_.Find(metadataId);
+        const auto* instance = earlier ? std::get_if<ClassObject>(&earlier->body) : nullptr;
+        if (!instance) {
             Fail("metadata id " + std::to_string(metadataId) +
                  " names no class record read before it");
         }
-        std::shared_ptr<const ClassInfo> info = it->second;
-        Object& object = AddObject(id, ClassObject{info, {}});
-        metadata_.emplace(id, info);
-        if (!info->memberTypes.empty()) frame = ClassFrame(object, *info);
+        AddClass(id, instance->info, frame);
         return id;
+    }
+
+    void AddClass(std::int32_t id, std::shared_ptr<const ClassInfo> info, std::optional<Frame>& frame) {
+        const ClassInfo& metadata = *info;
+        const std::size_t count = metadata.memberTypes.size();
+        Object& object = AddObject(id, ClassObject{std::move(info), {}});
+        if (count == 0) return;
+        // Reserving all of a huge count would let nested short records allocate far more than
+        // their bytes; beyond a few members the vector grows as values arrive.
+        std::get<ClassObject>(object.body).members.reserve(std::min<std::size_t>(count, 64));
+        frame = ClassFrame(object, metadata);
     }
 
     std::int32_t ParseArraySinglePrimitive() {
@@ -443,10 +479,12 @@ private:
         CountElements(static_cast<std::uint64_t>(length));
         Object& object = AddObject(id, SingleArray{strings, {}});
         auto& array = std::get<SingleArray>(object.body);
+        array.elements.reserve(std::min<std::int32_t>(length, 64));
         static const MemberType kObjectType{BinaryType::Object, PrimitiveType::None, {}, 0};
         static const MemberType kStringType{BinaryType::String, PrimitiveType::None, {}, 0};
         if (length > 0) {
             Frame next;
+            next.objectIndex = graph_.Size() - 1;
             next.values = &array.elements;
             next.types = strings ? &kStringType : &kObjectType;
             next.count = static_cast<std::size_t>(length);
@@ -490,7 +528,7 @@ private:
             }
         }
         BinaryType elementType = ReadBinaryType("the element type");
-        array.elementType = ReadTypeInfo(elementType, "the element type");
+        array.elementType = ReadTypeInfo(elementType, nullptr, 0);
         CountElements(total);
         std::size_t count = static_cast<std::size_t>(total);
         if (elementType == BinaryType::Primitive) {
@@ -511,7 +549,9 @@ private:
         Object& object = AddObject(id, std::move(array));
         auto& stored = std::get<BinaryArray>(object.body);
         if (count > 0) {
+            stored.elements.reserve(std::min<std::size_t>(count, 64));
             Frame next;
+            next.objectIndex = graph_.Size() - 1;
             next.values = &stored.elements;
             next.types = &stored.elementType;
             next.count = count;
@@ -585,12 +625,11 @@ private:
                                                 !IsArrayRecord(recordType_)))) {
             FailUnexpected("for " + SlotName(frame));
         }
-        // The parent's value is stored before the child frame is pushed: pushing may move the
-        // frames, and the parent's values must stay in member order.
-        std::vector<Value>* parentValues = frame.values;
+        // The parent's value is stored before the child frame is pushed, to keep member order;
+        // adding the child may have moved the parent's values, which the frame tracks.
         std::optional<Frame> child;
         std::int32_t id = ParseObject(child);
-        parentValues->push_back(Reference{id});
+        frame.values->push_back(Reference{id});
         if (child) Push(*child);
     }
 
@@ -611,7 +650,7 @@ private:
     std::uint8_t recordType_ = 0;
     std::size_t elementsUsed_ = 0;
     Graph graph_;
-    std::unordered_map<std::int32_t, std::shared_ptr<const ClassInfo>> metadata_;
+    const Object* objectsData_ = nullptr;
     std::vector<std::pair<std::int32_t, std::size_t>> references_;
     std::vector<Frame> stack_;
 };

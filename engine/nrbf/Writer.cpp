@@ -1,10 +1,8 @@
 #include "engine/nrbf/Writer.h"
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 namespace engine::nrbf {
@@ -32,7 +30,8 @@ std::size_t FixedSize(PrimitiveType type) {
 
 class Emitter {
 public:
-    Emitter(const Graph& graph, std::vector<std::uint8_t>& out) : graph_(graph), out_(out) {}
+    Emitter(const Graph& graph, std::vector<std::uint8_t>& out)
+        : graph_(graph), out_(out), newIds_(graph.Size(), 0) {}
 
     void Run() {
         const Object* root = graph_.Find(graph_.rootId);
@@ -53,18 +52,18 @@ public:
         } else {
             queue_.push_back(root);
         }
-        while (!queue_.empty()) {
-            const Object* object = queue_.front();
-            queue_.pop_front();
-            WriteObject(*object);
-        }
+        for (std::size_t next = 0; next < queue_.size(); ++next) WriteObject(*queue_[next]);
         Record(RecordType::MessageEnd);
     }
 
 private:
+    std::size_t Position(const Object& object) const {
+        return static_cast<std::size_t>(&object - graph_.Objects().data());
+    }
+
     std::int32_t Assign(const Object& object) {
         const std::int32_t id = nextId_++;
-        ids_.emplace(object.id, id);
+        newIds_[Position(object)] = id;
         return id;
     }
 
@@ -111,7 +110,7 @@ private:
         if (value.type == PrimitiveType::Char) {
             Utf8(static_cast<char32_t>(value.bits));
         } else if (value.type == PrimitiveType::Decimal) {
-            String(value.text);
+            String(value.DecimalText());
         } else if (std::size_t size = FixedSize(value.type)) {
             Bits(value.bits, size);
         } else {
@@ -120,30 +119,39 @@ private:
         }
     }
 
-    void PrimitiveOfType(const Value& value, PrimitiveType type, const std::string& where) {
+    // `where` names the value; called only for the message.
+    template <class Describe>
+    void PrimitiveOfType(const Value& value, PrimitiveType type, Describe where) {
         const auto* primitive = std::get_if<Primitive>(&value);
         if (!primitive || primitive->type != type) {
-            throw WriteError(where + " is declared " + PrimitiveTypeName(type) +
+            throw WriteError(where() + " is declared " + PrimitiveTypeName(type) +
                              " but holds another kind of value");
         }
         RawPrimitive(*primitive);
     }
 
+    const std::int32_t* WrittenLibrary(std::int32_t libraryId) const {
+        for (const auto& [graphId, streamId] : libraryIds_) {
+            if (graphId == libraryId) return &streamId;
+        }
+        return nullptr;
+    }
+
     void EnsureLibrary(std::int32_t libraryId) {
-        if (libraryIds_.contains(libraryId)) return;
+        if (WrittenLibrary(libraryId)) return;
         auto it = graph_.libraries.find(libraryId);
         if (it == graph_.libraries.end()) {
             throw WriteError("library id " + std::to_string(libraryId) +
                              " names no library of the graph");
         }
         const std::int32_t id = nextId_++;
-        libraryIds_.emplace(libraryId, id);
+        libraryIds_.emplace_back(libraryId, id);
         Record(RecordType::BinaryLibrary);
         I32(id);
         String(it->second);
     }
 
-    std::int32_t LibraryId(std::int32_t libraryId) const { return libraryIds_.at(libraryId); }
+    std::int32_t LibraryId(std::int32_t libraryId) const { return *WrittenLibrary(libraryId); }
 
     const std::string& LibraryName(std::int32_t libraryId) const {
         return graph_.libraries.at(libraryId);
@@ -199,7 +207,7 @@ private:
         for (const MemberType& type : info.memberTypes) {
             if (type.binaryType == BinaryType::Class) EnsureLibrary(type.libraryId);
         }
-        const std::int32_t id = ids_.at(object.id);
+        const std::int32_t id = newIds_[Position(object)];
         const ClassMetadata* earlier = nullptr;
         for (const ClassMetadata& written : classes_) {
             if (SameClass(*written.info, info)) {
@@ -229,8 +237,9 @@ private:
             const MemberType& type = info.memberTypes[i];
             const Value& value = instance.members[i];
             if (type.binaryType == BinaryType::Primitive) {
-                PrimitiveOfType(value, type.primitiveType,
-                                "member '" + info.memberNames[i] + "' of class '" + info.name + "'");
+                PrimitiveOfType(value, type.primitiveType, [&] {
+                    return "member '" + info.memberNames[i] + "' of class '" + info.name + "'";
+                });
             } else {
                 ValueRecord(value);
             }
@@ -250,16 +259,17 @@ private:
             return;
         }
         const std::int32_t target = std::get<Reference>(value).id;
-        if (auto it = ids_.find(target); it != ids_.end()) {
-            Record(RecordType::MemberReference);
-            I32(it->second);
-            return;
-        }
-        const Object* object = graph_.Find(target);
-        if (!object) {
+        const std::optional<std::size_t> index = graph_.IndexOf(target);
+        if (!index) {
             throw WriteError("a reference names object " + std::to_string(target) +
                              ", which the graph does not hold");
         }
+        if (const std::int32_t written = newIds_[*index]) {
+            Record(RecordType::MemberReference);
+            I32(written);
+            return;
+        }
+        const Object* object = &graph_.Objects()[*index];
         const std::int32_t id = Assign(*object);
         if (const auto* text = std::get_if<StringObject>(&object->body)) {
             Record(RecordType::BinaryObjectString);
@@ -295,7 +305,7 @@ private:
     }
 
     void WriteObject(const Object& object) {
-        const std::int32_t id = ids_.at(object.id);
+        const std::int32_t id = newIds_[Position(object)];
         std::visit(
             [&](const auto& body) {
                 using Body = std::decay_t<decltype(body)>;
@@ -372,8 +382,9 @@ private:
         TypeInfo(array.elementType);
         if (array.elementType.binaryType == BinaryType::Primitive) {
             for (const Value& value : array.elements) {
-                PrimitiveOfType(value, array.elementType.primitiveType,
-                                "an element of array object " + std::to_string(object.id));
+                PrimitiveOfType(value, array.elementType.primitiveType, [&] {
+                    return "an element of array object " + std::to_string(object.id);
+                });
             }
         } else {
             Elements(array.elements);
@@ -388,10 +399,13 @@ private:
     const Graph& graph_;
     std::vector<std::uint8_t>& out_;
     std::int32_t nextId_ = 1;
-    std::unordered_map<std::int32_t, std::int32_t> ids_;
-    std::unordered_map<std::int32_t, std::int32_t> libraryIds_;
+    // The stream id of each graph object (by position), 0 until it is met.
+    std::vector<std::int32_t> newIds_;
+    // Graph library id to stream library id, for the few libraries a stream has.
+    std::vector<std::pair<std::int32_t, std::int32_t>> libraryIds_;
     std::vector<ClassMetadata> classes_;
-    std::deque<const Object*> queue_;
+    // Objects to write, first met first; written ones stay, so the vector is the queue.
+    std::vector<const Object*> queue_;
 };
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "game/persistence/SaveFormat.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
-#include <unordered_map>
 
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
+#include "game/persistence/CanonicalCodec.h"
+#include "game/persistence/SaveSchema.h"
 
 #ifndef CARFACTORY_GAME_LIBRARY_NAME
 #define CARFACTORY_GAME_LIBRARY_NAME \
@@ -19,74 +19,12 @@ namespace nrbf = engine::nrbf;
 
 namespace {
 
-constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
-constexpr std::string_view kListSuffix = "]]";
-
-std::string ListClassName(std::string_view libraryName) {
-    std::string name(kListPrefix);
-    name += "VehicleData, ";
-    name += libraryName;
-    name += kListSuffix;
-    return name;
-}
-
-nrbf::MemberType PrimitiveMember(nrbf::PrimitiveType type) {
-    return {nrbf::BinaryType::Primitive, type, {}, 0};
-}
-
-// The class metadata of a save file for one library name. The game's own library name is
-// built once; the metadata is immutable, so graphs share it.
-struct Schema {
-    static constexpr std::int32_t kLibraryId = 2;
-    std::string libraryName;
-    std::shared_ptr<const nrbf::ClassInfo> playerData;
-    std::shared_ptr<const nrbf::ClassInfo> settingScript;
-    std::shared_ptr<const nrbf::ClassInfo> list;
-    std::shared_ptr<const nrbf::ClassInfo> vehicleData;
-    nrbf::MemberType vehicleElement;
-
-    explicit Schema(std::string_view library) : libraryName(library) {
-        using nrbf::BinaryType;
-        using nrbf::PrimitiveType;
-        playerData = std::make_shared<nrbf::ClassInfo>(nrbf::ClassInfo{
-            "PlayerData",
-            kLibraryId,
-            {"settingValues", "totalCoins", "unlockedLevels", "vehicles", "rateUs"},
-            {{BinaryType::Class, PrimitiveType::None, "SettingScript", kLibraryId},
-             PrimitiveMember(PrimitiveType::Int32),
-             PrimitiveMember(PrimitiveType::Int32),
-             {BinaryType::SystemClass, PrimitiveType::None, ListClassName(library), 0},
-             PrimitiveMember(PrimitiveType::Boolean)}});
-        settingScript = std::make_shared<nrbf::ClassInfo>(nrbf::ClassInfo{
-            "SettingScript",
-            kLibraryId,
-            {"isMusicSoundOn", "iseffectSoundOn"},
-            {PrimitiveMember(PrimitiveType::Boolean), PrimitiveMember(PrimitiveType::Boolean)}});
-        list = std::make_shared<nrbf::ClassInfo>(nrbf::ClassInfo{
-            ListClassName(library),
-            std::nullopt,
-            {"_items", "_size", "_version"},
-            {{BinaryType::Class, PrimitiveType::None, "VehicleData[]", kLibraryId},
-             PrimitiveMember(PrimitiveType::Int32),
-             PrimitiveMember(PrimitiveType::Int32)}});
-        vehicleData = std::make_shared<nrbf::ClassInfo>(nrbf::ClassInfo{
-            "VehicleData",
-            kLibraryId,
-            {"vehicleName", "isVehiceUnlocked", "vehiclePrice", "specsBarValue"},
-            {{BinaryType::String, PrimitiveType::None, {}, 0},
-             PrimitiveMember(PrimitiveType::Boolean),
-             PrimitiveMember(PrimitiveType::Int32),
-             {BinaryType::PrimitiveArray, PrimitiveType::Int32, {}, 0}}});
-        vehicleElement = {BinaryType::Class, PrimitiveType::None, "VehicleData", kLibraryId};
-    }
-};
-
-const Schema& SchemaFor(std::string_view libraryName, std::unique_ptr<Schema>& other) {
-    static const Schema game(GameLibraryName());
-    if (libraryName == game.libraryName) return game;
-    other = std::make_unique<Schema>(libraryName);
-    return *other;
-}
+using save_format::kListPrefix;
+using save_format::kListSuffix;
+using save_format::Schema;
+using save_format::SchemaFor;
+using save_format::ValueIds;
+using save_format::HashValues;
 
 // --- reading --------------------------------------------------------------------------------
 
@@ -97,11 +35,11 @@ public:
 
     PlayerData Run() {
         const nrbf::Object& root = *graph_.Find(graph_.rootId);
-        const nrbf::ClassObject& player = ExpectClass(root, "PlayerData", "the root");
+        const nrbf::ClassObject& player = ExpectClass(root, "PlayerData", [] { return std::string("the root"); });
         PlayerData data;
         const nrbf::Object& settingsObject = Target(root, player, "settingValues");
         const nrbf::ClassObject& settings =
-            ExpectClass(settingsObject, "SettingScript", "member 'settingValues'");
+            ExpectClass(settingsObject, "SettingScript", [] { return std::string("member 'settingValues'"); });
         data.settingValues.isMusicSoundOn = Boolean(settingsObject, settings, "isMusicSoundOn");
         data.settingValues.iseffectSoundOn = Boolean(settingsObject, settings, "iseffectSoundOn");
         data.totalCoins = Int32(root, player, "totalCoins");
@@ -136,14 +74,16 @@ private:
 
     std::string GameLibraryText() const { return "library '" + std::string(library_) + "'"; }
 
+    // `what` names the object; called only for the message.
+    template <class What>
     const nrbf::ClassObject& ExpectClass(const nrbf::Object& object, std::string_view className,
-                                         const std::string& what) const {
+                                         What what) const {
         const auto* instance = std::get_if<nrbf::ClassObject>(&object.body);
         if (!instance || instance->info->name != className) {
-            Fail(what + " is " + Describe(object) + ", not a " + std::string(className), object);
+            Fail(what() + " is " + Describe(object) + ", not a " + std::string(className), object);
         }
         if (!instance->info->libraryId || !InGameLibrary(*instance->info->libraryId)) {
-            Fail(what + " is a " + std::string(className) + " from another library than " +
+            Fail(what() + " is a " + std::string(className) + " from another library than " +
                      GameLibraryText(),
                  object);
         }
@@ -251,7 +191,7 @@ private:
 
     VehicleData Vehicle(const nrbf::Object& object, std::int32_t index) const {
         const nrbf::ClassObject& vehicle =
-            ExpectClass(object, "VehicleData", "vehicle " + std::to_string(index));
+            ExpectClass(object, "VehicleData", [&] { return "vehicle " + std::to_string(index); });
         VehicleData data;
         if (const nrbf::Object* name = OptionalTarget(object, vehicle, "vehicleName")) {
             const auto* text = std::get_if<nrbf::StringObject>(&name->body);
@@ -287,9 +227,11 @@ nrbf::Graph PlayerDataToGraph(const PlayerData& data, std::string_view libraryNa
     std::unique_ptr<Schema> otherSchema;
     const Schema& schema = SchemaFor(libraryName, otherSchema);
 
+    const auto& items = data.vehicles.items;
     nrbf::Graph graph;
     graph.rootId = 1;
-    graph.libraries.emplace(Schema::kLibraryId, schema.libraryName);
+    graph.libraries.emplace(save_format::kLibraryId, schema.libraryName);
+    graph.Reserve(4 + 3 * items.size());
     // Ids only need to be unique: the writer renumbers in the order it meets the objects.
     std::int32_t nextId = 3;
     auto add = [&](nrbf::ObjectBody body) { return graph.Add(nextId++, std::move(body)).id; };
@@ -299,9 +241,8 @@ nrbf::Graph PlayerDataToGraph(const PlayerData& data, std::string_view libraryNa
         {nrbf::Primitive::Boolean(data.settingValues.isMusicSoundOn),
          nrbf::Primitive::Boolean(data.settingValues.iseffectSoundOn)}});
 
-    std::unordered_map<std::string, std::int32_t> names;
-    std::map<std::vector<std::int32_t>, std::int32_t> arrays;
-    const auto& items = data.vehicles.items;
+    ValueIds<std::string> names(items.size());
+    ValueIds<std::vector<std::int32_t>> arrays(items.size());
     nrbf::BinaryArray storage;
     storage.arrayType = nrbf::BinaryArrayType::Single;
     const std::int64_t slots =
@@ -312,23 +253,23 @@ nrbf::Graph PlayerDataToGraph(const PlayerData& data, std::string_view libraryNa
     for (const VehicleData& vehicle : items) {
         nrbf::Value name = nrbf::NullValue{};
         if (vehicle.vehicleName) {
-            auto [it, inserted] = names.try_emplace(*vehicle.vehicleName, 0);
-            if (inserted) it->second = add(nrbf::StringObject{*vehicle.vehicleName});
-            name = nrbf::Reference{it->second};
+            std::int32_t& id = names.Find(*vehicle.vehicleName, std::hash<std::string>{}(*vehicle.vehicleName));
+            if (id == 0) id = add(nrbf::StringObject{*vehicle.vehicleName});
+            name = nrbf::Reference{id};
         }
         nrbf::Value specs = nrbf::NullValue{};
         if (vehicle.specsBarValue) {
-            auto [it, inserted] = arrays.try_emplace(*vehicle.specsBarValue, 0);
-            if (inserted) {
+            std::int32_t& id = arrays.Find(*vehicle.specsBarValue, HashValues(*vehicle.specsBarValue));
+            if (id == 0) {
                 nrbf::PrimitiveArray array;
                 array.elementType = nrbf::PrimitiveType::Int32;
                 array.values.reserve(vehicle.specsBarValue->size());
                 for (std::int32_t value : *vehicle.specsBarValue) {
                     array.values.push_back(nrbf::Primitive::Int32(value));
                 }
-                it->second = add(std::move(array));
+                id = add(std::move(array));
             }
-            specs = nrbf::Reference{it->second};
+            specs = nrbf::Reference{id};
         }
         const std::int32_t vehicleId = add(nrbf::ClassObject{
             schema.vehicleData,
@@ -359,10 +300,18 @@ PlayerData GraphToPlayerData(const nrbf::Graph& graph, std::string_view libraryN
 }
 
 std::vector<std::uint8_t> EncodePlayerData(const PlayerData& data, std::string_view libraryName) {
-    return nrbf::Write(PlayerDataToGraph(data, libraryName));
+    std::unique_ptr<Schema> otherSchema;
+    std::vector<std::uint8_t> bytes;
+    save_format::WriteCanonical(data, SchemaFor(libraryName, otherSchema), bytes);
+    return bytes;
 }
 
 PlayerData DecodePlayerData(std::span<const std::uint8_t> bytes, std::string_view libraryName) {
+    std::unique_ptr<Schema> otherSchema;
+    PlayerData data;
+    // Files in the save format's own layout take the direct path; any other layout, and any
+    // damaged file, the graph path, which reads them all and names what is wrong.
+    if (save_format::ReadCanonical(bytes, SchemaFor(libraryName, otherSchema), data)) return data;
     nrbf::Graph graph;
     try {
         graph = nrbf::Read(bytes);

@@ -113,26 +113,34 @@ TEST(NrbfReader, ReadsEveryPrimitiveType) {
         PrimitiveType type;
         std::vector<std::uint8_t> bytes;
         std::uint64_t bits;
-        std::string text;
+        const char* decimal = nullptr;  // the text, for Decimal cases
+    };
+    auto text = [](std::string_view s) {
+        std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(s.size())};
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        return bytes;
     };
     const std::vector<Case> cases = {
-        {PrimitiveType::Boolean, {0x01}, 1, ""},
-        {PrimitiveType::Byte, {0xfe}, 0xfe, ""},
-        {PrimitiveType::SByte, {0x80}, 0x80, ""},
-        {PrimitiveType::Char, {0x41}, 0x41, ""},
-        {PrimitiveType::Char, {0xc3, 0xbc}, 0xfc, ""},
-        {PrimitiveType::Char, {0xe8, 0xbb, 0x8a}, 0x8eca, ""},
-        {PrimitiveType::Decimal, {0x04, '1', '.', '2', '5'}, 0, "1.25"},
-        {PrimitiveType::Int16, {0xff, 0x7f}, 0x7fff, ""},
-        {PrimitiveType::UInt16, {0x34, 0x12}, 0x1234, ""},
-        {PrimitiveType::Int32, {0x78, 0x56, 0x34, 0x12}, 0x12345678, ""},
-        {PrimitiveType::UInt32, {0xff, 0xff, 0xff, 0xff}, 0xffffffff, ""},
-        {PrimitiveType::Single, {0x00, 0x00, 0x80, 0x3f}, 0x3f800000, ""},
-        {PrimitiveType::Int64, {1, 2, 3, 4, 5, 6, 7, 8}, 0x0807060504030201, ""},
-        {PrimitiveType::UInt64, {0, 0, 0, 0, 0, 0, 0, 0x80}, 0x8000000000000000, ""},
-        {PrimitiveType::Double, {0, 0, 0, 0, 0, 0, 0xf0, 0x3f}, 0x3ff0000000000000, ""},
-        {PrimitiveType::TimeSpan, {0x10, 0, 0, 0, 0, 0, 0, 0}, 0x10, ""},
-        {PrimitiveType::DateTime, {0, 0, 0, 0, 0, 0, 0, 0x40}, 0x4000000000000000, ""},
+        {PrimitiveType::Boolean, {0x01}, 1},
+        {PrimitiveType::Byte, {0xfe}, 0xfe},
+        {PrimitiveType::SByte, {0x80}, 0x80},
+        {PrimitiveType::Char, {0x41}, 0x41},
+        {PrimitiveType::Char, {0xc3, 0xbc}, 0xfc},
+        {PrimitiveType::Char, {0xe8, 0xbb, 0x8a}, 0x8eca},
+        {PrimitiveType::Decimal, text("1.25"), 0, "1.25"},
+        {PrimitiveType::Decimal, text("-0.0001"), 0, "-0.0001"},
+        {PrimitiveType::Decimal, text("79228162514264337593543950335"), 0, "79228162514264337593543950335"},
+        {PrimitiveType::Decimal, text("0.5000000000000000000000000000"), 0, "0.5000000000000000000000000000"},
+        {PrimitiveType::Int16, {0xff, 0x7f}, 0x7fff},
+        {PrimitiveType::UInt16, {0x34, 0x12}, 0x1234},
+        {PrimitiveType::Int32, {0x78, 0x56, 0x34, 0x12}, 0x12345678},
+        {PrimitiveType::UInt32, {0xff, 0xff, 0xff, 0xff}, 0xffffffff},
+        {PrimitiveType::Single, {0x00, 0x00, 0x80, 0x3f}, 0x3f800000},
+        {PrimitiveType::Int64, {1, 2, 3, 4, 5, 6, 7, 8}, 0x0807060504030201},
+        {PrimitiveType::UInt64, {0, 0, 0, 0, 0, 0, 0, 0x80}, 0x8000000000000000},
+        {PrimitiveType::Double, {0, 0, 0, 0, 0, 0, 0xf0, 0x3f}, 0x3ff0000000000000},
+        {PrimitiveType::TimeSpan, {0x10, 0, 0, 0, 0, 0, 0, 0}, 0x10},
+        {PrimitiveType::DateTime, {0, 0, 0, 0, 0, 0, 0, 0x40}, 0x4000000000000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(PrimitiveTypeName(c.type));
@@ -146,7 +154,7 @@ TEST(NrbfReader, ReadsEveryPrimitiveType) {
         for (std::uint8_t b : c.bytes) s.U8(b);
         s.End();
         Graph graph = Read(s.Bytes());
-        const Primitive expected{c.type, c.bits, c.text};
+        const Primitive expected = c.decimal ? *Primitive::Decimal(c.decimal) : Primitive{c.type, c.bits, 0};
         EXPECT_EQ(std::get<Primitive>(std::get<SingleArray>(graph.Find(1)->body).elements.at(0)),
                   expected);
         EXPECT_EQ(std::get<PrimitiveArray>(graph.Find(2)->body).values.at(0), expected);
@@ -295,6 +303,12 @@ std::vector<HostileCase> HostileCases() {
         "a Char value is not valid UTF-8", body);
     add("overlong UTF-8 Char", Prefix().Record(RecordType::ArraySinglePrimitive).I32(1).I32(1).U8(3).Raw({0xe0, 0x80, 0x80}),
         "a Char value is not valid UTF-8", body);
+    add("Decimal in exponent form",
+        Prefix().Record(RecordType::ArraySinglePrimitive).I32(1).I32(1).U8(5).Str("1E+5"),
+        "the Decimal value '1E+5' is not a number the decimal type holds", body);
+    add("Decimal beyond the decimal type",
+        Prefix().Record(RecordType::ArraySinglePrimitive).I32(1).I32(1).U8(5).Str("79228162514264337593543950336"),
+        "is not a number the decimal type holds", body);
     add("primitive member cut short",
         Prefix().IntClass(1, "C", {"a", "b"}, 2).I32(1).Raw({7}),
         "a primitive value needs 4 bytes but only 1 remain in ClassWithMembersAndTypes (5) record", body);

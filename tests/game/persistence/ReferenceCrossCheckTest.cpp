@@ -14,6 +14,7 @@
 
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
+#include "game/persistence/CanonicalCodec.h"
 #include "game/persistence/SaveFormat.h"
 #include "tests/tools/nrbf-reference/ReferenceProgram.h"
 
@@ -279,6 +280,11 @@ TEST_P(ReferenceCase, BothSerializersReadEachOtherAndWriteTheSameBytes) {
     Reference(*program_, {"write", name, theirs.string()});
     const std::vector<std::uint8_t> theirBytes = ReadBytes(theirs);
     EXPECT_EQ(Describe(DecodePlayerData(theirBytes)), expected) << "our reader on their file";
+    // Their layout is the save format's own, so loads take the direct path.
+    std::unique_ptr<save_format::Schema> other;
+    PlayerData direct;
+    EXPECT_TRUE(save_format::ReadCanonical(theirBytes, save_format::SchemaFor(kLibraryName, other), direct));
+    EXPECT_EQ(direct, record);
 
     // Both write the same records in the same order; with the ids renumbered densely in
     // first-met order, their file is ours.

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
+#include "game/persistence/CanonicalCodec.h"
 #include "tests/engine/nrbf/StreamBytes.h"
 
 namespace game {
@@ -153,7 +155,59 @@ TEST(SaveFormat, RecordsRoundTripWithEqualValues) {
         EXPECT_EQ(back, data);
         // A file read and written back is the same file, storage array length included.
         EXPECT_EQ(EncodePlayerData(back), bytes);
+        // The direct path and the graph path agree both ways.
+        EXPECT_EQ(nrbf::Write(PlayerDataToGraph(data)), bytes);
+        EXPECT_EQ(GraphToPlayerData(nrbf::Read(bytes)), data);
+        std::unique_ptr<save_format::Schema> other;
+        PlayerData direct;
+        EXPECT_TRUE(save_format::ReadCanonical(bytes, save_format::SchemaFor(GameLibraryName(), other), direct));
+        EXPECT_EQ(direct, data);
     }
+}
+
+TEST(SaveFormat, FilesInAnotherRecordOrderAreReadByTheGraphPath) {
+    // The SettingScript record moved to the end, after the arrays: a forward reference the
+    // format allows, which the direct path does not take.
+    PlayerData data = WithVehicles({Vehicle("a", true, 1, std::vector<std::int32_t>{1})}, 2, 1);
+    data.settingValues.iseffectSoundOn = false;
+    std::vector<std::uint8_t> bytes = EncodePlayerData(data);
+    const nrbf::Graph graph = nrbf::Read(bytes);
+    const std::size_t start = graph.Find(3)->offset;
+    const std::size_t end = graph.Find(4)->offset;
+    std::vector<std::uint8_t> moved(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start));
+    moved.insert(moved.end(), bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end() - 1);
+    moved.insert(moved.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    moved.push_back(bytes.back());
+    ASSERT_EQ(moved.size(), bytes.size());
+    std::unique_ptr<save_format::Schema> other;
+    PlayerData direct;
+    EXPECT_FALSE(save_format::ReadCanonical(moved, save_format::SchemaFor(GameLibraryName(), other), direct));
+    EXPECT_EQ(DecodePlayerData(moved), data);
+}
+
+TEST(SaveFormat, DirectPathAcceptsOnlyWhatTheGraphPathReadsAlike) {
+    // Damaged copies of a file: whenever the direct path takes one, the graph path must read
+    // it too, to the same record.
+    PlayerData data = WithVehicles({Vehicle("Twin", true, 1, std::vector<std::int32_t>{1, 2}),
+                                    Vehicle("Twin", false, 2, std::vector<std::int32_t>{1, 2}),
+                                    Vehicle(std::nullopt, false, 3, std::nullopt)},
+                                   300, 3);
+    const std::vector<std::uint8_t> bytes = EncodePlayerData(data);
+    std::unique_ptr<save_format::Schema> other;
+    const save_format::Schema& schema = save_format::SchemaFor(GameLibraryName(), other);
+    std::mt19937 random(7);
+    int taken = 0;
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<std::uint8_t> damaged = bytes;
+        for (int i = 0; i <= round % 3; ++i) damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
+        PlayerData direct;
+        if (!save_format::ReadCanonical(damaged, schema, direct)) continue;
+        ++taken;
+        PlayerData general;
+        ASSERT_NO_THROW(general = GraphToPlayerData(nrbf::Read(damaged))) << "round " << round;
+        ASSERT_EQ(direct, general) << "round " << round;
+    }
+    EXPECT_GT(taken, 0);
 }
 
 TEST(SaveFormat, ListWithMoreItemsThanCapacityGetsStorageForAll) {
