@@ -24,14 +24,16 @@ bool Boolean(const json& value, const std::string& where) {
 
 std::int32_t Int32(const json& value, const std::string& where) {
     if (value.is_number_unsigned()) {
-        if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        if (value.get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
             Refuse(where, "expected a 32-bit integer");
         }
         return static_cast<std::int32_t>(value.get<std::uint64_t>());
     }
     if (!value.is_number_integer()) Refuse(where, "expected a 32-bit integer");
     const std::int64_t number = value.get<std::int64_t>();
-    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
+    if (number < std::numeric_limits<std::int32_t>::min() ||
+        number > std::numeric_limits<std::int32_t>::max()) {
         Refuse(where, "expected a 32-bit integer");
     }
     return static_cast<std::int32_t>(number);
@@ -39,7 +41,8 @@ std::int32_t Int32(const json& value, const std::string& where) {
 
 // Calls `field` for each member of `object`, refusing names not in `known`.
 template <class OnField>
-void Members(const json& object, const std::string& where, std::initializer_list<const char*> known, OnField field) {
+void Members(const json& object, const std::string& where, std::initializer_list<const char*> known,
+             OnField field) {
     if (!object.is_object()) Refuse(where.empty() ? "the record" : where, "expected an object");
     for (const auto& [name, value] : object.items()) {
         bool isKnown = false;
@@ -96,7 +99,8 @@ nlohmann::ordered_json PlayerDataToJson(const game::PlayerData& data) {
     nlohmann::ordered_json vehicles = nlohmann::ordered_json::array();
     for (const game::VehicleData& vehicle : data.vehicles.items) {
         nlohmann::ordered_json entry;
-        entry["vehicleName"] = vehicle.vehicleName ? nlohmann::ordered_json(*vehicle.vehicleName) : nullptr;
+        entry["vehicleName"] =
+            vehicle.vehicleName ? nlohmann::ordered_json(*vehicle.vehicleName) : nullptr;
         entry["isVehiceUnlocked"] = vehicle.isVehiceUnlocked;
         entry["vehiclePrice"] = vehicle.vehiclePrice;
         entry["specsBarValue"] =
@@ -120,8 +124,9 @@ game::PlayerData JsonToPlayerData(const nlohmann::json& json) {
                 if (name == "settingValues") {
                     Members(value, name, {"isMusicSoundOn", "iseffectSoundOn"},
                             [&](const std::string& setting, const nlohmann::json& flag) {
-                                bool& target = setting == "isMusicSoundOn" ? data.settingValues.isMusicSoundOn
-                                                                           : data.settingValues.iseffectSoundOn;
+                                bool& target = setting == "isMusicSoundOn"
+                                                   ? data.settingValues.isMusicSoundOn
+                                                   : data.settingValues.iseffectSoundOn;
                                 target = Boolean(flag, Field(name, setting));
                             });
                 } else if (name == "totalCoins") {
@@ -133,7 +138,8 @@ game::PlayerData JsonToPlayerData(const nlohmann::json& json) {
                 } else {
                     if (!value.is_array()) Refuse(name, "expected an array of vehicles");
                     for (std::size_t i = 0; i < value.size(); ++i) {
-                        data.vehicles.items.push_back(Vehicle(value[i], name + "[" + std::to_string(i) + "]"));
+                        data.vehicles.items.push_back(
+                            Vehicle(value[i], name + "[" + std::to_string(i) + "]"));
                     }
                 }
             });

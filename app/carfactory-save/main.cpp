@@ -29,12 +29,16 @@ int Fail(int code, const std::string& message) {
 int Dump(const std::string& file) {
     const game::SaveReadResult result = game::ReadSaveFile(file);
     switch (result.status) {
-        case game::SaveReadStatus::Missing: return Fail(kUnreadableInput, "'" + file + "': no such file");
-        case game::SaveReadStatus::Unreadable: return Fail(kUnreadableInput, result.error);
-        case game::SaveReadStatus::Loaded: break;
+        case game::SaveReadStatus::Missing:
+            return Fail(kUnreadableInput, "'" + file + "': no such file");
+        case game::SaveReadStatus::Unreadable:
+            return Fail(kUnreadableInput, result.error);
+        case game::SaveReadStatus::Loaded:
+            break;
     }
     // Names are kept as the file holds them; bytes that are not UTF-8 print as U+FFFD.
-    std::cout << carfactory_save::PlayerDataToJson(result.data).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+    std::cout << carfactory_save::PlayerDataToJson(result.data)
+                     .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
               << "\n";
     return 0;
 }
@@ -71,7 +75,8 @@ int main(int argc, char** argv) {
     dump->add_option("FILE", dumpFile, "the save file")->required();
     std::string jsonFile;
     std::string writeFile;
-    CLI::App* write = app.add_subcommand("write", "write a save file from JSON, replacing it atomically");
+    CLI::App* write =
+        app.add_subcommand("write", "write a save file from JSON, replacing it atomically");
     write->add_option("JSON", jsonFile, "the JSON file, or - for standard input")->required();
     write->add_option("FILE", writeFile, "the save file to write")->required();
     try {

@@ -37,7 +37,8 @@ std::optional<Primitive> Primitive::Decimal(std::string_view text) {
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction =
         point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if (whole.empty() || (point != std::string_view::npos && fraction.empty()) || fraction.size() > 28) {
+    if (whole.empty() || (point != std::string_view::npos && fraction.empty()) ||
+        fraction.size() > 28) {
         return std::nullopt;
     }
     constexpr unsigned __int128 kLimit = static_cast<unsigned __int128>(1) << 96;
@@ -76,8 +77,7 @@ std::optional<double> Primitive::AsDouble() const {
 }
 
 std::string Primitive::DecimalText() const {
-    unsigned __int128 magnitude =
-        (static_cast<unsigned __int128>(high & 0xffffffffu) << 64) | bits;
+    unsigned __int128 magnitude = (static_cast<unsigned __int128>(high & 0xffffffffu) << 64) | bits;
     const std::size_t scale = (high >> 32) & 0xff;
     std::string digits;
     do {
@@ -105,7 +105,8 @@ Object& Graph::Add(std::int32_t id, ObjectBody body) {
     const std::size_t denseLimit = 2 * position + 64;
     if (id > 0 && static_cast<std::size_t>(id) < denseLimit) {
         if (static_cast<std::size_t>(id) >= dense_.size()) {
-            dense_.resize(std::max<std::size_t>(static_cast<std::size_t>(id) + 1, 2 * dense_.size()), 0);
+            dense_.resize(
+                std::max<std::size_t>(static_cast<std::size_t>(id) + 1, 2 * dense_.size()), 0);
         }
         dense_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(position + 1);
     } else {
@@ -118,7 +119,8 @@ Object& Graph::Add(std::int32_t id, ObjectBody body) {
 }
 
 std::optional<std::size_t> Graph::IndexOf(std::int32_t id) const {
-    if (id > 0 && static_cast<std::size_t>(id) < dense_.size() && dense_[static_cast<std::size_t>(id)] != 0) {
+    if (id > 0 && static_cast<std::size_t>(id) < dense_.size() &&
+        dense_[static_cast<std::size_t>(id)] != 0) {
         return dense_[static_cast<std::size_t>(id)] - 1;
     }
     if (sparse_.empty()) return std::nullopt;

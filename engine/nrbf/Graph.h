@@ -125,7 +125,8 @@ struct BinaryArray {
 };
 
 /// The kinds of objects a stream can hold.
-using ObjectBody = std::variant<ClassObject, StringObject, PrimitiveArray, SingleArray, BinaryArray>;
+using ObjectBody =
+    std::variant<ClassObject, StringObject, PrimitiveArray, SingleArray, BinaryArray>;
 
 /// One object of the graph with the id the stream gave it.
 struct Object {
@@ -140,7 +141,7 @@ struct Object {
 /// A whole stream as objects keyed by id, plus its libraries and its root. Owned by whoever read
 /// or built it; the writer only reads it.
 class Graph {
-public:
+  public:
     std::int32_t rootId = 0;
     std::int32_t headerId = -1;
     /// Library id to library name.
@@ -161,7 +162,7 @@ public:
     /// Makes room for this many objects, for builders that know their count.
     void Reserve(std::size_t count);
 
-private:
+  private:
     std::vector<Object> objects_;
     // Streams number their objects from 1 upwards, so most ids index a vector directly
     // (position + 1, 0 for none); ids far beyond the object count go to the map, which keeps a

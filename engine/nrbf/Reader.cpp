@@ -24,18 +24,23 @@ std::size_t FixedPrimitiveSize(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Boolean:
         case PrimitiveType::Byte:
-        case PrimitiveType::SByte: return 1;
+        case PrimitiveType::SByte:
+            return 1;
         case PrimitiveType::Int16:
-        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::UInt16:
+            return 2;
         case PrimitiveType::Int32:
         case PrimitiveType::UInt32:
-        case PrimitiveType::Single: return 4;
+        case PrimitiveType::Single:
+            return 4;
         case PrimitiveType::Int64:
         case PrimitiveType::UInt64:
         case PrimitiveType::Double:
         case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: return 8;
-        default: return 0;
+        case PrimitiveType::DateTime:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -70,7 +75,7 @@ struct Frame {
 };
 
 class Parser {
-public:
+  public:
     Parser(std::span<const std::uint8_t> data, const ReadLimits& limits)
         : data_(data), limits_(limits) {}
 
@@ -116,7 +121,7 @@ public:
         return std::move(graph_);
     }
 
-private:
+  private:
     static std::uint8_t Byte(RecordType type) { return static_cast<std::uint8_t>(type); }
 
     [[noreturn]] void Fail(const std::string& problem) const {
@@ -177,7 +182,8 @@ private:
         // The length is a 7-bit variable-length integer of at most five bytes.
         std::uint32_t length = 0;
         for (int shift = 0;; shift += 7) {
-            if (shift == 35) Fail(std::string("the length of ") + what + " takes more than 5 bytes");
+            if (shift == 35)
+                Fail(std::string("the length of ") + what + " takes more than 5 bytes");
             std::uint8_t byte = ReadU8(what);
             if (shift == 28 && byte > 0x07) {
                 Fail(std::string("the length of ") + what + " exceeds 2147483647");
@@ -238,7 +244,8 @@ private:
         } else if (type == PrimitiveType::Decimal) {
             const std::string text = ReadString("a Decimal value");
             const std::optional<Primitive> decimal = Primitive::Decimal(text);
-            if (!decimal) Fail("the Decimal value '" + text + "' is not a number the decimal type holds");
+            if (!decimal)
+                Fail("the Decimal value '" + text + "' is not a number the decimal type holds");
             value = *decimal;
         } else {
             value.bits = ReadLittleEndian(FixedPrimitiveSize(type), "a primitive value");
@@ -251,7 +258,7 @@ private:
         if (count > room) {
             Fail("an array of " +
                  (count == std::numeric_limits<std::uint64_t>::max() ? std::string("too many")
-                                                                      : std::to_string(count)) +
+                                                                     : std::to_string(count)) +
                  " elements takes the stream's arrays past the reader's limit of " +
                  std::to_string(limits_.maxArrayElements) + " elements");
         }
@@ -261,17 +268,18 @@ private:
     void ParseHeader() {
         BeginRecord("where the header should start");
         if (recordType_ != Byte(RecordType::SerializedStreamHeader)) {
-            throw ReadError("the data does not start with a SerializedStreamHeader record "
-                            "(first byte is " + RecordTypeName(recordType_) + ")",
-                            std::nullopt, 0);
+            throw ReadError(
+                "the data does not start with a SerializedStreamHeader record "
+                "(first byte is " +
+                    RecordTypeName(recordType_) + ")",
+                std::nullopt, 0);
         }
         graph_.rootId = ReadI32("the root id");
         graph_.headerId = ReadI32("the header id");
         std::int32_t major = ReadI32("the major version");
         std::int32_t minor = ReadI32("the minor version");
         if (major != 1 || minor != 0) {
-            Fail("version " + std::to_string(major) + "." + std::to_string(minor) +
-                 " is not 1.0");
+            Fail("version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0");
         }
     }
 
@@ -308,7 +316,8 @@ private:
                 type.className = ReadString("a class name");
                 type.libraryId = ReadI32("a library id");
                 CheckLibrary(type.libraryId, [&] {
-                    return (info ? "member '" + info->memberNames[member] + "'" : std::string("the element type")) +
+                    return (info ? "member '" + info->memberNames[member] + "'"
+                                 : std::string("the element type")) +
                            " of class '" + type.className + "'";
                 });
                 break;
@@ -337,17 +346,23 @@ private:
                 AddObject(id, StringObject{std::move(text)});
                 return id;
             }
-            case RecordType::ClassWithId: return ParseClassWithId(frame);
+            case RecordType::ClassWithId:
+                return ParseClassWithId(frame);
             case RecordType::ClassWithMembersAndTypes:
-            case RecordType::SystemClassWithMembersAndTypes: return ParseClass(frame);
+            case RecordType::SystemClassWithMembersAndTypes:
+                return ParseClass(frame);
             case RecordType::ClassWithMembers:
             case RecordType::SystemClassWithMembers:
                 Fail("class records without member types are not supported");
-            case RecordType::ArraySinglePrimitive: return ParseArraySinglePrimitive();
+            case RecordType::ArraySinglePrimitive:
+                return ParseArraySinglePrimitive();
             case RecordType::ArraySingleObject:
-            case RecordType::ArraySingleString: return ParseSingleArray(frame);
-            case RecordType::BinaryArray: return ParseBinaryArray(frame);
-            default: FailUnexpected("where an object should start");
+            case RecordType::ArraySingleString:
+                return ParseSingleArray(frame);
+            case RecordType::BinaryArray:
+                return ParseBinaryArray(frame);
+            default:
+                FailUnexpected("where an object should start");
         }
     }
 
@@ -438,7 +453,8 @@ private:
         return id;
     }
 
-    void AddClass(std::int32_t id, std::shared_ptr<const ClassInfo> info, std::optional<Frame>& frame) {
+    void AddClass(std::int32_t id, std::shared_ptr<const ClassInfo> info,
+                  std::optional<Frame>& frame) {
         const ClassInfo& metadata = *info;
         const std::size_t count = metadata.memberTypes.size();
         Object& object = AddObject(id, ClassObject{std::move(info), {}});
@@ -621,8 +637,8 @@ private:
                 break;
         }
         const bool isString = recordType_ == Byte(RecordType::BinaryObjectString);
-        if (!isString && (frame.stringsOnly || (!IsClassRecord(recordType_) &&
-                                                !IsArrayRecord(recordType_)))) {
+        if (!isString &&
+            (frame.stringsOnly || (!IsClassRecord(recordType_) && !IsArrayRecord(recordType_)))) {
             FailUnexpected("for " + SlotName(frame));
         }
         // The parent's value is stored before the child frame is pushed, to keep member order;

@@ -74,7 +74,8 @@ enum class BinaryArrayType : std::uint8_t {
     RectangularOffset = 5,
 };
 
-/// Record name as used in error messages, e.g. "ClassWithId (1)"; unknown bytes give "record type 0x2a".
+/// Record name as used in error messages, e.g. "ClassWithId (1)"; unknown bytes give "record type
+/// 0x2a".
 std::string RecordTypeName(std::uint8_t recordType);
 /// Same as above for a known record type.
 std::string RecordTypeName(RecordType recordType);

@@ -13,23 +13,28 @@ std::size_t FixedSize(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Boolean:
         case PrimitiveType::Byte:
-        case PrimitiveType::SByte: return 1;
+        case PrimitiveType::SByte:
+            return 1;
         case PrimitiveType::Int16:
-        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::UInt16:
+            return 2;
         case PrimitiveType::Int32:
         case PrimitiveType::UInt32:
-        case PrimitiveType::Single: return 4;
+        case PrimitiveType::Single:
+            return 4;
         case PrimitiveType::Int64:
         case PrimitiveType::UInt64:
         case PrimitiveType::Double:
         case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: return 8;
-        default: return 0;
+        case PrimitiveType::DateTime:
+            return 8;
+        default:
+            return 0;
     }
 }
 
 class Emitter {
-public:
+  public:
     Emitter(const Graph& graph, std::vector<std::uint8_t>& out)
         : graph_(graph), out_(out), newIds_(graph.Size(), 0) {}
 
@@ -56,7 +61,7 @@ public:
         Record(RecordType::MessageEnd);
     }
 
-private:
+  private:
     std::size_t Position(const Object& object) const {
         return static_cast<std::size_t>(&object - graph_.Objects().data());
     }
@@ -70,7 +75,8 @@ private:
     void Record(RecordType type) { out_.push_back(static_cast<std::uint8_t>(type)); }
     void U8(std::uint8_t value) { out_.push_back(value); }
     void Bits(std::uint64_t value, std::size_t bytes) {
-        for (std::size_t i = 0; i < bytes; ++i) out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        for (std::size_t i = 0; i < bytes; ++i)
+            out_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
     void I32(std::int32_t value) { Bits(static_cast<std::uint32_t>(value), 4); }
 
@@ -185,18 +191,24 @@ private:
     void TypeInfo(const MemberType& type) {
         switch (type.binaryType) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: U8(static_cast<std::uint8_t>(type.primitiveType)); break;
-            case BinaryType::SystemClass: String(type.className); break;
+            case BinaryType::PrimitiveArray:
+                U8(static_cast<std::uint8_t>(type.primitiveType));
+                break;
+            case BinaryType::SystemClass:
+                String(type.className);
+                break;
             case BinaryType::Class:
                 String(type.className);
                 I32(LibraryId(type.libraryId));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
     void WriteClass(const Object& object, const ClassObject& instance) {
-        if (!instance.info) throw WriteError("class object " + std::to_string(object.id) + " has no metadata");
+        if (!instance.info)
+            throw WriteError("class object " + std::to_string(object.id) + " has no metadata");
         const ClassInfo& info = *instance.info;
         if (info.memberNames.size() != info.memberTypes.size() ||
             instance.members.size() != info.memberTypes.size()) {
@@ -290,7 +302,9 @@ private:
                 continue;
             }
             std::size_t run = 1;
-            while (i + run < elements.size() && std::holds_alternative<NullValue>(elements[i + run])) ++run;
+            while (i + run < elements.size() &&
+                   std::holds_alternative<NullValue>(elements[i + run]))
+                ++run;
             if (run == 1) {
                 Record(RecordType::ObjectNull);
             } else if (run < 256) {
@@ -324,14 +338,16 @@ private:
                     U8(static_cast<std::uint8_t>(body.elementType));
                     for (const Primitive& value : body.values) {
                         if (value.type != body.elementType) {
-                            throw WriteError("an element of " + PrimitiveTypeName(body.elementType) +
+                            throw WriteError("an element of " +
+                                             PrimitiveTypeName(body.elementType) +
                                              " array object " + std::to_string(object.id) +
                                              " is of another type");
                         }
                         RawPrimitive(value);
                     }
                 } else if constexpr (std::is_same_v<Body, SingleArray>) {
-                    Record(body.ofStrings ? RecordType::ArraySingleString : RecordType::ArraySingleObject);
+                    Record(body.ofStrings ? RecordType::ArraySingleString
+                                          : RecordType::ArraySingleObject);
                     I32(id);
                     I32(static_cast<std::int32_t>(body.elements.size()));
                     Elements(body.elements);
@@ -348,7 +364,8 @@ private:
         for (std::int32_t length : array.lengths) {
             if (length < 0) total.reset();
         }
-        if (total && std::find(array.lengths.begin(), array.lengths.end(), 0) != array.lengths.end()) {
+        if (total &&
+            std::find(array.lengths.begin(), array.lengths.end(), 0) != array.lengths.end()) {
             total = 0;
         }
         for (std::int32_t length : array.lengths) {
@@ -363,7 +380,8 @@ private:
             throw WriteError("array object " + std::to_string(object.id) +
                              " holds a number of elements its lengths do not give");
         }
-        if (array.elementType.binaryType == BinaryType::Class) EnsureLibrary(array.elementType.libraryId);
+        if (array.elementType.binaryType == BinaryType::Class)
+            EnsureLibrary(array.elementType.libraryId);
         Record(RecordType::BinaryArray);
         I32(id);
         U8(static_cast<std::uint8_t>(array.arrayType));
@@ -374,7 +392,8 @@ private:
                              array.arrayType == BinaryArrayType::RectangularOffset;
         if (offsets) {
             if (array.lowerBounds.size() != array.lengths.size()) {
-                throw WriteError("array object " + std::to_string(object.id) + " lacks its lower bounds");
+                throw WriteError("array object " + std::to_string(object.id) +
+                                 " lacks its lower bounds");
             }
             for (std::int32_t bound : array.lowerBounds) I32(bound);
         }

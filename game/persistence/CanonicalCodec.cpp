@@ -28,16 +28,19 @@ constexpr std::int32_t kFirstVehicleId = 6;
 constexpr std::uint8_t kHeader[] = {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0};
 
 class Output {
-public:
+  public:
     explicit Output(std::vector<std::uint8_t>& out) : out_(out) {}
     void U8(std::uint8_t value) { out_.push_back(value); }
     void I32(std::int32_t value) {
         const auto bits = static_cast<std::uint32_t>(value);
-        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                       static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+        const std::uint8_t bytes[4] = {
+            static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
         out_.insert(out_.end(), bytes, bytes + 4);
     }
-    void Bytes(std::span<const std::uint8_t> bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+    void Bytes(std::span<const std::uint8_t> bytes) {
+        out_.insert(out_.end(), bytes.begin(), bytes.end());
+    }
     void String(const std::string& text) {
         auto length = static_cast<std::uint32_t>(text.size());
         while (length >= 0x80) {
@@ -48,13 +51,13 @@ public:
         out_.insert(out_.end(), text.begin(), text.end());
     }
 
-private:
+  private:
     std::vector<std::uint8_t>& out_;
 };
 
 // Reads from the bytes; every read fails (returns false) rather than pass the end.
 class Input {
-public:
+  public:
     explicit Input(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     bool U8(std::uint8_t& value) {
@@ -65,14 +68,16 @@ public:
     bool I32(std::int32_t& value) {
         if (bytes_.size() - pos_ < 4) return false;
         const std::uint8_t* p = bytes_.data() + pos_;
-        value = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+        value = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
         pos_ += 4;
         return true;
     }
     bool Expect(std::span<const std::uint8_t> expected) {
         if (bytes_.size() - pos_ < expected.size() ||
-            !std::equal(expected.begin(), expected.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(pos_))) {
+            !std::equal(expected.begin(), expected.end(),
+                        bytes_.begin() + static_cast<std::ptrdiff_t>(pos_))) {
             return false;
         }
         pos_ += expected.size();
@@ -102,7 +107,7 @@ public:
     }
     std::size_t Remaining() const { return bytes_.size() - pos_; }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;
 };
@@ -128,11 +133,14 @@ std::optional<std::size_t> Position(const std::vector<std::int32_t>& ids, std::i
 
 }  // namespace
 
-void WriteCanonical(const PlayerData& data, const Schema& schema, std::vector<std::uint8_t>& bytes) {
+void WriteCanonical(const PlayerData& data, const Schema& schema,
+                    std::vector<std::uint8_t>& bytes) {
     const auto& items = data.vehicles.items;
     const std::size_t size = items.size();
-    const std::size_t slots = std::max<std::size_t>(static_cast<std::size_t>(std::max(data.vehicles.capacity, 0)), size);
-    bytes.reserve(bytes.size() + 700 + schema.libraryRecord.size() + schema.listMetadata.size() + 64 * size);
+    const std::size_t slots =
+        std::max<std::size_t>(static_cast<std::size_t>(std::max(data.vehicles.capacity, 0)), size);
+    bytes.reserve(bytes.size() + 700 + schema.libraryRecord.size() + schema.listMetadata.size() +
+                  64 * size);
     Output out(bytes);
 
     out.Bytes(kHeader);
@@ -193,7 +201,8 @@ void WriteCanonical(const PlayerData& data, const Schema& schema, std::vector<st
         }
         if (!vehicle.vehicleName) {
             out.U8(Byte(RecordType::ObjectNull));
-        } else if (std::int32_t& nameId = names.Find(*vehicle.vehicleName, std::hash<std::string>{}(*vehicle.vehicleName));
+        } else if (std::int32_t& nameId = names.Find(
+                       *vehicle.vehicleName, std::hash<std::string>{}(*vehicle.vehicleName));
                    nameId != 0) {
             out.U8(Byte(RecordType::MemberReference));
             out.I32(nameId);
@@ -208,7 +217,8 @@ void WriteCanonical(const PlayerData& data, const Schema& schema, std::vector<st
         if (!vehicle.specsBarValue) {
             out.U8(Byte(RecordType::ObjectNull));
         } else {
-            std::int32_t& arrayId = arrays.Find(*vehicle.specsBarValue, HashValues(*vehicle.specsBarValue));
+            std::int32_t& arrayId =
+                arrays.Find(*vehicle.specsBarValue, HashValues(*vehicle.specsBarValue));
             if (arrayId == 0) {
                 arrayId = nextId++;
                 arraysToWrite.emplace_back(arrayId, &*vehicle.specsBarValue);
@@ -263,10 +273,11 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
     std::int32_t size = 0;
     std::int32_t length = 0;
     if (!in.ExpectU8(Byte(RecordType::SystemClassWithMembersAndTypes)) || !in.ExpectI32(listId) ||
-        !in.Expect(schema.listMetadata) || !in.ExpectU8(Byte(RecordType::MemberReference)) || !in.I32(storageId) ||
-        !in.I32(size) || !in.I32(data.vehicles.version) || !fresh(storageId) ||
-        !in.ExpectU8(Byte(RecordType::BinaryArray)) || !in.ExpectI32(storageId) || !in.Expect(schema.storageShape) ||
-        !in.I32(length) || !in.Expect(schema.storageElementType) || size < 0 || length < size ||
+        !in.Expect(schema.listMetadata) || !in.ExpectU8(Byte(RecordType::MemberReference)) ||
+        !in.I32(storageId) || !in.I32(size) || !in.I32(data.vehicles.version) ||
+        !fresh(storageId) || !in.ExpectU8(Byte(RecordType::BinaryArray)) ||
+        !in.ExpectI32(storageId) || !in.Expect(schema.storageShape) || !in.I32(length) ||
+        !in.Expect(schema.storageElementType) || size < 0 || length < size ||
         static_cast<std::size_t>(length) > elementLimit) {
         return false;
     }
@@ -309,7 +320,8 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
     for (std::size_t i = 0; i < items.size(); ++i) {
         VehicleData& vehicle = items[i];
         const bool first = i == 0;
-        if (!in.ExpectU8(Byte(first ? RecordType::ClassWithMembersAndTypes : RecordType::ClassWithId)) ||
+        if (!in.ExpectU8(
+                Byte(first ? RecordType::ClassWithMembersAndTypes : RecordType::ClassWithId)) ||
             !in.ExpectI32(vehicleIds[i]) ||
             !(first ? in.Expect(schema.vehicleDataMetadata) : in.ExpectI32(vehicleIds[0]))) {
             return false;
@@ -353,9 +365,10 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
     std::vector<std::vector<std::int32_t>> arrays(arrayIds.size());
     for (std::size_t k = 0; k < arrayIds.size(); ++k) {
         std::int32_t count = 0;
-        if (!in.ExpectU8(Byte(RecordType::ArraySinglePrimitive)) || !in.ExpectI32(arrayIds[k]) || !in.I32(count) ||
-            !in.ExpectU8(static_cast<std::uint8_t>(engine::nrbf::PrimitiveType::Int32)) || count < 0 ||
-            static_cast<std::size_t>(count) > in.Remaining() / 4 ||
+        if (!in.ExpectU8(Byte(RecordType::ArraySinglePrimitive)) || !in.ExpectI32(arrayIds[k]) ||
+            !in.I32(count) ||
+            !in.ExpectU8(static_cast<std::uint8_t>(engine::nrbf::PrimitiveType::Int32)) ||
+            count < 0 || static_cast<std::size_t>(count) > in.Remaining() / 4 ||
             static_cast<std::size_t>(count) > elementLimit - elements) {
             return false;
         }

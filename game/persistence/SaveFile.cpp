@@ -23,7 +23,7 @@ std::string Quoted(const std::filesystem::path& path) {
 }
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -38,7 +38,7 @@ public:
         return result;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -162,12 +162,15 @@ SaveReadResult ReadSaveFile(const std::filesystem::path& path) {
     std::vector<std::uint8_t> bytes;
     std::string error;
     switch (ReadWholeFile(path, kMaxSaveFileBytes, bytes, error)) {
-        case OpenStatus::Missing: result.status = SaveReadStatus::Missing; return result;
+        case OpenStatus::Missing:
+            result.status = SaveReadStatus::Missing;
+            return result;
         case OpenStatus::Failed:
             result.status = SaveReadStatus::Unreadable;
             result.error = Quoted(path) + ": " + error;
             return result;
-        case OpenStatus::Opened: break;
+        case OpenStatus::Opened:
+            break;
     }
     try {
         result.data = DecodePlayerData(bytes);
@@ -197,9 +200,12 @@ SaveCopyResult KeepCopyOfSaveFile(const std::filesystem::path& path) {
     // The copy may be of a file too large to load, so it gets a looser limit than a save.
     constexpr std::size_t kCopyLimit = std::size_t{256} << 20;
     switch (ReadWholeFile(path, kCopyLimit, bytes, error)) {
-        case OpenStatus::Missing: return {std::nullopt, Quoted(path) + ": no such file"};
-        case OpenStatus::Failed: return {std::nullopt, Quoted(path) + ": " + error};
-        case OpenStatus::Opened: break;
+        case OpenStatus::Missing:
+            return {std::nullopt, Quoted(path) + ": no such file"};
+        case OpenStatus::Failed:
+            return {std::nullopt, Quoted(path) + ": " + error};
+        case OpenStatus::Opened:
+            break;
     }
     constexpr int kMaxCopies = 100;
     for (int number = 1; number <= kMaxCopies; ++number) {

@@ -19,27 +19,28 @@ namespace nrbf = engine::nrbf;
 
 namespace {
 
+using save_format::HashValues;
 using save_format::kListPrefix;
 using save_format::kListSuffix;
 using save_format::Schema;
 using save_format::SchemaFor;
 using save_format::ValueIds;
-using save_format::HashValues;
 
 // --- reading --------------------------------------------------------------------------------
 
 class Decoder {
-public:
+  public:
     Decoder(const nrbf::Graph& graph, std::string_view libraryName)
         : graph_(graph), library_(nrbf::LibrarySimpleName(libraryName)) {}
 
     PlayerData Run() {
         const nrbf::Object& root = *graph_.Find(graph_.rootId);
-        const nrbf::ClassObject& player = ExpectClass(root, "PlayerData", [] { return std::string("the root"); });
+        const nrbf::ClassObject& player =
+            ExpectClass(root, "PlayerData", [] { return std::string("the root"); });
         PlayerData data;
         const nrbf::Object& settingsObject = Target(root, player, "settingValues");
-        const nrbf::ClassObject& settings =
-            ExpectClass(settingsObject, "SettingScript", [] { return std::string("member 'settingValues'"); });
+        const nrbf::ClassObject& settings = ExpectClass(
+            settingsObject, "SettingScript", [] { return std::string("member 'settingValues'"); });
         data.settingValues.isMusicSoundOn = Boolean(settingsObject, settings, "isMusicSoundOn");
         data.settingValues.iseffectSoundOn = Boolean(settingsObject, settings, "iseffectSoundOn");
         data.totalCoins = Int32(root, player, "totalCoins");
@@ -49,7 +50,7 @@ public:
         return data;
     }
 
-private:
+  private:
     [[noreturn]] static void Fail(const std::string& problem, const nrbf::Object& at) {
         throw SaveFormatError(problem + " in " + nrbf::RecordTypeName(at.recordType) +
                                   " record at offset " + std::to_string(at.offset),
@@ -236,10 +237,10 @@ nrbf::Graph PlayerDataToGraph(const PlayerData& data, std::string_view libraryNa
     std::int32_t nextId = 3;
     auto add = [&](nrbf::ObjectBody body) { return graph.Add(nextId++, std::move(body)).id; };
 
-    const std::int32_t settingsId = add(nrbf::ClassObject{
-        schema.settingScript,
-        {nrbf::Primitive::Boolean(data.settingValues.isMusicSoundOn),
-         nrbf::Primitive::Boolean(data.settingValues.iseffectSoundOn)}});
+    const std::int32_t settingsId =
+        add(nrbf::ClassObject{schema.settingScript,
+                              {nrbf::Primitive::Boolean(data.settingValues.isMusicSoundOn),
+                               nrbf::Primitive::Boolean(data.settingValues.iseffectSoundOn)}});
 
     ValueIds<std::string> names(items.size());
     ValueIds<std::vector<std::int32_t>> arrays(items.size());
@@ -253,13 +254,15 @@ nrbf::Graph PlayerDataToGraph(const PlayerData& data, std::string_view libraryNa
     for (const VehicleData& vehicle : items) {
         nrbf::Value name = nrbf::NullValue{};
         if (vehicle.vehicleName) {
-            std::int32_t& id = names.Find(*vehicle.vehicleName, std::hash<std::string>{}(*vehicle.vehicleName));
+            std::int32_t& id =
+                names.Find(*vehicle.vehicleName, std::hash<std::string>{}(*vehicle.vehicleName));
             if (id == 0) id = add(nrbf::StringObject{*vehicle.vehicleName});
             name = nrbf::Reference{id};
         }
         nrbf::Value specs = nrbf::NullValue{};
         if (vehicle.specsBarValue) {
-            std::int32_t& id = arrays.Find(*vehicle.specsBarValue, HashValues(*vehicle.specsBarValue));
+            std::int32_t& id =
+                arrays.Find(*vehicle.specsBarValue, HashValues(*vehicle.specsBarValue));
             if (id == 0) {
                 nrbf::PrimitiveArray array;
                 array.elementType = nrbf::PrimitiveType::Int32;
@@ -271,24 +274,26 @@ nrbf::Graph PlayerDataToGraph(const PlayerData& data, std::string_view libraryNa
             }
             specs = nrbf::Reference{id};
         }
-        const std::int32_t vehicleId = add(nrbf::ClassObject{
-            schema.vehicleData,
-            {name, nrbf::Primitive::Boolean(vehicle.isVehiceUnlocked),
-             nrbf::Primitive::Int32(vehicle.vehiclePrice), specs}});
+        const std::int32_t vehicleId =
+            add(nrbf::ClassObject{schema.vehicleData,
+                                  {name, nrbf::Primitive::Boolean(vehicle.isVehiceUnlocked),
+                                   nrbf::Primitive::Int32(vehicle.vehiclePrice), specs}});
         storage.elements.push_back(nrbf::Reference{vehicleId});
     }
     storage.elements.resize(static_cast<std::size_t>(slots), nrbf::NullValue{});
     const std::int32_t storageId = add(std::move(storage));
 
-    const std::int32_t listId = add(nrbf::ClassObject{
-        schema.list,
-        {nrbf::Reference{storageId}, nrbf::Primitive::Int32(static_cast<std::int32_t>(items.size())),
-         nrbf::Primitive::Int32(data.vehicles.version)}});
+    const std::int32_t listId =
+        add(nrbf::ClassObject{schema.list,
+                              {nrbf::Reference{storageId},
+                               nrbf::Primitive::Int32(static_cast<std::int32_t>(items.size())),
+                               nrbf::Primitive::Int32(data.vehicles.version)}});
 
-    graph.Add(1, nrbf::ClassObject{schema.playerData,
-                                   {nrbf::Reference{settingsId}, nrbf::Primitive::Int32(data.totalCoins),
-                                    nrbf::Primitive::Int32(data.unlockedLevels),
-                                    nrbf::Reference{listId}, nrbf::Primitive::Boolean(data.rateUs)}});
+    graph.Add(
+        1, nrbf::ClassObject{schema.playerData,
+                             {nrbf::Reference{settingsId}, nrbf::Primitive::Int32(data.totalCoins),
+                              nrbf::Primitive::Int32(data.unlockedLevels), nrbf::Reference{listId},
+                              nrbf::Primitive::Boolean(data.rateUs)}});
     return graph;
 }
 

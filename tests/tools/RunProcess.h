@@ -34,7 +34,8 @@ inline std::optional<std::filesystem::path> FindProgram(std::string_view name) {
     while (!rest.empty()) {
         const std::size_t colon = rest.find(':');
         const std::string_view folder = rest.substr(0, colon);
-        std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / name;
+        std::filesystem::path candidate =
+            std::filesystem::path(folder.empty() ? "." : folder) / name;
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
         if (colon == std::string_view::npos) break;
         rest.remove_prefix(colon + 1);
@@ -45,7 +46,8 @@ inline std::optional<std::filesystem::path> FindProgram(std::string_view name) {
 namespace detail {
 
 inline std::string TemporaryFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "carfactory-run-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "carfactory-run-XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
     if (fd >= 0) ::close(fd);
     return pattern;
@@ -62,7 +64,8 @@ inline std::string ReadText(const std::string& path) {
 
 /// Runs argv[0] (searched on PATH) with the rest as its arguments, feeding `input` to its
 /// standard input, and waits for it.
-inline ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input = {}) {
+inline ProcessResult RunProcess(const std::vector<std::string>& argv,
+                                const std::string& input = {}) {
     ProcessResult result;
     const std::string inPath = detail::TemporaryFile();
     const std::string outPath = detail::TemporaryFile();

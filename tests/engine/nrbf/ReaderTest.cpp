@@ -129,8 +129,10 @@ TEST(NrbfReader, ReadsEveryPrimitiveType) {
         {PrimitiveType::Char, {0xe8, 0xbb, 0x8a}, 0x8eca},
         {PrimitiveType::Decimal, text("1.25"), 0, "1.25"},
         {PrimitiveType::Decimal, text("-0.0001"), 0, "-0.0001"},
-        {PrimitiveType::Decimal, text("79228162514264337593543950335"), 0, "79228162514264337593543950335"},
-        {PrimitiveType::Decimal, text("0.5000000000000000000000000000"), 0, "0.5000000000000000000000000000"},
+        {PrimitiveType::Decimal, text("79228162514264337593543950335"), 0,
+         "79228162514264337593543950335"},
+        {PrimitiveType::Decimal, text("0.5000000000000000000000000000"), 0,
+         "0.5000000000000000000000000000"},
         {PrimitiveType::Int16, {0xff, 0x7f}, 0x7fff},
         {PrimitiveType::UInt16, {0x34, 0x12}, 0x1234},
         {PrimitiveType::Int32, {0x78, 0x56, 0x34, 0x12}, 0x12345678},
@@ -150,11 +152,15 @@ TEST(NrbfReader, ReadsEveryPrimitiveType) {
         s.Record(RecordType::MemberPrimitiveTyped).U8(static_cast<std::uint8_t>(c.type));
         for (std::uint8_t b : c.bytes) s.U8(b);
         s.Ref(2);
-        s.Record(RecordType::ArraySinglePrimitive).I32(2).I32(1).U8(static_cast<std::uint8_t>(c.type));
+        s.Record(RecordType::ArraySinglePrimitive)
+            .I32(2)
+            .I32(1)
+            .U8(static_cast<std::uint8_t>(c.type));
         for (std::uint8_t b : c.bytes) s.U8(b);
         s.End();
         Graph graph = Read(s.Bytes());
-        const Primitive expected = c.decimal ? *Primitive::Decimal(c.decimal) : Primitive{c.type, c.bits, 0};
+        const Primitive expected =
+            c.decimal ? *Primitive::Decimal(c.decimal) : Primitive{c.type, c.bits, 0};
         EXPECT_EQ(std::get<Primitive>(std::get<SingleArray>(graph.Find(1)->body).elements.at(0)),
                   expected);
         EXPECT_EQ(std::get<PrimitiveArray>(graph.Find(2)->body).values.at(0), expected);
@@ -220,100 +226,208 @@ std::vector<HostileCase> HostileCases() {
     const std::size_t body = Prefix().Size();  // where the first record after the library starts
 
     add("empty data", StreamBytes(), "unexpected end of data where the header should start", 0);
-    add("no header", StreamBytes().String(1, "x").End(), "does not start with a SerializedStreamHeader", 0);
+    add("no header", StreamBytes().String(1, "x").End(),
+        "does not start with a SerializedStreamHeader", 0);
     add("version 2.0",
         StreamBytes().Record(RecordType::SerializedStreamHeader).I32(1).I32(-1).I32(2).I32(0).End(),
         "version 2.0 is not 1.0 in SerializedStreamHeader (0) record", 0);
-    add("header cut short", StreamBytes().Record(RecordType::SerializedStreamHeader).I32(1).Raw({1, 2}),
+    add("header cut short",
+        StreamBytes().Record(RecordType::SerializedStreamHeader).I32(1).Raw({1, 2}),
         "the header id needs 4 bytes but only 2 remain", 0);
-    add("unknown record type", Prefix().U8(0x30), "unknown record type 0x30 outside of any object", body);
-    add("remoting record", Prefix().U8(21), "unexpected MethodCall (21) record outside of any object", body);
-    add("null outside objects", Prefix().Null(), "unexpected ObjectNull (10) record outside of any object", body);
-    add("no MessageEnd", Prefix().String(1, "x"), "unexpected end of data where a record should start",
-        body + 7);
+    add("unknown record type", Prefix().U8(0x30), "unknown record type 0x30 outside of any object",
+        body);
+    add("remoting record", Prefix().U8(21),
+        "unexpected MethodCall (21) record outside of any object", body);
+    add("null outside objects", Prefix().Null(),
+        "unexpected ObjectNull (10) record outside of any object", body);
+    add("no MessageEnd", Prefix().String(1, "x"),
+        "unexpected end of data where a record should start", body + 7);
     add("negative member count",
         Prefix().Record(RecordType::ClassWithMembersAndTypes).I32(1).Str("C").I32(-5),
         "the member count is negative (-5) in ClassWithMembersAndTypes (5) record", body);
     add("member count past the end",
         Prefix().Record(RecordType::ClassWithMembersAndTypes).I32(1).Str("C").I32(1000000).Str("a"),
         "the member count 1000000 is larger than the remaining data can hold", body);
-    add("string past the end", Prefix().Record(RecordType::BinaryObjectString).I32(1).Raw({0xff, 0xff, 0xff, 0xff, 0x07}).Raw({'a'}),
-        "the string of 2147483647 bytes runs past the end of the data (1 bytes remain) in BinaryObjectString (6) record", body);
+    add("string past the end",
+        Prefix()
+            .Record(RecordType::BinaryObjectString)
+            .I32(1)
+            .Raw({0xff, 0xff, 0xff, 0xff, 0x07})
+            .Raw({'a'}),
+        "the string of 2147483647 bytes runs past the end of the data (1 bytes remain) in "
+        "BinaryObjectString (6) record",
+        body);
     add("string length over 31 bits",
         Prefix().Record(RecordType::BinaryObjectString).I32(1).Raw({0xff, 0xff, 0xff, 0xff, 0x0f}),
         "the length of the string exceeds 2147483647", body);
     add("string length of six bytes",
-        Prefix().Record(RecordType::BinaryObjectString).I32(1).Raw({0x80, 0x80, 0x80, 0x80, 0x80, 0x01}),
+        Prefix()
+            .Record(RecordType::BinaryObjectString)
+            .I32(1)
+            .Raw({0x80, 0x80, 0x80, 0x80, 0x80, 0x01}),
         "exceeds 2147483647", body);
-    add("negative array length", Prefix().Record(RecordType::ArraySinglePrimitive).I32(1).I32(-1).U8(8),
+    add("negative array length",
+        Prefix().Record(RecordType::ArraySinglePrimitive).I32(1).I32(-1).U8(8),
         "the array length is negative (-1) in ArraySinglePrimitive (15) record", body);
     add("primitive array past the end",
         Prefix().Record(RecordType::ArraySinglePrimitive).I32(1).I32(1000000000).U8(8).I32(0),
         "an array of 1000000000 Int32 values runs past the end of the data", body);
     add("object array over the element limit",
-        Prefix().Record(RecordType::ArraySingleObject).I32(1).I32(0x7fffffff).Record(RecordType::ObjectNullMultiple).I32(0x7fffffff).End(),
-        "an array of 2147483647 elements takes the stream's arrays past the reader's limit of 1048576 elements", body);
+        Prefix()
+            .Record(RecordType::ArraySingleObject)
+            .I32(1)
+            .I32(0x7fffffff)
+            .Record(RecordType::ObjectNullMultiple)
+            .I32(0x7fffffff)
+            .End(),
+        "an array of 2147483647 elements takes the stream's arrays past the reader's limit of "
+        "1048576 elements",
+        body);
     add("rectangular array over the element limit",
-        Prefix().Record(RecordType::BinaryArray).I32(1).U8(2).I32(3).I32(65536).I32(65536).I32(65536).U8(2),
-        "an array of 281474976710656 elements takes the stream's arrays past the reader's limit", body);
+        Prefix()
+            .Record(RecordType::BinaryArray)
+            .I32(1)
+            .U8(2)
+            .I32(3)
+            .I32(65536)
+            .I32(65536)
+            .I32(65536)
+            .U8(2),
+        "an array of 281474976710656 elements takes the stream's arrays past the reader's limit",
+        body);
     add("null run longer than the array",
-        Prefix().Record(RecordType::ArraySingleObject).I32(1).I32(3).Null().Record(RecordType::ObjectNullMultiple256).U8(3),
-        "a run of 3 nulls does not fit the 2 elements left in array object 1 in ObjectNullMultiple256 (13) record",
+        Prefix()
+            .Record(RecordType::ArraySingleObject)
+            .I32(1)
+            .I32(3)
+            .Null()
+            .Record(RecordType::ObjectNullMultiple256)
+            .U8(3),
+        "a run of 3 nulls does not fit the 2 elements left in array object 1 in "
+        "ObjectNullMultiple256 (13) record",
         body + 10);
     add("empty null run",
-        Prefix().Record(RecordType::ArraySingleObject).I32(1).I32(3).Record(RecordType::ObjectNullMultiple).I32(0),
+        Prefix()
+            .Record(RecordType::ArraySingleObject)
+            .I32(1)
+            .I32(3)
+            .Record(RecordType::ObjectNullMultiple)
+            .I32(0),
         "a run of 0 nulls does not fit", body + 9);
     add("null run for a class member",
-        Prefix().Record(RecordType::ClassWithMembersAndTypes).I32(1).Str("C").I32(1).Str("m").U8(2).I32(2).Record(RecordType::ObjectNullMultiple256).U8(2),
-        "unexpected ObjectNullMultiple256 (13) record for member 'm' of class 'C' (object 1)", body + 18);
+        Prefix()
+            .Record(RecordType::ClassWithMembersAndTypes)
+            .I32(1)
+            .Str("C")
+            .I32(1)
+            .Str("m")
+            .U8(2)
+            .I32(2)
+            .Record(RecordType::ObjectNullMultiple256)
+            .U8(2),
+        "unexpected ObjectNullMultiple256 (13) record for member 'm' of class 'C' (object 1)",
+        body + 18);
     add("MessageEnd inside an object",
-        Prefix().Record(RecordType::ClassWithMembersAndTypes).I32(1).Str("C").I32(1).Str("m").U8(2).I32(2).End(),
+        Prefix()
+            .Record(RecordType::ClassWithMembersAndTypes)
+            .I32(1)
+            .Str("C")
+            .I32(1)
+            .Str("m")
+            .U8(2)
+            .I32(2)
+            .End(),
         "unexpected MessageEnd (11) record for member 'm' of class 'C' (object 1)", body + 18);
-    add("reference to a missing object", Prefix().Record(RecordType::ArraySingleObject).I32(1).I32(1).Ref(9).End(),
-        "reference to object 9, which the stream never defines, in MemberReference (9) record", body + 9);
+    add("reference to a missing object",
+        Prefix().Record(RecordType::ArraySingleObject).I32(1).I32(1).Ref(9).End(),
+        "reference to object 9, which the stream never defines, in MemberReference (9) record",
+        body + 9);
     add("root never defined", Prefix().String(4, "x").End(),
-        "the header names root object 1, which the stream never defines in SerializedStreamHeader (0) record", 0);
+        "the header names root object 1, which the stream never defines in SerializedStreamHeader "
+        "(0) record",
+        0);
     add("ClassWithId without earlier metadata",
         Prefix().Record(RecordType::ClassWithId).I32(1).I32(5).End(),
         "metadata id 5 names no class record read before it in ClassWithId (1) record", body);
-    add("ClassWithId tied to a string", Prefix().String(5, "s").Record(RecordType::ClassWithId).I32(1).I32(5).End(),
+    add("ClassWithId tied to a string",
+        Prefix().String(5, "s").Record(RecordType::ClassWithId).I32(1).I32(5).End(),
         "metadata id 5 names no class record read before it", body + 7);
     add("object id defined twice", Prefix().String(1, "a").String(1, "b").End(),
         "object id 1 is defined twice in BinaryObjectString (6) record", body + 7);
     add("object id 0", Prefix().String(0, "a").End(), "object id 0 is not allowed", body);
-    add("library defined twice", Prefix().Library(2, "Again"), "library id 2 is defined twice in BinaryLibrary (12) record", body);
-    add("library used before it is defined", Prefix().IntClass(1, "C", {}, 9).Library(9, "Late").End(),
+    add("library defined twice", Prefix().Library(2, "Again"),
+        "library id 2 is defined twice in BinaryLibrary (12) record", body);
+    add("library used before it is defined",
+        Prefix().IntClass(1, "C", {}, 9).Library(9, "Late").End(),
         "class 'C' names library id 9, which no earlier BinaryLibrary record defines", body);
     add("member class from an undefined library",
-        Prefix().Record(RecordType::ClassWithMembersAndTypes).I32(1).Str("C").I32(1).Str("m").U8(4).Str("D").I32(8).I32(2),
+        Prefix()
+            .Record(RecordType::ClassWithMembersAndTypes)
+            .I32(1)
+            .Str("C")
+            .I32(1)
+            .Str("m")
+            .U8(4)
+            .Str("D")
+            .I32(8)
+            .I32(2),
         "member 'm' of class 'D' names library id 8", body);
-    add("class without member types", Prefix().Record(RecordType::ClassWithMembers).I32(1).Str("C").I32(0).I32(2).End(),
-        "class records without member types are not supported in ClassWithMembers (3) record", body);
+    add("class without member types",
+        Prefix().Record(RecordType::ClassWithMembers).I32(1).Str("C").I32(0).I32(2).End(),
+        "class records without member types are not supported in ClassWithMembers (3) record",
+        body);
     add("invalid binary type",
         Prefix().Record(RecordType::ClassWithMembersAndTypes).I32(1).Str("C").I32(1).Str("m").U8(9),
         "a member has the invalid binary type 9", body);
     add("primitive type 4", Prefix().Record(RecordType::ArraySinglePrimitive).I32(1).I32(1).U8(4),
         "the array has the invalid primitive type 4", body);
     add("primitive type String",
-        Prefix().Record(RecordType::ClassWithMembersAndTypes).I32(1).Str("C").I32(1).Str("m").U8(0).U8(18),
+        Prefix()
+            .Record(RecordType::ClassWithMembersAndTypes)
+            .I32(1)
+            .Str("C")
+            .I32(1)
+            .Str("m")
+            .U8(0)
+            .U8(18),
         "a member type has the invalid primitive type 18", body);
-    add("rank 0", Prefix().Record(RecordType::BinaryArray).I32(1).U8(0).I32(0), "rank 0 is not 1 to 32", body);
-    add("invalid array type", Prefix().Record(RecordType::BinaryArray).I32(1).U8(6), "invalid array type 6", body);
-    add("invalid UTF-8 Char", Prefix().Record(RecordType::ArraySinglePrimitive).I32(1).I32(1).U8(3).Raw({0xc3, 0x41}),
+    add("rank 0", Prefix().Record(RecordType::BinaryArray).I32(1).U8(0).I32(0),
+        "rank 0 is not 1 to 32", body);
+    add("invalid array type", Prefix().Record(RecordType::BinaryArray).I32(1).U8(6),
+        "invalid array type 6", body);
+    add("invalid UTF-8 Char",
+        Prefix().Record(RecordType::ArraySinglePrimitive).I32(1).I32(1).U8(3).Raw({0xc3, 0x41}),
         "a Char value is not valid UTF-8", body);
-    add("overlong UTF-8 Char", Prefix().Record(RecordType::ArraySinglePrimitive).I32(1).I32(1).U8(3).Raw({0xe0, 0x80, 0x80}),
+    add("overlong UTF-8 Char",
+        Prefix()
+            .Record(RecordType::ArraySinglePrimitive)
+            .I32(1)
+            .I32(1)
+            .U8(3)
+            .Raw({0xe0, 0x80, 0x80}),
         "a Char value is not valid UTF-8", body);
     add("Decimal in exponent form",
         Prefix().Record(RecordType::ArraySinglePrimitive).I32(1).I32(1).U8(5).Str("1E+5"),
         "the Decimal value '1E+5' is not a number the decimal type holds", body);
     add("Decimal beyond the decimal type",
-        Prefix().Record(RecordType::ArraySinglePrimitive).I32(1).I32(1).U8(5).Str("79228162514264337593543950336"),
+        Prefix()
+            .Record(RecordType::ArraySinglePrimitive)
+            .I32(1)
+            .I32(1)
+            .U8(5)
+            .Str("79228162514264337593543950336"),
         "is not a number the decimal type holds", body);
-    add("primitive member cut short",
-        Prefix().IntClass(1, "C", {"a", "b"}, 2).I32(1).Raw({7}),
-        "a primitive value needs 4 bytes but only 1 remain in ClassWithMembersAndTypes (5) record", body);
+    add("primitive member cut short", Prefix().IntClass(1, "C", {"a", "b"}, 2).I32(1).Raw({7}),
+        "a primitive value needs 4 bytes but only 1 remain in ClassWithMembersAndTypes (5) record",
+        body);
     add("typed boxed value in a string array",
-        Prefix().Record(RecordType::ArraySingleString).I32(1).I32(1).Record(RecordType::MemberPrimitiveTyped).U8(8).I32(1),
+        Prefix()
+            .Record(RecordType::ArraySingleString)
+            .I32(1)
+            .I32(1)
+            .Record(RecordType::MemberPrimitiveTyped)
+            .U8(8)
+            .I32(1),
         "unexpected MemberPrimitiveTyped (8) record for element 0 of array object 1", body + 9);
     return cases;
 }
@@ -350,10 +464,33 @@ std::vector<std::uint8_t> RichStream() {
     s.Str("name").Str("list").Str("count").Str("grid").Str("box").Str("items");
     s.U8(1).U8(5).U8(0).U8(7).U8(2).U8(4);
     s.U8(8).U8(8).Str("Item").I32(2).I32(2);
-    s.String(3, "r\xc3\xb6ot").Ref(4).I32(-5).Ref(5).Record(RecordType::MemberPrimitiveTyped).U8(6).Raw({0, 0, 0, 0, 0, 0, 0xf0, 0x3f}).Ref(6);
-    s.Record(RecordType::ArraySingleObject).I32(4).I32(5).Ref(3).Record(RecordType::ObjectNullMultiple256).U8(3).String(7, "tail");
+    s.String(3, "r\xc3\xb6ot")
+        .Ref(4)
+        .I32(-5)
+        .Ref(5)
+        .Record(RecordType::MemberPrimitiveTyped)
+        .U8(6)
+        .Raw({0, 0, 0, 0, 0, 0, 0xf0, 0x3f})
+        .Ref(6);
+    s.Record(RecordType::ArraySingleObject)
+        .I32(4)
+        .I32(5)
+        .Ref(3)
+        .Record(RecordType::ObjectNullMultiple256)
+        .U8(3)
+        .String(7, "tail");
     s.Record(RecordType::ArraySinglePrimitive).I32(5).I32(3).U8(8).I32(1).I32(2).I32(3);
-    s.Record(RecordType::BinaryArray).I32(6).U8(0).I32(1).I32(3).U8(4).Str("Item").I32(2).Ref(8).Ref(9).Null();
+    s.Record(RecordType::BinaryArray)
+        .I32(6)
+        .U8(0)
+        .I32(1)
+        .I32(3)
+        .U8(4)
+        .Str("Item")
+        .I32(2)
+        .Ref(8)
+        .Ref(9)
+        .Null();
     s.IntClass(8, "Item", {"v"}, 2).I32(1);
     s.Record(RecordType::ClassWithId).I32(9).I32(8).I32(2);
     s.End();

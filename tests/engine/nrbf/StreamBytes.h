@@ -12,14 +12,15 @@ namespace engine::nrbf::test {
 // Builds streams byte by byte, so tests can write record orders and damage that no writer
 // produces.
 class StreamBytes {
-public:
+  public:
     StreamBytes& U8(std::uint8_t value) {
         bytes_.push_back(value);
         return *this;
     }
     StreamBytes& Record(RecordType type) { return U8(static_cast<std::uint8_t>(type)); }
     StreamBytes& I32(std::int32_t value) {
-        for (int i = 0; i < 4; ++i) U8(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            U8(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
         return *this;
     }
     // A length-prefixed string with a 7-bit variable-length length.
@@ -54,17 +55,21 @@ public:
     // A ClassWithMembersAndTypes whose members are all Primitive Int32.
     StreamBytes& IntClass(std::int32_t id, std::string_view name,
                           std::initializer_list<std::string_view> members, std::int32_t libraryId) {
-        Record(RecordType::ClassWithMembersAndTypes).I32(id).Str(name).I32(static_cast<std::int32_t>(members.size()));
+        Record(RecordType::ClassWithMembersAndTypes)
+            .I32(id)
+            .Str(name)
+            .I32(static_cast<std::int32_t>(members.size()));
         for (std::string_view member : members) Str(member);
         for (std::size_t i = 0; i < members.size(); ++i) U8(0);
-        for (std::size_t i = 0; i < members.size(); ++i) U8(static_cast<std::uint8_t>(PrimitiveType::Int32));
+        for (std::size_t i = 0; i < members.size(); ++i)
+            U8(static_cast<std::uint8_t>(PrimitiveType::Int32));
         return I32(libraryId);
     }
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     std::size_t Size() const { return bytes_.size(); }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
 };
 

@@ -14,14 +14,14 @@ namespace {
 using test::StreamBytes;
 
 std::shared_ptr<const ClassInfo> NodeClass(std::int32_t libraryId) {
-    return std::make_shared<ClassInfo>(ClassInfo{
-        "Node",
-        libraryId,
-        {"label", "next", "tag", "values"},
-        {{BinaryType::String, PrimitiveType::None, {}, 0},
-         {BinaryType::Class, PrimitiveType::None, "Node", libraryId},
-         {BinaryType::String, PrimitiveType::None, {}, 0},
-         {BinaryType::PrimitiveArray, PrimitiveType::Int32, {}, 0}}});
+    return std::make_shared<ClassInfo>(
+        ClassInfo{"Node",
+                  libraryId,
+                  {"label", "next", "tag", "values"},
+                  {{BinaryType::String, PrimitiveType::None, {}, 0},
+                   {BinaryType::Class, PrimitiveType::None, "Node", libraryId},
+                   {BinaryType::String, PrimitiveType::None, {}, 0},
+                   {BinaryType::PrimitiveArray, PrimitiveType::Int32, {}, 0}}});
 }
 
 TEST(NrbfWriter, RenumbersAndOrdersRecordsAsTheClassLibraryDoes) {
@@ -110,18 +110,22 @@ TEST(NrbfWriter, RefusesGraphsItCannotWrite) {
     const std::vector<Case> cases = {
         {"no root", [](Graph& g) { g.rootId = 4; }, "the root id 4 names no object"},
         {"missing reference",
-         [](Graph& g) { g.Add(1, SingleArray{false, {Reference{8}}}); },
+         [](Graph& g) {
+             g.Add(1, SingleArray{false, {Reference{8}}});
+         },
          "a reference names object 8"},
         {"primitive of another type",
          [&](Graph& g) {
              g.libraries.emplace(9, "Lib");
-             auto info = std::make_shared<ClassInfo>(ClassInfo{
-                 "C", 9, {"n"}, {{BinaryType::Primitive, PrimitiveType::Int32, {}, 0}}});
+             auto info = std::make_shared<ClassInfo>(
+                 ClassInfo{"C", 9, {"n"}, {{BinaryType::Primitive, PrimitiveType::Int32, {}, 0}}});
              g.Add(1, ClassObject{info, {Primitive::Boolean(true)}});
          },
          "member 'n' of class 'C' is declared Int32"},
         {"missing library",
-         [&](Graph& g) { g.Add(1, ClassObject{node, {NullValue{}, NullValue{}, NullValue{}, NullValue{}}}); },
+         [&](Graph& g) {
+             g.Add(1, ClassObject{node, {NullValue{}, NullValue{}, NullValue{}, NullValue{}}});
+         },
          "library id 9 names no library"},
         {"values that do not match the members",
          [&](Graph& g) {

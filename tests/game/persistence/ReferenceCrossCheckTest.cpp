@@ -89,7 +89,8 @@ PlayerData BuildCase(std::string_view name) {
         list.capacity = 300;
         list.version = 1;
     } else if (name == "long-name") {
-        list.items = {Vehicle(std::string(200, 'x') + std::string(20000, 'y'), false, 0, std::nullopt)};
+        list.items = {
+            Vehicle(std::string(200, 'x') + std::string(20000, 'y'), false, 0, std::nullopt)};
         list.capacity = 4;
         list.version = 1;
     } else {
@@ -108,7 +109,8 @@ std::string Describe(const PlayerData& p) {
     text += "unlockedLevels " + std::to_string(p.unlockedLevels) + "\n";
     text += std::string("rateUs ") + flag(p.rateUs) + "\n";
     text += "vehicles size " + std::to_string(p.vehicles.items.size()) + " capacity " +
-            std::to_string(p.vehicles.capacity) + " version " + std::to_string(p.vehicles.version) + "\n";
+            std::to_string(p.vehicles.capacity) + " version " + std::to_string(p.vehicles.version) +
+            "\n";
     for (std::size_t i = 0; i < p.vehicles.items.size(); ++i) {
         const VehicleData& v = p.vehicles.items[i];
         text += "vehicle " + std::to_string(i) + " name ";
@@ -146,7 +148,8 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // The game library name with another version, for the version-binding cases.
@@ -162,14 +165,16 @@ std::string OtherVersionName() {
 }
 
 class ReferenceCrossCheck : public ::testing::Test {
-protected:
-    static const test::ReferenceProgram* Program(const std::string& libraryName, std::string& whyNot) {
-        static std::map<std::string, std::pair<std::optional<test::ReferenceProgram>, std::string>> built;
+  protected:
+    static const test::ReferenceProgram* Program(const std::string& libraryName,
+                                                 std::string& whyNot) {
+        static std::map<std::string, std::pair<std::optional<test::ReferenceProgram>, std::string>>
+            built;
         auto it = built.find(libraryName);
         if (it == built.end()) {
             std::string reason;
-            auto program = test::ReferenceProgram::Build(NRBF_REFERENCE_SOURCE, NRBF_REFERENCE_CACHE,
-                                                         libraryName, reason);
+            auto program = test::ReferenceProgram::Build(NRBF_REFERENCE_SOURCE,
+                                                         NRBF_REFERENCE_CACHE, libraryName, reason);
             it = built.emplace(libraryName, std::make_pair(std::move(program), reason)).first;
         }
         whyNot = it->second.second;
@@ -195,7 +200,8 @@ protected:
     }
 
     // Runs the reference program and expects success; returns its standard output.
-    static std::string Reference(const test::ReferenceProgram& program, const std::vector<std::string>& args) {
+    static std::string Reference(const test::ReferenceProgram& program,
+                                 const std::vector<std::string>& args) {
         test::ProcessResult result = program.Run(args);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         return result.out;
@@ -214,10 +220,12 @@ TEST_F(ReferenceCrossCheck, ReferenceListRecordHasTheDocumentedNameAndMembers) {
     const auto& player = std::get<nrbf::ClassObject>(root->body);
     ASSERT_EQ(player.info->memberTypes.size(), 5u);
     const nrbf::MemberType& vehicles = player.info->memberTypes[3];
-    const std::string listName = "System.Collections.Generic.List`1[[VehicleData, " + kLibraryName + "]]";
+    const std::string listName =
+        "System.Collections.Generic.List`1[[VehicleData, " + kLibraryName + "]]";
     EXPECT_EQ(vehicles.binaryType, nrbf::BinaryType::SystemClass);
     EXPECT_EQ(vehicles.className, listName);
-    const nrbf::Object* listObject = graph.Find(std::get<nrbf::Reference>(*player.Member("vehicles")).id);
+    const nrbf::Object* listObject =
+        graph.Find(std::get<nrbf::Reference>(*player.Member("vehicles")).id);
     ASSERT_NE(listObject, nullptr);
     EXPECT_EQ(listObject->recordType, nrbf::RecordType::SystemClassWithMembersAndTypes);
     const auto& list = std::get<nrbf::ClassObject>(listObject->body);
@@ -262,7 +270,8 @@ TEST_F(ReferenceCrossCheck, GraphsUsingMostRecordKindsReadAndWriteBothWays) {
     EXPECT_EQ(Reference(*program_, {"check-generic", ours.string()}), "same\n");
 }
 
-class ReferenceCase : public ReferenceCrossCheck, public ::testing::WithParamInterface<const char*> {};
+class ReferenceCase : public ReferenceCrossCheck,
+                      public ::testing::WithParamInterface<const char*> {};
 
 // The cases where an object is met a second time before a new object gets its id.
 bool NumbersIdsWithGaps(std::string_view name) {
@@ -283,7 +292,8 @@ TEST_P(ReferenceCase, BothSerializersReadEachOtherAndWriteTheSameBytes) {
     // Their layout is the save format's own, so loads take the direct path.
     std::unique_ptr<save_format::Schema> other;
     PlayerData direct;
-    EXPECT_TRUE(save_format::ReadCanonical(theirBytes, save_format::SchemaFor(kLibraryName, other), direct));
+    EXPECT_TRUE(save_format::ReadCanonical(theirBytes, save_format::SchemaFor(kLibraryName, other),
+                                           direct));
     EXPECT_EQ(direct, record);
 
     // Both write the same records in the same order; with the ids renumbered densely in
@@ -300,7 +310,8 @@ TEST_P(ReferenceCase, BothSerializersReadEachOtherAndWriteTheSameBytes) {
 
     const std::filesystem::path ours = folder_ / "ours.bin";
     WriteBytes(ours, ourBytes);
-    EXPECT_EQ(Reference(*program_, {"dump", ours.string()}), expected) << "their reader on our file";
+    EXPECT_EQ(Reference(*program_, {"dump", ours.string()}), expected)
+        << "their reader on our file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReferenceCase,

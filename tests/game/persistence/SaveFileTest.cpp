@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <random>
@@ -27,15 +27,16 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
 
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 PlayerData Progress(std::int32_t levels, int vehicleCount) {
     PlayerData data;
     data.unlockedLevels = levels;
     for (int i = 0; i < vehicleCount; ++i) {
-        data.vehicles.items.push_back(
-            VehicleData{"Car " + std::to_string(i), i % 2 == 0, i, std::vector<std::int32_t>{i, i, i}});
+        data.vehicles.items.push_back(VehicleData{"Car " + std::to_string(i), i % 2 == 0, i,
+                                                  std::vector<std::int32_t>{i, i, i}});
     }
     data.vehicles.capacity = vehicleCount;
     data.vehicles.version = vehicleCount;
@@ -43,7 +44,7 @@ PlayerData Progress(std::int32_t levels, int vehicleCount) {
 }
 
 class SaveFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "carfactory-save-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -54,7 +55,8 @@ protected:
 
     std::vector<std::string> FolderEntries() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(folder_))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -99,14 +101,20 @@ TEST_F(SaveFile, UnreadableFilesAreReportedWithTheFileAndReasonAndLeftAsTheyAre)
         {"empty file", [](const fs::path& p) { WriteBytes(p, {}); },
          "unexpected end of data where the header should start at offset 0"},
         {"cut short",
-         [&](const fs::path& p) { WriteBytes(p, std::vector<std::uint8_t>(good.begin(), good.begin() + 200)); },
+         [&](const fs::path& p) {
+             WriteBytes(p, std::vector<std::uint8_t>(good.begin(), good.begin() + 200));
+         },
          "at offset "},
-        {"text, not a save", [](const fs::path& p) { WriteBytes(p, {'{', '"', 'a', '"', '}'}); },
+        {"text, not a save",
+         [](const fs::path& p) {
+             WriteBytes(p, {'{', '"', 'a', '"', '}'});
+         },
          "does not start with a SerializedStreamHeader record"},
         {"root is not a PlayerData",
          [](const fs::path& p) {
              // A stream whose root is a string.
-             WriteBytes(p, {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0, 6, 1, 0, 0, 0, 1, 'x', 11});
+             WriteBytes(p, {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0,   0, 0,
+                            0, 0, 0, 0, 6, 1,    0,    0,    0,    1, 'x', 11});
          },
          "the root is a string, not a PlayerData in BinaryObjectString (6) record at offset 17"},
         {"larger than any save",
@@ -122,12 +130,15 @@ TEST_F(SaveFile, UnreadableFilesAreReportedWithTheFileAndReasonAndLeftAsTheyAre)
         SCOPED_TRACE(c.name);
         fs::remove_all(path_);
         c.make(path_);
-        const std::vector<std::uint8_t> before = fs::is_regular_file(path_) ? ReadBytes(path_) : std::vector<std::uint8_t>{};
+        const std::vector<std::uint8_t> before =
+            fs::is_regular_file(path_) ? ReadBytes(path_) : std::vector<std::uint8_t>{};
         const SaveReadResult result = ReadSaveFile(path_);
         EXPECT_EQ(result.status, SaveReadStatus::Unreadable);
         EXPECT_TRUE(result.error.starts_with("'" + path_.string() + "': ")) << result.error;
         EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
-        if (fs::is_regular_file(path_)) EXPECT_EQ(ReadBytes(path_), before);
+        if (fs::is_regular_file(path_)) {
+            EXPECT_EQ(ReadBytes(path_), before);
+        }
     }
 }
 

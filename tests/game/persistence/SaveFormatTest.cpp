@@ -99,7 +99,8 @@ TEST(SaveFormat, EmptyListHasSizeZeroAndAStorageArrayOfLengthZero) {
 }
 
 TEST(SaveFormat, VehicleWithoutNameIsWrittenAsObjectNullAndReadAsNone) {
-    PlayerData data = WithVehicles({Vehicle(std::nullopt, true, 3, std::vector<std::int32_t>{1, 2})}, 1, 1);
+    PlayerData data =
+        WithVehicles({Vehicle(std::nullopt, true, 3, std::vector<std::int32_t>{1, 2})}, 1, 1);
     const std::vector<std::uint8_t> bytes = EncodePlayerData(data);
     const nrbf::Graph graph = nrbf::Read(bytes);
     const auto& vehicle = std::get<nrbf::ClassObject>(graph.Find(6)->body);
@@ -137,7 +138,8 @@ TEST(SaveFormat, RecordsRoundTripWithEqualValues) {
     const std::vector<std::pair<const char*, PlayerData>> cases = {
         {"new record", PlayerData{}},
         {"extremes", extremes},
-        {"capacity beyond size, kept", WithVehicles({Vehicle("x", false, 0, std::nullopt)}, 300, 17)},
+        {"capacity beyond size, kept",
+         WithVehicles({Vehicle("x", false, 0, std::nullopt)}, 300, 17)},
         {"empty list with capacity", WithVehicles({}, 8, 5)},
         {"no name, no array, empty array, empty name",
          WithVehicles({Vehicle(std::nullopt, false, 1, std::nullopt),
@@ -160,7 +162,8 @@ TEST(SaveFormat, RecordsRoundTripWithEqualValues) {
         EXPECT_EQ(GraphToPlayerData(nrbf::Read(bytes)), data);
         std::unique_ptr<save_format::Schema> other;
         PlayerData direct;
-        EXPECT_TRUE(save_format::ReadCanonical(bytes, save_format::SchemaFor(GameLibraryName(), other), direct));
+        EXPECT_TRUE(save_format::ReadCanonical(
+            bytes, save_format::SchemaFor(GameLibraryName(), other), direct));
         EXPECT_EQ(direct, data);
     }
 }
@@ -174,14 +177,17 @@ TEST(SaveFormat, FilesInAnotherRecordOrderAreReadByTheGraphPath) {
     const nrbf::Graph graph = nrbf::Read(bytes);
     const std::size_t start = graph.Find(3)->offset;
     const std::size_t end = graph.Find(4)->offset;
-    std::vector<std::uint8_t> moved(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start));
+    std::vector<std::uint8_t> moved(bytes.begin(),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(start));
     moved.insert(moved.end(), bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end() - 1);
-    moved.insert(moved.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    moved.insert(moved.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(end));
     moved.push_back(bytes.back());
     ASSERT_EQ(moved.size(), bytes.size());
     std::unique_ptr<save_format::Schema> other;
     PlayerData direct;
-    EXPECT_FALSE(save_format::ReadCanonical(moved, save_format::SchemaFor(GameLibraryName(), other), direct));
+    EXPECT_FALSE(save_format::ReadCanonical(moved, save_format::SchemaFor(GameLibraryName(), other),
+                                            direct));
     EXPECT_EQ(DecodePlayerData(moved), data);
 }
 
@@ -199,7 +205,8 @@ TEST(SaveFormat, DirectPathAcceptsOnlyWhatTheGraphPathReadsAlike) {
     int taken = 0;
     for (int round = 0; round < 5000; ++round) {
         std::vector<std::uint8_t> damaged = bytes;
-        for (int i = 0; i <= round % 3; ++i) damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
+        for (int i = 0; i <= round % 3; ++i)
+            damaged[random() % damaged.size()] = static_cast<std::uint8_t>(random());
         PlayerData direct;
         if (!save_format::ReadCanonical(damaged, schema, direct)) continue;
         ++taken;
@@ -211,7 +218,8 @@ TEST(SaveFormat, DirectPathAcceptsOnlyWhatTheGraphPathReadsAlike) {
 }
 
 TEST(SaveFormat, ListWithMoreItemsThanCapacityGetsStorageForAll) {
-    PlayerData data = WithVehicles({Vehicle("a", false, 0, std::nullopt), Vehicle("b", false, 0, std::nullopt)}, 1, 2);
+    PlayerData data = WithVehicles(
+        {Vehicle("a", false, 0, std::nullopt), Vehicle("b", false, 0, std::nullopt)}, 1, 2);
     const PlayerData back = DecodePlayerData(EncodePlayerData(data));
     EXPECT_EQ(back.vehicles.capacity, 2);
     EXPECT_EQ(back.vehicles.items, data.vehicles.items);
@@ -263,43 +271,67 @@ TEST(SaveFormat, RefusesGraphsThatAreNotAPlayerDataNamingTheRecordAndOffset) {
          "the root is a PlayerData from another library than library '", kRoot},
         {"root is a string", [](nrbf::Graph& g) { g.rootId = kName; },
          "the root is a string, not a PlayerData", 1},
-        {"missing member", [](nrbf::Graph& g) { CopyInfo(ById(g, kRoot))->memberNames[4] = "rated"; },
+        {"missing member",
+         [](nrbf::Graph& g) { CopyInfo(ById(g, kRoot))->memberNames[4] = "rated"; },
          "class 'PlayerData' has no member 'rateUs'", kRoot},
         {"Int32 member of another type",
          [](nrbf::Graph& g) {
              auto info = CopyInfo(ById(g, kRoot));
              info->memberTypes[1].primitiveType = nrbf::PrimitiveType::Boolean;
-             std::get<nrbf::ClassObject>(ById(g, kRoot).body).members[1] = nrbf::Primitive::Boolean(true);
+             std::get<nrbf::ClassObject>(ById(g, kRoot).body).members[1] =
+                 nrbf::Primitive::Boolean(true);
          },
          "member 'totalCoins' is not an Int32", kRoot},
         {"null settings",
-         [](nrbf::Graph& g) { std::get<nrbf::ClassObject>(ById(g, kRoot).body).members[0] = nrbf::NullValue{}; },
+         [](nrbf::Graph& g) {
+             std::get<nrbf::ClassObject>(ById(g, kRoot).body).members[0] = nrbf::NullValue{};
+         },
          "member 'settingValues' is null", kRoot},
         {"settings of another class",
-         [](nrbf::Graph& g) { std::get<nrbf::ClassObject>(ById(g, kRoot).body).members[0] = nrbf::Reference{kVehicle}; },
+         [](nrbf::Graph& g) {
+             std::get<nrbf::ClassObject>(ById(g, kRoot).body).members[0] =
+                 nrbf::Reference{kVehicle};
+         },
          "member 'settingValues' is an object of class 'VehicleData', not a SettingScript", 3},
         {"list of another element type",
          [](nrbf::Graph& g) {
-             CopyInfo(ById(g, kList))->name = "System.Collections.Generic.List`1[[System.Int32, mscorlib]]";
+             CopyInfo(ById(g, kList))->name =
+                 "System.Collections.Generic.List`1[[System.Int32, mscorlib]]";
          },
          "not a system list of VehicleData", kList},
         {"size beyond the storage",
-         [](nrbf::Graph& g) { std::get<nrbf::ClassObject>(ById(g, kList).body).members[1] = nrbf::Primitive::Int32(2); },
+         [](nrbf::Graph& g) {
+             std::get<nrbf::ClassObject>(ById(g, kList).body).members[1] =
+                 nrbf::Primitive::Int32(2);
+         },
          "the list's _size 2 does not fit its storage of 1 slots", kList},
         {"negative size",
-         [](nrbf::Graph& g) { std::get<nrbf::ClassObject>(ById(g, kList).body).members[1] = nrbf::Primitive::Int32(-1); },
+         [](nrbf::Graph& g) {
+             std::get<nrbf::ClassObject>(ById(g, kList).body).members[1] =
+                 nrbf::Primitive::Int32(-1);
+         },
          "the list's _size -1 does not fit", kList},
         {"storage of another shape",
-         [](nrbf::Graph& g) { std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elementType.className = "Car"; },
+         [](nrbf::Graph& g) {
+             std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elementType.className = "Car";
+         },
          "not a one-dimensional array of VehicleData", kStorage},
         {"null slot within the size",
-         [](nrbf::Graph& g) { std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elements[0] = nrbf::NullValue{}; },
+         [](nrbf::Graph& g) {
+             std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elements[0] = nrbf::NullValue{};
+         },
          "slot 0 of the vehicle list holds no vehicle", kStorage},
         {"slot refers back to the root",
-         [](nrbf::Graph& g) { std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elements[0] = nrbf::Reference{kRoot}; },
+         [](nrbf::Graph& g) {
+             std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elements[0] =
+                 nrbf::Reference{kRoot};
+         },
          "vehicle 0 is an object of class 'PlayerData', not a VehicleData", kRoot},
         {"name that is an array",
-         [](nrbf::Graph& g) { std::get<nrbf::ClassObject>(ById(g, kVehicle).body).members[0] = nrbf::Reference{kSpecs}; },
+         [](nrbf::Graph& g) {
+             std::get<nrbf::ClassObject>(ById(g, kVehicle).body).members[0] =
+                 nrbf::Reference{kSpecs};
+         },
          "vehicleName is an array of Int32, not a string", 7},
         {"array of another element type",
          [](nrbf::Graph& g) {
@@ -344,7 +376,8 @@ TEST(SaveFormat, CutOrDamagedFilesGiveSaveFormatErrorOnly) {
         DecodePlayerData(std::span(bytes.data(), 100));
         FAIL();
     } catch (const SaveFormatError& error) {
-        EXPECT_TRUE(std::string(error.what()).ends_with(" at offset " + std::to_string(*error.Offset())));
+        EXPECT_TRUE(
+            std::string(error.what()).ends_with(" at offset " + std::to_string(*error.Offset())));
     }
 }
 

@@ -61,8 +61,9 @@ game::PlayerData Record() {
     data.settingValues.isMusicSoundOn = false;
     data.totalCoins = -5;
     data.unlockedLevels = 3;
-    data.vehicles.items = {game::VehicleData{"Roadster", true, 1500, std::vector<std::int32_t>{3, INT32_MIN}},
-                           game::VehicleData{}};
+    data.vehicles.items = {
+        game::VehicleData{"Roadster", true, 1500, std::vector<std::int32_t>{3, INT32_MIN}},
+        game::VehicleData{}};
     data.vehicles.capacity = 4;
     data.vehicles.version = 2;
     data.rateUs = true;
@@ -70,7 +71,7 @@ game::PlayerData Record() {
 }
 
 class CarfactorySave : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "carfactory-save-tool-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -98,7 +99,8 @@ TEST_F(CarfactorySave, WriteMakesTheFileThatDumpShows) {
     EXPECT_EQ(game::ReadSaveFile(save).data, Record());
     EXPECT_EQ(Tool({"dump", save.string()}).out, kRecordJson);
     // Standard input works too, and missing fields keep a new record's values.
-    const test::ProcessResult fromInput = Tool({"write", "-", save.string()}, R"({"unlockedLevels": 2})");
+    const test::ProcessResult fromInput =
+        Tool({"write", "-", save.string()}, R"({"unlockedLevels": 2})");
     ASSERT_EQ(fromInput.exitCode, 0) << fromInput.err;
     game::PlayerData expected;
     expected.unlockedLevels = 2;
@@ -133,10 +135,14 @@ TEST_F(CarfactorySave, UnreadableJsonExitsWithCodeTwoAndLeavesTheSaveFileUntouch
         {R"({"unlockedLevels": 2147483648})", "unlockedLevels: expected a 32-bit integer"},
         {R"({"unlockedLevels": 1.5})", "unlockedLevels: expected a 32-bit integer"},
         {R"({"rateUs": 1})", "rateUs: expected true or false"},
-        {R"({"vehicles": [{"isVehicleUnlocked": true}]})", "vehicles[0].isVehicleUnlocked: no such field"},
-        {R"({"vehicles": [{}, {"specsBarValue": [1, "2"]}]})", "vehicles[1].specsBarValue[1]: expected a 32-bit integer"},
-        {R"({"vehicles": [{"vehicleName": 7}]})", "vehicles[0].vehicleName: expected a string or null"},
-        {R"({"settingValues": {"isMusicSoundOn": null}})", "settingValues.isMusicSoundOn: expected true or false"},
+        {R"({"vehicles": [{"isVehicleUnlocked": true}]})",
+         "vehicles[0].isVehicleUnlocked: no such field"},
+        {R"({"vehicles": [{}, {"specsBarValue": [1, "2"]}]})",
+         "vehicles[1].specsBarValue[1]: expected a 32-bit integer"},
+        {R"({"vehicles": [{"vehicleName": 7}]})",
+         "vehicles[0].vehicleName: expected a string or null"},
+        {R"({"settingValues": {"isMusicSoundOn": null}})",
+         "settingValues.isMusicSoundOn: expected true or false"},
     };
     const fs::path json = folder_ / "record.json";
     for (const auto& [text, message] : cases) {
@@ -148,7 +154,8 @@ TEST_F(CarfactorySave, UnreadableJsonExitsWithCodeTwoAndLeavesTheSaveFileUntouch
         EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
         EXPECT_EQ(ReadBytes(save), before);
     }
-    const test::ProcessResult noJson = Tool({"write", (folder_ / "none.json").string(), save.string()});
+    const test::ProcessResult noJson =
+        Tool({"write", (folder_ / "none.json").string(), save.string()});
     EXPECT_EQ(noJson.exitCode, 2);
     EXPECT_EQ(ReadBytes(save), before);
 }

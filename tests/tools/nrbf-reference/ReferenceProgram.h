@@ -21,15 +21,19 @@
 namespace test {
 
 class ReferenceProgram {
-public:
+  public:
     /// Builds (or finds the build of) the program for `libraryName`. None, with the reason in
     /// `whyNot`, when the C# compiler or runtime is missing or the build fails.
-    static std::optional<ReferenceProgram> Build(const std::string& source, const std::string& cacheRoot,
-                                                 const std::string& libraryName, std::string& whyNot) {
+    static std::optional<ReferenceProgram> Build(const std::string& source,
+                                                 const std::string& cacheRoot,
+                                                 const std::string& libraryName,
+                                                 std::string& whyNot) {
         const std::optional<std::filesystem::path> mcs = FindProgram("mcs");
         const std::optional<std::filesystem::path> mono = FindProgram("mono");
         if (!mcs || !mono) {
-            whyNot = "the C# compiler (mcs) or runtime (mono) is not installed; install mono-mcs and mono-runtime";
+            whyNot =
+                "the C# compiler (mcs) or runtime (mono) is not installed; install mono-mcs and "
+                "mono-runtime";
             return std::nullopt;
         }
         // "Name, Version=a.b.c.d, Culture=neutral, PublicKeyToken=null" is what a plain compiled
@@ -38,7 +42,8 @@ public:
             R"(^([A-Za-z0-9_.\-]+), Version=(\d+\.\d+\.\d+\.\d+), Culture=neutral, PublicKeyToken=null$)");
         std::smatch match;
         if (!std::regex_match(libraryName, match, pattern)) {
-            whyNot = "the game library name '" + libraryName + "' is not one a C# assembly built here can carry";
+            whyNot = "the game library name '" + libraryName +
+                     "' is not one a C# assembly built here can carry";
             return std::nullopt;
         }
         const std::string assembly = match[1];
@@ -67,8 +72,8 @@ public:
             info << "[assembly: System.Reflection.AssemblyVersion(\"" << version << "\")]\n";
         }
         ProcessResult built = RunProcess({mcs->string(), "-nologo", "-optimize+",
-                                          "-out:" + (building / (assembly + ".exe")).string(), source,
-                                          (building / "AssemblyVersion.cs").string()});
+                                          "-out:" + (building / (assembly + ".exe")).string(),
+                                          source, (building / "AssemblyVersion.cs").string()});
         if (built.exitCode != 0) {
             whyNot = "mcs failed: " + built.out + built.err;
             std::filesystem::remove_all(building);
@@ -91,7 +96,7 @@ public:
         return RunProcess(argv);
     }
 
-private:
+  private:
     ReferenceProgram(std::filesystem::path mono, std::filesystem::path exe)
         : mono_(std::move(mono)), exe_(std::move(exe)) {}
 
