@@ -1,0 +1,140 @@
+#include "frontend/window/AudioMixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace frontend {
+namespace {
+
+// How far ahead of the real clock the queue is kept: enough to ride out a slow frame, short
+// enough that a cue still sounds with its button press.
+constexpr double kLeadSeconds = 0.05;
+constexpr double kMaxQueuedSeconds = 0.25;
+// A source whose position jumps back by more than this was played again from the start.
+constexpr double kRestartSlack = 0.05;
+
+}  // namespace
+
+AudioMixer::~AudioMixer() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool AudioMixer::Open(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *error = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    // SDL converts to whatever the device takes; the mixer only ever writes mono floats.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        *error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    rate_ = have.freq;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void AudioMixer::Follow(engine::Runtime& rt) {
+    const double now = rt.RealTime();
+    std::vector<bool> alive(voices_.size(), false);
+    for (engine::SoundSource* s : rt.FindComponents<engine::SoundSource>()) {
+        if (!s->IsActiveAndEnabled() || !s->IsPlaying()) continue;
+        const std::shared_ptr<engine::AudioClip>& clip = s->clip.Shared();
+        if (!clip || clip->samples.empty() || clip->sampleRate <= 0) continue;
+
+        std::size_t i = 0;
+        while (i < followed_.size() && !(followed_[i].source == s->GetHandle())) ++i;
+        const float observed = s->PlaybackPosition();
+        if (i == followed_.size()) {
+            voices_.push_back(Voice{clip, observed, s->volume, s->loop, false});
+            followed_.push_back(Followed{s->GetHandle(), observed, now, true});
+            alive.push_back(true);
+            continue;
+        }
+        Voice& v = voices_[i];
+        Followed& f = followed_[i];
+        bool restarted = v.clip != clip;
+        if (!restarted) {
+            const double length = clip->length;
+            double back = f.lastPosition + (now - f.lastSeen) - observed;
+            if (v.loop && length > 0.0) back = std::fmod(back + length, length);
+            restarted = back > kRestartSlack && !(v.loop && back > length - kRestartSlack);
+        }
+        if (restarted) {
+            v = Voice{clip, observed, s->volume, s->loop, false};
+        }
+        v.volume = s->volume;
+        v.loop = s->loop;
+        f.lastPosition = observed;
+        f.lastSeen = now;
+        alive[i] = true;
+    }
+    // A source that stopped (or went away) is cut at once.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        if (!alive[i]) continue;
+        voices_[keep] = std::move(voices_[i]);
+        followed_[keep] = followed_[i];
+        ++keep;
+    }
+    voices_.resize(keep);
+    followed_.resize(keep);
+}
+
+void AudioMixer::Update(engine::Runtime& rt, float frameSeconds) {
+    if (device_ == 0) return;
+    Follow(rt);
+    const double queued =
+        static_cast<double>(SDL_GetQueuedAudioSize(device_)) / sizeof(float) / rate_;
+    const double target =
+        std::min(static_cast<double>(frameSeconds) + kLeadSeconds, kMaxQueuedSeconds);
+    const int count = static_cast<int>((target - queued) * rate_);
+    if (count <= 0) return;
+    buffer_.assign(static_cast<std::size_t>(count), 0.0f);
+    MixInto(voices_, buffer_.data(), count, rate_);
+    for (float& x : buffer_) x = std::clamp(x, -1.0f, 1.0f);
+    SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(count * sizeof(float)));
+}
+
+void AudioMixer::MixInto(std::vector<Voice>& voices, float* out, int count, int rate) {
+    for (Voice& v : voices) {
+        if (v.finished || !v.clip || v.clip->samples.empty()) continue;
+        const std::vector<float>& samples = v.clip->samples;
+        const double clipRate = v.clip->sampleRate;
+        const double n = static_cast<double>(samples.size());
+        const double step = clipRate / rate;
+        double at = v.position * clipRate;  // in clip samples
+        const float volume = std::clamp(v.volume, 0.0f, 1.0f);
+        for (int i = 0; i < count; ++i) {
+            if (at >= n) {
+                if (!v.loop) {
+                    v.finished = true;
+                    break;
+                }
+                at = std::fmod(at, n);
+            }
+            const auto k = static_cast<std::size_t>(at);
+            const float frac = static_cast<float>(at - static_cast<double>(k));
+            const float a = samples[k];
+            const float b = k + 1 < samples.size() ? samples[k + 1] : (v.loop ? samples[0] : 0.0f);
+            out[i] += volume * (a + (b - a) * frac);
+            at += step;
+        }
+        v.position = at / clipRate;
+    }
+}
+
+}  // namespace frontend

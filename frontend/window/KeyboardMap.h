@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Runtime.h"
+
+namespace frontend {
+
+/// The desktop player's keys, fed into virtual input before each frame. Keys share buttons
+/// and axes with the on-screen controls: letting go of a key hands its axis back to the
+/// joystick that drives it (or to 0) and its button back to the on-screen button.
+class KeyboardMap {
+  public:
+    /// A key that holds a virtual-input button.
+    struct ButtonKey {
+        int scancode;
+        std::string button;
+    };
+    /// Two keys that push a virtual-input axis to -1 and +1.
+    struct AxisKeys {
+        int negative;
+        int positive;
+        std::string axis;
+    };
+
+    /// The default mapping: Space welds, P or Return paints, Escape, WASD for the first arm
+    /// joystick, the arrows for the second, IJKL for the lifter.
+    KeyboardMap();
+
+    /// A key went down or up (scancodes as the window reports them).
+    void KeyChanged(int scancode, bool down);
+    /// Lets go of every key (the window lost focus).
+    void ReleaseAll() {
+        down_.clear();
+        taps_.clear();
+    }
+    /// Writes the buttons and axes whose keys changed or are held.
+    void Apply(engine::Runtime& rt);
+
+    const std::vector<ButtonKey>& Buttons() const { return buttons_; }
+    const std::vector<AxisKeys>& Axes() const { return axes_; }
+
+  private:
+    bool IsDown(int scancode) const { return down_.count(scancode) != 0; }
+
+    std::vector<ButtonKey> buttons_;
+    std::vector<AxisKeys> axes_;
+    std::set<int> down_;
+    std::set<int> taps_;  // went down since the last Apply, held or not
+    std::map<std::string, bool> lastButtons_;
+    std::map<std::string, float> lastAxes_;
+};
+
+}  // namespace frontend

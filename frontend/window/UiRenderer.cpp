@@ -1,0 +1,298 @@
+#include "frontend/window/UiRenderer.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/input/VirtualInput.h"
+
+namespace frontend {
+namespace {
+
+// Bold sans faces from the system's fonts; without one the built-in face is scaled up.
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+};
+constexpr float kFontSizes[] = {16.0f, 28.0f, 48.0f};
+
+// The warm accent of pressed and active controls; a control's colour tints it.
+const ImVec4 kAccent(1.0f, 0.62f, 0.16f, 1.0f);
+
+unsigned Rgba(float r, float g, float b, float a) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, std::clamp(a, 0.0f, 1.0f)));
+}
+
+unsigned Tinted(const ImVec4& base, const engine::Vec4& tint, float alpha) {
+    return Rgba(base.x * tint.r, base.y * tint.g, base.z * tint.b, base.w * alpha);
+}
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+    if (context_ == nullptr) return;
+    ImGui::SetCurrentContext(context_);
+    if (backendReady_) ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(context_);
+}
+
+bool UiRenderer::Init(std::string* error) {
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+
+    std::string fontFile;
+    for (const char* f : kFontFiles) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(f, ec)) {
+            fontFile = f;
+            break;
+        }
+    }
+    for (float size : kFontSizes) {
+        ImFont* font = nullptr;
+        if (!fontFile.empty()) font = io.Fonts->AddFontFromFileTTF(fontFile.c_str(), size);
+        if (font == nullptr) {
+            ImFontConfig config;
+            config.SizePixels = size;
+            font = io.Fonts->AddFontDefault(&config);
+        }
+        fonts_.emplace_back(size, font);
+    }
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        *error = "the UI drawing could not set up its shaders";
+        return false;
+    }
+    backendReady_ = true;
+    return true;
+}
+
+ImFont* UiRenderer::FontFor(float pixels) const {
+    for (const auto& [size, font] : fonts_) {
+        if (size >= pixels * 0.95f) return font;
+    }
+    return fonts_.back().second;
+}
+
+void UiRenderer::CenteredText(ImDrawList& list, const std::string& text, float pixels, float x,
+                              float y, unsigned color) {
+    ImFont* font = FontFor(pixels);
+    const ImVec2 size = font->CalcTextSizeA(pixels, 1e9f, 0.0f, text.c_str());
+    list.AddText(font, pixels, ImVec2(x - size.x * 0.5f, y - size.y * 0.5f), color, text.c_str());
+}
+
+void UiRenderer::DrawLabel(ImDrawList& list, const engine::TextLabel& label, const PixelRect& r,
+                           float alpha, float scale) {
+    if (label.text.empty()) return;
+    const float pixels = std::max(label.fontSize * scale, 6.0f);
+    ImFont* font = FontFor(pixels);
+    const float width = std::max(r.Size().x, pixels * 4.0f);
+
+    // Word-wrapped lines, each centred: objectives are sentences that may outgrow their line.
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t start = 0;
+    while (start <= label.text.size()) {
+        std::size_t end = label.text.find_first_of(" \n", start);
+        if (end == std::string::npos) end = label.text.size();
+        const std::string word = label.text.substr(start, end - start);
+        const std::string candidate = line.empty() ? word : line + " " + word;
+        if (!line.empty() && font->CalcTextSizeA(pixels, 1e9f, 0.0f, candidate.c_str()).x > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = candidate;
+        }
+        if (end < label.text.size() && label.text[end] == '\n') {
+            lines.push_back(line);
+            line.clear();
+        }
+        start = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+
+    float widest = 0.0f;
+    for (const std::string& l : lines) {
+        widest = std::max(widest, font->CalcTextSizeA(pixels, 1e9f, 0.0f, l.c_str()).x);
+    }
+    const float lineHeight = pixels * 1.15f;
+    const float height = lineHeight * static_cast<float>(lines.size());
+    const float cx = r.Center().x;
+    const float cy = windowHeight_ - r.Center().y;
+    const ImVec2 pad(pixels * 0.6f, pixels * 0.25f);
+    // A dark band keeps the text readable over any part of the scene.
+    list.AddRectFilled(ImVec2(cx - widest * 0.5f - pad.x, cy - height * 0.5f - pad.y),
+                       ImVec2(cx + widest * 0.5f + pad.x, cy + height * 0.5f + pad.y),
+                       Rgba(0.04f, 0.05f, 0.07f, 0.55f * alpha), pixels * 0.35f);
+    const unsigned color = Rgba(label.color.r, label.color.g, label.color.b, alpha);
+    const unsigned shadow = Rgba(0.0f, 0.0f, 0.0f, 0.6f * alpha);
+    const float shadowOffset = std::max(1.0f, pixels / 16.0f);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const float y = cy - height * 0.5f + lineHeight * (static_cast<float>(i) + 0.5f);
+        CenteredText(list, lines[i], pixels, cx + shadowOffset, y + shadowOffset, shadow);
+        CenteredText(list, lines[i], pixels, cx, y, color);
+    }
+}
+
+void UiRenderer::DrawInputButton(ImDrawList& list, const engine::InputButton& button,
+                                 const PixelRect& r, float alpha, bool held, float scale) {
+    const ImVec2 c(r.Center().x, windowHeight_ - r.Center().y);
+    const float radius = std::min(r.Size().x, r.Size().y) * 0.5f;
+    const engine::Vec4& tint = button.color;
+    list.AddCircleFilled(ImVec2(c.x + 3.0f * scale, c.y + 4.0f * scale), radius,
+                         Rgba(0, 0, 0, 0.28f * alpha), 48);
+    if (held) {
+        list.AddCircleFilled(c, radius, Tinted(kAccent, tint, 0.95f * alpha), 48);
+    } else {
+        list.AddCircleFilled(c, radius, Rgba(0.08f, 0.09f, 0.11f, 0.62f * alpha), 48);
+    }
+    list.AddCircle(c, radius - 2.5f * scale, Tinted(kAccent, tint, alpha), 48, 5.0f * scale);
+    list.AddCircle(c, radius * 0.78f, Rgba(1, 1, 1, 0.18f * alpha), 48, 1.5f * scale);
+    const unsigned text = held ? Rgba(0.1f, 0.07f, 0.03f, alpha) : Rgba(1, 1, 1, alpha);
+    CenteredText(list, button.label, radius * 0.36f, c.x, c.y, text);
+}
+
+void UiRenderer::DrawJoystick(ImDrawList& list, const engine::Joystick& stick, const PixelRect& r,
+                              float alpha, float scale) {
+    const ImVec2 c(r.Center().x, windowHeight_ - r.Center().y);
+    const float radius = std::min(r.Size().x, r.Size().y) * 0.5f;
+    list.AddCircleFilled(c, radius, Rgba(0.06f, 0.07f, 0.09f, 0.45f * alpha), 64);
+    list.AddCircle(c, radius - 1.5f * scale, Rgba(1, 1, 1, 0.6f * alpha), 64, 3.0f * scale);
+    const unsigned faint = Rgba(1, 1, 1, 0.16f * alpha);
+    const float arm = radius * 0.72f;
+    list.AddLine(ImVec2(c.x - arm, c.y), ImVec2(c.x + arm, c.y), faint, 1.5f * scale);
+    list.AddLine(ImVec2(c.x, c.y - arm), ImVec2(c.x, c.y + arm), faint, 1.5f * scale);
+
+    const engine::Vec2 value = stick.Stick();
+    const float travel = UiPointer::StickTravel(r);
+    // Screen y runs down here, the stick's y up.
+    const ImVec2 knob(c.x + value.x * travel, c.y - value.y * travel);
+    const float knobRadius = radius * 0.36f;
+    const bool moved = value.x != 0.0f || value.y != 0.0f;
+    list.AddCircleFilled(ImVec2(knob.x + 2.0f * scale, knob.y + 3.0f * scale), knobRadius,
+                         Rgba(0, 0, 0, 0.3f * alpha), 40);
+    list.AddCircleFilled(knob, knobRadius, Rgba(0.9f, 0.91f, 0.93f, 0.92f * alpha), 40);
+    list.AddCircle(knob, knobRadius - 1.0f * scale,
+                   moved ? Tinted(kAccent, stick.color, alpha) : Rgba(1, 1, 1, 0.9f * alpha), 40,
+                   2.5f * scale);
+}
+
+void UiRenderer::DrawButton(ImDrawList& list, const engine::Button& button, const PixelRect& r,
+                            float alpha, bool held, bool usable, float scale) {
+    if (!usable) alpha *= 0.45f;
+    const ImVec2 a(r.min.x, windowHeight_ - r.max.y);
+    const ImVec2 b(r.max.x, windowHeight_ - r.min.y);
+    const float rounding = std::min(r.Size().y * 0.3f, 12.0f * scale);
+    list.AddRectFilled(ImVec2(a.x + 2 * scale, a.y + 3 * scale),
+                       ImVec2(b.x + 2 * scale, b.y + 3 * scale), Rgba(0, 0, 0, 0.25f * alpha),
+                       rounding);
+    list.AddRectFilled(a, b,
+                       held ? Tinted(kAccent, button.color, 0.95f * alpha)
+                            : Rgba(0.08f, 0.09f, 0.11f, 0.7f * alpha),
+                       rounding);
+    list.AddRect(
+        a, b, button.outline ? Tinted(kAccent, button.color, alpha) : Rgba(1, 1, 1, 0.8f * alpha),
+        rounding, 0, (button.outline ? 3.5f : 2.0f) * scale);
+    const unsigned text = held ? Rgba(0.1f, 0.07f, 0.03f, alpha) : Rgba(1, 1, 1, alpha);
+    CenteredText(list, button.label, r.Size().y * 0.42f, (a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f,
+                 text);
+}
+
+void UiRenderer::DrawSlider(ImDrawList& list, const engine::Slider& slider, const PixelRect& r,
+                            float alpha, float scale) {
+    if (!slider.interactable) alpha *= 0.5f;
+    const float cy = windowHeight_ - r.Center().y;
+    const float track = std::max(r.Size().y * 0.22f, 3.0f * scale);
+    const float t = std::clamp(slider.NormalizedValue(), 0.0f, 1.0f);
+    const float x = r.min.x + t * r.Size().x;
+    list.AddRectFilled(ImVec2(r.min.x, cy - track * 0.5f), ImVec2(r.max.x, cy + track * 0.5f),
+                       Rgba(0.08f, 0.09f, 0.11f, 0.7f * alpha), track * 0.5f);
+    list.AddRectFilled(ImVec2(r.min.x, cy - track * 0.5f), ImVec2(x, cy + track * 0.5f),
+                       Tinted(kAccent, slider.color, alpha), track * 0.5f);
+    const float knob = std::max(r.Size().y * 0.45f, 6.0f * scale);
+    list.AddCircleFilled(ImVec2(x, cy), knob, Rgba(0.92f, 0.93f, 0.95f, alpha), 32);
+    list.AddCircle(ImVec2(x, cy), knob, Rgba(0, 0, 0, 0.35f * alpha), 32, 1.5f * scale);
+}
+
+void UiRenderer::DrawImage(ImDrawList& list, const engine::Image& image, const PixelRect& r,
+                           float alpha, float scale) {
+    const ImVec2 a(r.min.x, windowHeight_ - r.max.y);
+    const ImVec2 b(r.max.x, windowHeight_ - r.min.y);
+    const float rounding = 6.0f * scale;
+    list.AddRectFilled(ImVec2(a.x + 3 * scale, a.y + 4 * scale),
+                       ImVec2(b.x + 3 * scale, b.y + 4 * scale), Rgba(0, 0, 0, 0.3f * alpha),
+                       rounding);
+    list.AddRectFilled(a, b, Rgba(0.05f, 0.07f, 0.09f, 0.72f * alpha), rounding);
+    // The filled part (images fill from the left) carries the control's colour.
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (fill > 0.0f) {
+        list.AddRectFilled(
+            a, ImVec2(a.x + (b.x - a.x) * fill, b.y),
+            Rgba(image.color.r * 0.2f, image.color.g * 0.24f, image.color.b * 0.28f, 0.6f * alpha),
+            rounding);
+    }
+    const unsigned grid = Rgba(1, 1, 1, 0.08f * alpha);
+    for (int i = 1; i < 6; ++i) {
+        const float fx = a.x + (b.x - a.x) * static_cast<float>(i) / 6.0f;
+        const float fy = a.y + (b.y - a.y) * static_cast<float>(i) / 6.0f;
+        list.AddLine(ImVec2(fx, a.y), ImVec2(fx, b.y), grid, 1.0f);
+        list.AddLine(ImVec2(a.x, fy), ImVec2(b.x, fy), grid, 1.0f);
+    }
+    list.AddRect(a, b, Rgba(1, 1, 1, 0.85f * alpha), rounding, 0, 3.0f * scale);
+    if (!image.sprite.empty()) {
+        const float pixels = 14.0f * scale;
+        list.AddText(FontFor(pixels), pixels, ImVec2(a.x + 8 * scale, a.y + 6 * scale),
+                     Rgba(1, 1, 1, 0.7f * alpha), image.sprite.c_str());
+    }
+}
+
+void UiRenderer::Draw(engine::Runtime& rt, const UiLayout& layout, const UiPointer& pointer,
+                      float deltaSeconds) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    const engine::Vec2 window = layout.WindowSize();
+    io.DisplaySize = ImVec2(window.x, window.y);
+    io.DeltaTime = std::max(deltaSeconds, 1e-4f);
+    windowHeight_ = window.y;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    const float scale = layout.Scale();
+    const engine::VirtualInput& input = rt.Input();
+
+    for (engine::UIControl* c : rt.FindComponents<engine::UIControl>()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        const float alpha = UiLayout::GroupAlpha(c->Owner()) * c->color.a;
+        if (alpha <= 0.004f) continue;
+        const PixelRect r = layout.RectOf(*c);
+        if (auto* label = dynamic_cast<engine::TextLabel*>(c)) {
+            DrawLabel(list, *label, r, alpha, scale);
+        } else if (auto* button = dynamic_cast<engine::InputButton*>(c)) {
+            // Held by the pointer, or by the key mapped to its virtual button.
+            const bool held = button->Pressed() || input.GetButton(button->buttonName);
+            DrawInputButton(list, *button, r, alpha, held, scale);
+        } else if (auto* stick = dynamic_cast<engine::Joystick*>(c)) {
+            DrawJoystick(list, *stick, r, alpha, scale);
+        } else if (auto* push = dynamic_cast<engine::Button*>(c)) {
+            const bool usable = push->interactable &&
+                                engine::UiEvents::Reachable(c->Owner()) == engine::UiResult::Done;
+            DrawButton(list, *push, r, alpha, pointer.Holds(*c) && usable, usable, scale);
+        } else if (auto* slider = dynamic_cast<engine::Slider*>(c)) {
+            DrawSlider(list, *slider, r, alpha, scale);
+        } else if (auto* image = dynamic_cast<engine::Image*>(c)) {
+            DrawImage(list, *image, r, alpha, scale);
+        }
+        // Panel groups and drag surfaces are areas, not pictures.
+    }
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace frontend

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Controls.h"
+#include "frontend/window/Layout.h"
+#include "frontend/window/UiPointer.h"
+
+struct ImGuiContext;
+struct ImFont;
+struct ImDrawList;
+
+namespace frontend {
+
+/// Draws every active UI control at its place with Dear ImGui's draw lists: labels, round
+/// input buttons with their label, joysticks as a ring with a knob, buttons, sliders and
+/// framed images, faded by their panel groups. It only draws; the pointer goes through
+/// UiPointer.
+class UiRenderer {
+  public:
+    UiRenderer() = default;
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    /// Makes the drawing context and its font atlas; needs the window's GL context current.
+    bool Init(std::string* error);
+    /// Draws the controls over the current frame buffer (all of the window).
+    void Draw(engine::Runtime& rt, const UiLayout& layout, const UiPointer& pointer,
+              float deltaSeconds);
+
+  private:
+    ImFont* FontFor(float pixels) const;
+    void DrawLabel(ImDrawList& list, const engine::TextLabel& label, const PixelRect& r,
+                   float alpha, float scale);
+    void DrawInputButton(ImDrawList& list, const engine::InputButton& button, const PixelRect& r,
+                         float alpha, bool held, float scale);
+    void DrawJoystick(ImDrawList& list, const engine::Joystick& stick, const PixelRect& r,
+                      float alpha, float scale);
+    void DrawButton(ImDrawList& list, const engine::Button& button, const PixelRect& r, float alpha,
+                    bool held, bool usable, float scale);
+    void DrawSlider(ImDrawList& list, const engine::Slider& slider, const PixelRect& r, float alpha,
+                    float scale);
+    void DrawImage(ImDrawList& list, const engine::Image& image, const PixelRect& r, float alpha,
+                   float scale);
+    void CenteredText(ImDrawList& list, const std::string& text, float pixels, float x, float y,
+                      unsigned color);
+
+    ImGuiContext* context_ = nullptr;
+    std::vector<std::pair<float, ImFont*>> fonts_;  // by size, smallest first
+    bool backendReady_ = false;
+    float windowHeight_ = 0.0f;
+};
+
+}  // namespace frontend

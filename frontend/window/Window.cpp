@@ -1,0 +1,116 @@
+#include "frontend/window/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+
+namespace frontend {
+
+std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    w->window_ = SDL_CreateWindow(
+        config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+        config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (w->window_ == nullptr) {
+        *error = SDL_GetError();
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_ == nullptr) {
+        *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    if (epoxy_gl_version() < 33) {
+        *error = "the OpenGL context is older than 3.3";
+        return nullptr;
+    }
+    w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!config.vsync) SDL_GL_SetSwapInterval(0);
+    return w;
+}
+
+Window::~Window() {
+    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+engine::Vec2 Window::DrawableSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return engine::Vec2(static_cast<float>(w), static_cast<float>(h));
+}
+
+engine::Vec2 Window::WindowSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return engine::Vec2(static_cast<float>(w), static_cast<float>(h));
+}
+
+engine::Vec2 Window::ToPixels(float x, float y) const {
+    const engine::Vec2 drawable = DrawableSize();
+    const engine::Vec2 window = glm::max(WindowSize(), engine::Vec2(1.0f));
+    const engine::Vec2 ratio = drawable / window;
+    return engine::Vec2(x * ratio.x, drawable.y - y * ratio.y);
+}
+
+std::uint32_t Window::Id() const {
+    return SDL_GetWindowID(window_);
+}
+
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+std::vector<std::uint8_t> Window::ReadBackBuffer(int* width, int* height) const {
+    const engine::Vec2 size = DrawableSize();
+    *width = static_cast<int>(size.x);
+    *height = static_cast<int>(size.y);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(*width) * *height * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, *width, *height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+bool WritePng(const std::string& path, int width, int height,
+              const std::vector<std::uint8_t>& rgbaBottomUp, std::string* error) {
+    if (width <= 0 || height <= 0 ||
+        rgbaBottomUp.size() < static_cast<std::size_t>(width) * height * 4) {
+        *error = "no pixels to write";
+        return false;
+    }
+    // Image files list rows from the top down; the frame buffer's alpha says nothing about
+    // the picture, so a screenshot is opaque.
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> rgba(stride * height);
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* from = rgbaBottomUp.data() + stride * (height - 1 - row);
+        std::copy(from, from + stride, rgba.data() + stride * row);
+    }
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), static_cast<int>(stride)) ==
+        0) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace frontend

@@ -1,0 +1,298 @@
+#include "frontend/window/WindowRunner.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/AtomicFile.h"
+#include "frontend/headless/Dump.h"
+#include "game/flow/MainMenu.h"
+
+namespace frontend {
+namespace {
+
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+}
+
+// The frame time the loop aims at when the display does not pace it.
+constexpr double kPacedFrameSeconds = 1.0 / 60.0;
+// Swaps faster than this did not wait for the display, whatever the driver said.
+constexpr double kUnpacedSwapSeconds = 0.002;
+
+}  // namespace
+
+bool DisplayAvailable() {
+    if (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && std::string_view(driver) == "offscreen";
+}
+
+WindowGame::WindowGame(WindowOptions options) : options_(std::move(options)) {}
+
+WindowGame::~WindowGame() {
+    // Drawing resources go before the context they live in; the log file closes with the run.
+    ui_.reset();
+    scene_.reset();
+    window_.reset();
+    if (runtime_) engine::Log::SetFile("");
+}
+
+int WindowGame::Prepare(const std::function<void(engine::Runtime&)>& registerScenes,
+                        std::ostream& err) {
+    const HeadlessOptions& run = options_.run;
+    if (!run.inputPath.empty()) {
+        std::string error;
+        if (!InputScript::ParseFile(run.inputPath, &script_, &error)) {
+            err << "carfactory: input script refused: " << error << "\n";
+            return 2;
+        }
+    }
+    if (!(run.frameTime > 0.0f)) {
+        err << "carfactory: the frame time must be above 0\n";
+        return 2;
+    }
+
+    // The dump carries the log; a long session in a window without one keeps none in memory.
+    if (!run.dumpPath.empty()) engine::Log::StartCapture();
+    engine::RuntimeOptions ro;
+    ro.dataDir = run.dataDir;
+    ro.seed = run.seed;
+    // A player in front of the window wants links opened; scripted and screenshot runs do not.
+    ro.openAddresses = !options_.frameLimit && options_.screenshotPath.empty();
+    runtime_ = std::make_unique<engine::Runtime>(ro);
+    registerScenes(*runtime_);
+
+    startBuildIndex_ = run.buildIndex;
+    if (!run.scene.empty()) {
+        startBuildIndex_ = runtime_->BuildIndexOf(run.scene);
+        if (startBuildIndex_ < 0) {
+            err << "carfactory: no scene named \"" << run.scene << "\"\n";
+            return 2;
+        }
+    }
+    if (startBuildIndex_ < 0 || startBuildIndex_ >= runtime_->SceneCount()) {
+        err << "carfactory: no scene at build index " << startBuildIndex_ << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+bool WindowGame::Open(std::string* error) {
+    window_ = Window::Open(options_.window, error);
+    if (!window_) return false;
+    vsyncThrottles_ = window_->HasVsync();
+    scene_ = std::make_unique<SceneRenderer>();
+    ui_ = std::make_unique<UiRenderer>();
+    if (!scene_->Init(error) || !ui_->Init(error)) {
+        ui_.reset();
+        scene_.reset();
+        window_.reset();
+        return false;
+    }
+    std::string audioError;
+    if (!audio_.Open(&audioError)) {
+        std::cerr << "carfactory: no sound: " << audioError << "\n";
+    }
+    return true;
+}
+
+void WindowGame::Start() {
+    engine::Runtime& rt = *runtime_;
+    engine::Log::SetFile(rt.GetPlatform().PersistentDataPath() + "/carfactory.log");
+    if (options_.run.level) game::MainMenu::selectedLevelIndex = *options_.run.level;
+    rt.LoadSceneNow(rt.SceneName(startBuildIndex_));
+    SizeCameras();
+}
+
+void WindowGame::SizeCameras() {
+    // Cameras turn screen points into rays with the size of what they draw to.
+    const engine::Vec2 size = window_->DrawableSize();
+    for (engine::Camera* c : runtime_->FindComponents<engine::Camera>(true)) {
+        c->viewportSize = size;
+    }
+}
+
+void WindowGame::PumpEvents() {
+    engine::Runtime& rt = *runtime_;
+    engine::VirtualInput& input = rt.Input();
+    const UiLayout layout = Layout();
+    const engine::Vec2 drawable = window_->DrawableSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        switch (e.type) {
+            case SDL_QUIT:
+                closeRequested_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    // Keys and touches let go while we are away would otherwise stay held.
+                    keys_.ReleaseAll();
+                    pointer_.ReleaseAll(rt, layout);
+                    mouseDown_ = false;
+                    fingersDown_ = 0;
+                    input.SetButton(engine::VirtualInput::kPointerButton, false);
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat == 0)
+                    keys_.KeyChanged(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers report themselves
+                const engine::Vec2 p = window_->ToPixels(static_cast<float>(e.motion.x),
+                                                         static_cast<float>(e.motion.y));
+                mouseMotion_ += p - mouse_;
+                mouse_ = p;
+                pointer_.Move(rt, layout, UiPointer::kMouse, p);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) {
+                    break;
+                }
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                mouse_ = window_->ToPixels(static_cast<float>(e.button.x),
+                                           static_cast<float>(e.button.y));
+                mouseDown_ = down;
+                input.SetButton(engine::VirtualInput::kPointerButton, down || fingersDown_ > 0);
+                if (down) {
+                    pointer_.Down(rt, layout, UiPointer::kMouse, mouse_);
+                } else {
+                    pointer_.Up(rt, layout, UiPointer::kMouse, mouse_);
+                }
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Finger positions come as fractions of the window, y down.
+                const engine::Vec2 p(e.tfinger.x * drawable.x, (1.0f - e.tfinger.y) * drawable.y);
+                const std::int64_t id = static_cast<std::int64_t>(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERMOTION) {
+                    mouseMotion_ +=
+                        engine::Vec2(e.tfinger.dx * drawable.x, -e.tfinger.dy * drawable.y);
+                    pointer_.Move(rt, layout, id, p);
+                } else if (e.type == SDL_FINGERDOWN) {
+                    ++fingersDown_;
+                    pointer_.Down(rt, layout, id, p);
+                } else {
+                    fingersDown_ = std::max(fingersDown_ - 1, 0);
+                    pointer_.Up(rt, layout, id, p);
+                }
+                mouse_ = p;
+                input.SetButton(engine::VirtualInput::kPointerButton,
+                                mouseDown_ || fingersDown_ > 0);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void WindowGame::FeedInput() {
+    engine::VirtualInput& input = runtime_->Input();
+    input.SetPointerPosition(mouse_);
+    input.SetAxis(engine::VirtualInput::kPointerX, mouseMotion_.x);
+    input.SetAxis(engine::VirtualInput::kPointerY, mouseMotion_.y);
+    mouseMotion_ = engine::Vec2(0.0f);
+    keys_.Apply(*runtime_);
+}
+
+bool WindowGame::Step(float realSeconds) {
+    engine::Runtime& rt = *runtime_;
+    PumpEvents();
+    FeedInput();
+    SizeCameras();
+    ++frames_;
+    script_.Apply(rt, frames_);
+    rt.Frame(realSeconds);
+    lastFrameSeconds_ = realSeconds;
+    Render();
+    audio_.Update(rt, realSeconds);
+    window_->Swap();
+    return !closeRequested_ && !rt.QuitRequested();
+}
+
+void WindowGame::Render() {
+    SizeCameras();
+    const engine::Vec2 size = window_->DrawableSize();
+    scene_->Draw(*runtime_, SceneRenderer::MainCamera(*runtime_), PixelRect{{0, 0}, size});
+    ui_->Draw(*runtime_, Layout(), pointer_, lastFrameSeconds_);
+}
+
+bool WindowGame::SaveScreenshot(const std::string& path, std::string* error) {
+    Render();
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = window_->ReadBackBuffer(&width, &height);
+    return WritePng(path, width, height, pixels, error);
+}
+
+int WindowGame::Run(std::ostream& out) {
+    const HeadlessOptions& run = options_.run;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    float dt = run.frameTime;
+    while (!(options_.frameLimit && frames_ >= run.frames)) {
+        const Uint64 begin = SDL_GetPerformanceCounter();
+        if (!options_.fixedFrameTime && frames_ > 0) {
+            dt = static_cast<float>(static_cast<double>(begin - last) / ticks);
+            dt = std::clamp(dt, 1e-4f, kMaxFrameSeconds);
+        }
+        last = begin;
+        if (!Step(dt)) break;
+        if (options_.fixedFrameTime) continue;  // scripted runs go as fast as they can
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / ticks;
+        if (vsyncThrottles_) {
+            // Some drivers accept a swap interval and then do not wait; pace those ourselves.
+            fastFrames_ = spent < kUnpacedSwapSeconds ? fastFrames_ + 1 : 0;
+            if (fastFrames_ > 30) vsyncThrottles_ = false;
+        } else if (spent < kPacedFrameSeconds) {
+            SDL_Delay(static_cast<Uint32>((kPacedFrameSeconds - spent) * 1000.0));
+        }
+    }
+
+    if (!options_.screenshotPath.empty()) {
+        std::string error;
+        if (!SaveScreenshot(options_.screenshotPath, &error)) {
+            std::cerr << "carfactory: screenshot not written: " << error << "\n";
+            return 1;
+        }
+        const engine::Vec2 size = window_->DrawableSize();
+        out << "screenshot " << options_.screenshotPath << " (" << size.x << "x" << size.y
+            << ") after " << frames_ << " frames\n";
+    }
+    if (!run.dumpPath.empty()) {
+        std::string error;
+        const std::string text = DumpScene(*runtime_).dump(2) + "\n";
+        if (!engine::WriteFileAtomically(run.dumpPath, text, &error)) {
+            std::cerr << "carfactory: dump not written: " << error << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::optional<int> RunWindowed(const WindowOptions& options,
+                               const std::function<void(engine::Runtime&)>& registerScenes,
+                               std::ostream& out, std::ostream& err, std::string* noWindow) {
+    WindowGame game(options);
+    if (const int code = game.Prepare(registerScenes, err); code != 0) return code;
+    if (!game.Open(noWindow)) return std::nullopt;
+    game.Start();
+    return game.Run(out);
+}
+
+}  // namespace frontend

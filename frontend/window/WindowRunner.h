@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/scene/Runtime.h"
+#include "frontend/headless/HeadlessRunner.h"
+#include "frontend/headless/InputScript.h"
+#include "frontend/window/AudioMixer.h"
+#include "frontend/window/KeyboardMap.h"
+#include "frontend/window/Layout.h"
+#include "frontend/window/SceneRenderer.h"
+#include "frontend/window/UiPointer.h"
+#include "frontend/window/UiRenderer.h"
+#include "frontend/window/Window.h"
+
+namespace frontend {
+
+/// How a windowed run goes; the scene, level, input script, seed, data folder and dump are
+/// the headless runner's.
+struct WindowOptions {
+    HeadlessOptions run;
+    /// Stop after `run.frames` frames; otherwise run until the window closes or the game quits.
+    bool frameLimit = false;
+    /// Step each frame by `run.frameTime` instead of the real frame time.
+    bool fixedFrameTime = false;
+    /// After the last frame, write the picture on screen to this PNG file.
+    std::string screenshotPath;
+    WindowConfig window;
+};
+
+/// Longest real frame time a frame is given (a stalled window must not throw the game ahead).
+constexpr float kMaxFrameSeconds = 0.1f;
+
+/// Whether a window can be shown here: $DISPLAY or $WAYLAND_DISPLAY is set, or the offscreen
+/// video driver was asked for explicitly (SDL_VIDEODRIVER=offscreen).
+bool DisplayAvailable();
+
+/// The game in a window: the same frame code as the headless runner (script input, then one
+/// frame), plus the window's own input (pointer and touch through the UI event layer, keys
+/// into virtual input), drawing of the scene and the UI, and sound.
+class WindowGame {
+  public:
+    explicit WindowGame(WindowOptions options);
+    ~WindowGame();
+    WindowGame(const WindowGame&) = delete;
+    WindowGame& operator=(const WindowGame&) = delete;
+
+    /// Checks the options, makes the runtime and registers the scenes; nothing is shown yet.
+    /// Returns 0, or 2 with the reason on `err` (a malformed script, an unknown scene).
+    int Prepare(const std::function<void(engine::Runtime&)>& registerScenes, std::ostream& err);
+    /// Opens the window, the drawing and the sound; false with the reason when no window can
+    /// be opened (the game then has not started).
+    bool Open(std::string* error);
+    /// Loads the first scene; call once, after Prepare and Open.
+    void Start();
+
+    /// One frame of `realSeconds`: window events, input, the frame, drawing. False once the
+    /// loop should end (the window was closed or the game quit).
+    bool Step(float realSeconds);
+    /// Steps frames until the end (frame limit, window closed, game quit), then writes the
+    /// screenshot and the dump when asked. Returns the process exit code.
+    int Run(std::ostream& out);
+
+    /// Draws the current state into the back buffer without running a frame.
+    void Render();
+    /// Draws the current state and writes it to a PNG file.
+    bool SaveScreenshot(const std::string& path, std::string* error);
+
+    engine::Runtime& Rt() { return *runtime_; }
+    const Window& GetWindow() const { return *window_; }
+    /// The UI layout of the window as it is now.
+    UiLayout Layout() const { return UiLayout(window_->DrawableSize()); }
+    /// Frames stepped so far.
+    std::uint64_t Frames() const { return frames_; }
+    /// Whether the window was closed.
+    bool CloseRequested() const { return closeRequested_; }
+
+  private:
+    void PumpEvents();
+    void FeedInput();
+    void SizeCameras();
+
+    WindowOptions options_;
+    InputScript script_;
+    std::unique_ptr<engine::Runtime> runtime_;
+    int startBuildIndex_ = 0;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> ui_;
+    AudioMixer audio_;
+    UiPointer pointer_;
+    KeyboardMap keys_;
+    engine::Vec2 mouse_{0, 0};
+    engine::Vec2 mouseMotion_{0, 0};
+    bool mouseDown_ = false;
+    int fingersDown_ = 0;
+    bool closeRequested_ = false;
+    bool vsyncThrottles_ = false;
+    int fastFrames_ = 0;
+    float lastFrameSeconds_ = 1.0f / 60.0f;
+    std::uint64_t frames_ = 0;
+};
+
+/// Runs the game in a window to the end. Returns nullopt when no window could be opened here
+/// (with the reason in `noWindow`; nothing has run), else the exit code. Refusals of the
+/// options go to `err`, the screenshot's line to `out`.
+std::optional<int> RunWindowed(const WindowOptions& options,
+                               const std::function<void(engine::Runtime&)>& registerScenes,
+                               std::ostream& out, std::ostream& err, std::string* noWindow);
+
+}  // namespace frontend
