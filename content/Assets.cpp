@@ -38,4 +38,53 @@ std::shared_ptr<engine::AudioClip> SuccessCue() {
     return clip;
 }
 
+std::shared_ptr<engine::AudioClip> ArmMotorSound() {
+    static const auto clip = engine::AudioClip::Tone("ArmMotor", 1.5f, 70.0f, 0.2f);
+    return clip;
+}
+
+std::shared_ptr<engine::AudioClip> WeldingSound() {
+    static const auto clip = engine::AudioClip::Tone("Welding", 0.8f, 1900.0f, 0.25f);
+    return clip;
+}
+
+namespace {
+
+std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& color) {
+    auto m = std::make_shared<engine::Material>(name);
+    m->SetColor(color);
+    return m;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Material> BareSteel() {
+    static const auto m = Paint("BareSteel", {0.55f, 0.57f, 0.6f, 1.0f});
+    return m;
+}
+
+std::shared_ptr<engine::Material> MachineOrange() {
+    static const auto m = Paint("MachineOrange", {0.95f, 0.45f, 0.08f, 1.0f});
+    return m;
+}
+
+std::shared_ptr<engine::Material> FloorConcrete() {
+    static const auto m = Paint("FloorConcrete", {0.35f, 0.35f, 0.33f, 1.0f});
+    return m;
+}
+
+std::shared_ptr<engine::Material> PrimerBath() {
+    static const auto m = Paint("PrimerBath", {0.3f, 0.42f, 0.55f, 0.8f});
+    return m;
+}
+
+std::shared_ptr<game::CarStateScriptAble> WeldingCarState() {
+    static const auto state = [] {
+        auto s = std::make_shared<game::CarStateScriptAble>();
+        s->carMaterials = {BareSteel()};
+        return s;
+    }();
+    return state;
+}
+
 }  // namespace content

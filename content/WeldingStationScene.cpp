@@ -1,0 +1,415 @@
+#include "content/WeldingStationScene.h"
+
+#include <string>
+#include <vector>
+
+#include "content/Assets.h"
+#include "content/GamePlayScene.h"
+#include "content/WeldingStationLevel.h"
+#include "engine/audio/Sound.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/ui/Controls.h"
+#include "game/assembly/CarPartsController.h"
+#include "game/assembly/GamePlayManager.h"
+#include "game/assembly/WeldingParts.h"
+#include "game/core/EventManager.h"
+#include "game/machines/CraneControls.h"
+#include "game/machines/CraneLifterScript.h"
+#include "game/machines/LookAtScript.h"
+#include "game/machines/MouseOrbitScript.h"
+#include "game/machines/RobotTriggerScript.h"
+
+namespace content {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+// The arm's build: shoulder height, link lengths and the torch's reach past the wrist.
+constexpr float kShoulderHeight = 2.0f;
+constexpr float kFirstLink = 1.5f;
+constexpr float kSecondLink = 1.5f;
+constexpr float kTorchReach = 0.3f;
+// Start pose, and the pose of the first weld: the first joint lowered to level.
+constexpr float kStartYaw = -20.0f;
+constexpr float kStartTilt = 15.0f;
+constexpr float kElbow = -45.0f;
+constexpr float kYawStep = 20.0f;
+constexpr float kWeldSeconds = 2.0f;
+constexpr float kDipSeconds = 3.0f;
+
+const Vec3 kChassisAt{3.5f, 0.36f, 0.0f};
+const Vec3 kChassisSize{1.8f, 0.7f, 4.4f};
+
+SceneObject& Node(engine::Runtime& rt, const char* name, SceneObject* parent, const Vec3& local,
+                  const Vec3& euler = Vec3(0.0f)) {
+    SceneObject& o = rt.CreateObject(name, parent);
+    o.SetLocalPosition(local);
+    o.SetLocalEulerAngles(euler);
+    return o;
+}
+
+// A drawn box: its own child, so that the shape can sit off the node it hangs from.
+engine::MeshRenderer& Shape(engine::Runtime& rt, SceneObject& parent, const char* name,
+                            const Vec3& local, const Vec3& size,
+                            const std::shared_ptr<engine::Material>& material) {
+    SceneObject& o = Node(rt, name, &parent, local);
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = engine::Mesh::Box(size);
+    r.SetSharedMaterial(material);
+    return r;
+}
+
+engine::BoxCollider& Volume(SceneObject& o, const Vec3& size, bool trigger,
+                            const Vec3& center = Vec3(0.0f)) {
+    auto& c = o.AddComponent<engine::BoxCollider>();
+    c.SetSize(size);
+    c.SetCenter(center);
+    c.SetTrigger(trigger);
+    return c;
+}
+
+engine::ParticleEmitter& Marker(engine::Runtime& rt, SceneObject& parent, const char* name,
+                                const engine::Vec4& color) {
+    auto& e = Node(rt, name, &parent, Vec3(0.0f), {-90.0f, 0.0f, 0.0f})
+                  .AddComponent<engine::ParticleEmitter>();
+    e.startColor = color;
+    e.startSpeed = 0.6f;
+    e.startLifetime = 0.8f;
+    e.emissionRate = 12.0f;
+    e.maxParticles = 16;
+    return e;
+}
+
+template <class T>
+T& Control(engine::Runtime& rt, SceneObject& parent, const char* name, Vec2 anchor, Vec2 offset,
+           Vec2 size) {
+    SceneObject& o = rt.CreateObject(name, &parent);
+    T& c = o.AddComponent<T>();
+    c.rect = engine::ScreenRect{anchor, offset, size};
+    return c;
+}
+
+engine::Joystick& Stick(engine::Runtime& rt, SceneObject& parent, const char* name, Vec2 anchor,
+                        Vec2 offset, const char* horizontal, const char* vertical) {
+    auto& j = Control<engine::Joystick>(rt, parent, name, anchor, offset, {180, 180});
+    j.horizontalAxis = horizontal;
+    j.verticalAxis = vertical;
+    return j;
+}
+
+game::CraneControls::RoboticArm Joint(const char* name, SceneObject& node, const char* axis,
+                                      game::CraneControls::Boundry limit = {}) {
+    game::CraneControls::RoboticArm j;
+    j.armName = name;
+    j.armTransform = &node;
+    j.armMovementAxisName = axis;
+    j.boundryLimit = limit;
+    return j;
+}
+
+struct Screen {
+    engine::TextLabel* objective = nullptr;
+    SceneObject* weldButton = nullptr;
+    engine::PanelGroup* armControls = nullptr;
+    engine::PanelGroup* lifterControls = nullptr;
+    SceneObject* map = nullptr;
+    engine::DragSurface* orbitDrag = nullptr;
+};
+
+Screen BuildScreen(engine::Runtime& rt) {
+    Screen s;
+    SceneObject& canvas = rt.CreateObject("Canvas");
+    canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
+    // First, so that every other control lies over it and takes its own touches.
+    s.orbitDrag =
+        &Control<engine::DragSurface>(rt, canvas, "OrbitDrag", {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    s.objective =
+        &Control<engine::TextLabel>(rt, canvas, "ObjectiveText", {0.5f, 1.0f}, {0, -40}, {900, 48});
+    auto& weld =
+        Control<engine::InputButton>(rt, canvas, "WeldButton", {1, 0}, {-120, 260}, {140, 140});
+    weld.buttonName = "Fire1";
+    weld.label = "WELD";
+    s.weldButton = &weld.Owner();
+    // Shown by the tool head while it touches a weld point.
+    s.weldButton->SetActive(false);
+
+    s.armControls =
+        &Control<engine::PanelGroup>(rt, canvas, "RoboticArmControls", {0, 0}, {0, 0}, {1280, 260});
+    Stick(rt, s.armControls->Owner(), "LeftStick", {0, 0}, {140, 140}, axes::kArmBase,
+          axes::kFirstArm);
+    Stick(rt, s.armControls->Owner(), "RightStick", {1, 0}, {-140, 140}, axes::kThirdArm,
+          axes::kSecondArm);
+
+    s.lifterControls =
+        &Control<engine::PanelGroup>(rt, canvas, "RightJoyStick", {1, 0}, {-260, 140}, {480, 200});
+    Stick(rt, s.lifterControls->Owner(), "TurnAndHoist", {0, 0.5f}, {100, 0}, "Horizontal",
+          "Vertical");
+    Stick(rt, s.lifterControls->Owner(), "Travel", {1, 0.5f}, {-100, 0}, "Horizontal1",
+          "Vertical1");
+    s.lifterControls->alpha = 0.0f;
+    s.lifterControls->interactable = false;
+    s.lifterControls->blocksInput = false;
+
+    s.map = &Control<engine::Image>(rt, canvas, "Map", {1, 1}, {-130, -130}, {220, 220}).Owner();
+    return s;
+}
+
+struct Arm {
+    game::CraneControls* controls = nullptr;
+    SceneObject* base = nullptr;
+    SceneObject* first = nullptr;
+    SceneObject* toolHead = nullptr;
+};
+
+Arm BuildArm(engine::Runtime& rt) {
+    Arm a;
+    SceneObject& root = rt.CreateObject(welding::kArm);
+    Shape(rt, root, "Pedestal", {0, 0.25f, 0}, {0.9f, 0.5f, 0.9f}, MachineOrange());
+    a.base = &Node(rt, "Base", &root, {0, 0.5f, 0}, {0, kStartYaw, 0});
+    Shape(rt, *a.base, "Column", {0, 0.75f, 0}, {0.4f, 1.5f, 0.4f}, MachineOrange());
+    a.first = &Node(rt, "First", a.base, {0, kShoulderHeight - 0.5f, 0}, {0, 0, kStartTilt});
+    Shape(rt, *a.first, "FirstLink", {kFirstLink / 2, 0, 0}, {kFirstLink, 0.25f, 0.25f},
+          MachineOrange());
+    SceneObject& second = Node(rt, "Second", a.first, {kFirstLink, 0, 0}, {0, 0, kElbow});
+    Shape(rt, second, "SecondLink", {kSecondLink / 2, 0, 0}, {kSecondLink, 0.2f, 0.2f},
+          MachineOrange());
+    SceneObject& third = Node(rt, "Third", &second, {kSecondLink, 0, 0});
+
+    // The tool head: a trigger ball on a kinematic body, its gripper joint, its three tools.
+    a.toolHead = &Node(rt, "ToolHead", &third, {kTorchReach, 0, 0});
+    a.toolHead->AddComponent<engine::RigidBody>().SetKinematic(true);
+    auto& volume = a.toolHead->AddComponent<engine::SphereCollider>();
+    volume.SetRadius(0.15f);
+    volume.SetTrigger(true);
+    auto& weldSound = a.toolHead->AddComponent<engine::SoundSource>();
+    weldSound.clip = WeldingSound();
+    auto& joint = a.toolHead->AddComponent<engine::PhysicsJoint>();
+    // Grabbed parts hang by their own pivot point, which the tool head sets.
+    joint.SetAutoConfigureConnectedAnchor(false);
+    auto& tool = a.toolHead->AddComponent<game::RobotTriggerScript>();
+    tool.joint = &joint;
+    for (const char* name : {"Torch", "PaintNozzle", "Gripper"}) {
+        SceneObject& nozzle = Node(rt, name, a.toolHead, {0.1f, 0, 0});
+        Shape(rt, nozzle, "Model", Vec3(0.0f), {0.2f, 0.08f, 0.08f}, BareSteel());
+        nozzle.SetActive(false);
+        tool.nozles.emplace_back(&nozzle);
+    }
+    tool.rayCastPoint = &Node(rt, "RayPoint", a.toolHead, {0.2f, 0, 0});
+    // Beside the joints, not on them: the sparks stay where the last weld was.
+    auto& sparks = Node(rt, "Sparks", &root, Vec3(0.0f), {-90.0f, 0, 0})
+                       .AddComponent<engine::ParticleEmitter>();
+    sparks.startColor = {1.0f, 0.85f, 0.3f, 1.0f};
+    sparks.startSpeed = 3.0f;
+    sparks.startLifetime = 0.3f;
+    sparks.emissionRate = 120.0f;
+    sparks.coneAngle = 60.0f;
+    sparks.gravityModifier = 1.0f;
+    sparks.maxParticles = 64;
+    sparks.Owner().SetActive(false);
+    tool.weldingparticles = &sparks;
+
+    auto& motor = root.AddComponent<engine::SoundSource>();
+    motor.clip = ArmMotorSound();
+    a.controls = &root.AddComponent<game::CraneControls>();
+    a.controls->armBase = Joint("base", *a.base, axes::kArmBase);
+    a.controls->firstArm =
+        Joint("first arm", *a.first, axes::kFirstArm, {.maxAngel = 60.0f, .minAngel = -30.0f});
+    a.controls->secondArm =
+        Joint("second arm", second, axes::kSecondArm, {.maxAngel = 30.0f, .minAngel = -80.0f});
+    a.controls->thirdArm = Joint("wrist", third, axes::kThirdArm);
+    a.controls->audioSource = &motor;
+    return a;
+}
+
+// Where the torch is with the base at `yaw` and the first joint level: the place of a weld.
+Vec3 TorchAt(const Arm& arm, float yaw) {
+    const engine::Quat base = arm.base->LocalRotation();
+    const engine::Quat first = arm.first->LocalRotation();
+    arm.base->SetLocalEulerAngles({0, yaw, 0});
+    arm.first->SetLocalEulerAngles({0, 0, 0});
+    const Vec3 at = arm.toolHead->Position();
+    arm.base->SetLocalRotation(base);
+    arm.first->SetLocalRotation(first);
+    return at;
+}
+
+struct Chassis {
+    SceneObject* object = nullptr;
+    game::CarPartsController* controller = nullptr;
+};
+
+Chassis BuildChassis(engine::Runtime& rt, const Arm& arm) {
+    Chassis c;
+    c.object = &rt.CreateObject(welding::kChassis);
+    c.object->SetPosition(kChassisAt);
+    // Kinematic while it stands; the lifter's hook sets it free to hang.
+    c.object->AddComponent<engine::RigidBody>().SetKinematic(true);
+    c.object->AddComponent<engine::MeshCollider>().SetMesh(engine::Mesh::Box(kChassisSize));
+    auto& frame = Shape(rt, *c.object, "Frame", Vec3(0.0f), kChassisSize, BareSteel());
+    SceneObject& spine = Node(rt, "Spine", c.object, {0, 0.45f, 0});
+    spine.SetTag("Body");
+    Volume(spine, {0.6f, 0.2f, 3.0f}, false);
+
+    c.controller = &c.object->AddComponent<game::CarPartsController>();
+    c.controller->partsEventName = "ChassisPartFitted";
+    game::CarOriginalParts& parts = c.controller->carParts;
+    parts.carMeshparts = {&frame};
+
+    SceneObject& group = rt.CreateObject("WeldPoints", c.object);
+    parts.chasisWeldingParts = &group;
+    for (int i = 0; i < welding::kWeldPointCount; ++i) {
+        const std::string n = std::to_string(i + 1);
+        SceneObject& point = rt.CreateObject("WeldPoint" + n, &group);
+        point.SetPosition(TorchAt(arm, kStartYaw + kYawStep * static_cast<float>(i)));
+        point.SetTag("WeldingCollider");
+        Volume(point, {0.3f, 0.3f, 0.3f}, true);
+        auto& weld = point.AddComponent<game::WeldingParts>();
+        weld.partName = "ChassisWeld" + n;
+        weld.weldingTime = kWeldSeconds;
+        weld.partIndicatorParticles =
+            &Marker(rt, point, "Marker", {0.2f, 0.9f, 1.0f, 1.0f}).Owner();
+        SceneObject& look = rt.CreateObject("LookPoint", &point);
+        look.SetPosition(point.Position() + Vec3(-1.5f, 4.0f, -1.5f));
+        weld.lookPoint = &look;
+
+        // The timer hangs on its weld point, so that it goes with it once the weld is done.
+        auto& panel = Control<engine::PanelGroup>(rt, point, "TimerPanel", {0.5f, 1.0f}, {0, -110},
+                                                  {320, 40});
+        auto& timer =
+            Control<engine::Slider>(rt, panel.Owner(), "Timer", {0.5f, 0.5f}, {0, 0}, {300, 24});
+        timer.interactable = false;
+        timer.SetMax(kWeldSeconds);
+        timer.SetValue(kWeldSeconds);
+        timer.Owner().SetActive(false);
+        panel.Owner().SetActive(false);
+        weld.weldingTimeSlider = &timer;
+
+        // Shown one at a time as the welding goes on.
+        point.SetActive(false);
+        c.controller->carChasisWeldingparts.emplace_back(&weld);
+    }
+    return c;
+}
+
+game::CraneLifterScript& BuildLifter(engine::Runtime& rt) {
+    SceneObject& root = rt.CreateObject(welding::kLifter);
+    root.SetPosition({kChassisAt.x, 5.5f, 0.0f});
+    root.AddComponent<engine::RigidBody>().SetKinematic(true);
+    Shape(rt, root, "Trolley", Vec3(0.0f), {1.0f, 0.4f, 0.6f}, MachineOrange());
+    Shape(rt, root, "Chain", {0, -0.75f, 0}, {0.06f, 1.5f, 0.06f}, BareSteel());
+    SceneObject& hook = Node(rt, "Hook", &root, {0, -1.5f, 0});
+    // The indicator's ray looks past the hook's own volume.
+    hook.SetLayer(engine::kIgnoreRaycastLayer);
+    auto& volume = hook.AddComponent<engine::SphereCollider>();
+    volume.SetRadius(0.3f);
+    volume.SetTrigger(true);
+    auto& joint = hook.AddComponent<engine::PhysicsJoint>();
+    Shape(rt, hook, "HookModel", Vec3(0.0f), {0.3f, 0.3f, 0.1f}, BareSteel());
+    SceneObject& ray = Node(rt, "RayOrigin", &hook, {0, -0.4f, 0}, {90.0f, 0, 0});
+    SceneObject& indicator = rt.CreateObject("LifterIndicator");
+    Shape(rt, indicator, "Ring", Vec3(0.0f), {0.5f, 0.02f, 0.5f}, MachineOrange());
+
+    auto& lifter = root.AddComponent<game::CraneLifterScript>();
+    lifter.boundry = {
+        .minX = -1.0f, .minY = 3.0f, .maxX = 14.0f, .maxY = 7.0f, .minZ = -4.0f, .maxZ = 10.0f};
+    lifter.moveSpeed = 3.0f;
+    lifter.indictor = &indicator;
+    lifter.rayOrigin = &ray;
+    lifter.joint = &joint;
+    return lifter;
+}
+
+void BuildPoolAndHolder(engine::Runtime& rt) {
+    SceneObject& floor = rt.CreateObject("Floor");
+    floor.SetPosition({5.0f, -0.25f, 3.0f});
+    Volume(floor, {30.0f, 0.5f, 30.0f}, false);
+    Shape(rt, floor, "Slab", Vec3(0.0f), {30.0f, 0.5f, 30.0f}, FloorConcrete());
+
+    SceneObject& pool = rt.CreateObject(welding::kPool);
+    pool.SetPosition({10.0f, 0.0f, 0.0f});
+    auto& dip =
+        Control<engine::PanelGroup>(rt, pool, "DipTimer", {0.5f, 1.0f}, {0, -110}, {320, 40});
+    auto& dipSlider =
+        Control<engine::Slider>(rt, dip.Owner(), "DipSlider", {0.5f, 0.5f}, {0, 0}, {300, 24});
+    dipSlider.interactable = false;
+    dipSlider.SetMax(kDipSeconds);
+    dipSlider.SetValue(kDipSeconds);
+    dipSlider.Owner().SetActive(false);
+    SceneObject& poolMarker = rt.CreateObject("PoolMarker", &pool);
+    Marker(rt, poolMarker, "Glow", {0.3f, 0.6f, 1.0f, 1.0f});
+    poolMarker.SetActive(false);
+    SceneObject& bath = Node(rt, "PoolTrigger", &pool, {0, 0.6f, 0});
+    bath.SetTag("DippingPool");
+    Volume(bath, {2.4f, 1.2f, 5.0f}, true);
+    Shape(rt, pool, "Tank", {0, 0.6f, 0}, {2.6f, 1.2f, 5.2f}, PrimerBath());
+
+    SceneObject& holder = rt.CreateObject(welding::kHolder);
+    holder.SetPosition({kChassisAt.x, kChassisAt.y, 8.0f});
+    holder.SetTag("CarHolder");
+    Volume(holder, {2.0f, 0.8f, 4.6f}, true);
+    Shape(rt, holder, "Cradle", {0, -0.3f, 0}, {2.0f, 0.1f, 4.6f}, MachineOrange());
+}
+
+}  // namespace
+
+void BuildWeldingStation(engine::Runtime& rt) {
+    rt.CreateObject("EventManager").AddComponent<game::EventManager>();
+    auto& cueSource = rt.CreateObject("CueAudio").AddComponent<engine::SoundSource>();
+
+    const Screen screen = BuildScreen(rt);
+    const Arm arm = BuildArm(rt);
+    const Chassis chassis = BuildChassis(rt, arm);
+    game::CraneLifterScript& lifter = BuildLifter(rt);
+    BuildPoolAndHolder(rt);
+
+    SceneObject& orbit = rt.CreateObject("OrbitCamera");
+    orbit.AddComponent<engine::Camera>();
+    auto& orbitScript = orbit.AddComponent<game::MouseOrbitScript>();
+    orbitScript.target = &arm.controls->Owner();
+    orbitScript.eventTrigger = screen.orbitDrag;
+
+    SceneObject& mapObject = rt.CreateObject("MapCamera");
+    mapObject.SetPosition({kChassisAt.x - 3.0f, 12.0f, -6.0f});
+    auto& mapCamera = mapObject.AddComponent<engine::Camera>();
+    mapCamera.viewportSize = {220.0f, 220.0f};
+    mapCamera.depth = 1;
+    auto& map = mapObject.AddComponent<game::LookAtScript>();
+    map.target = chassis.object;
+
+    SceneObject& levels = rt.CreateObject("Levels");
+    SceneObject& levelObject = rt.CreateObject("Welding", &levels);
+    auto& level = levelObject.AddComponent<WeldingStationLevel>();
+    level.carState = WeldingCarState();
+    levelObject.SetActive(false);
+
+    auto& manager = rt.CreateObject("GamePlayManager").AddComponent<game::GamePlayManager>();
+    // This scene is the welding station whatever the menu selected.
+    manager.canTest = true;
+    manager.levelIndex = 0;
+    manager.levelManager = {&level};
+    manager.levels = {{"welding and primer dip"}};
+    manager.objective = GameplayObjectives();
+    manager.gpItems.roboticArm = arm.controls;
+    manager.gpItems.chainLifter = &lifter;
+    manager.gpItems.carChasis = chassis.object;
+    manager.gpItems.camera = &orbitScript;
+    manager.gpItems.mapCamera = &map;
+    manager.gpItems.otherAudioSource = &cueSource;
+    manager.gpItems.clip = {PoolCue(), SuccessCue()};
+    manager.uiItems.weldingButton = screen.weldButton;
+    manager.uiItems.objectText = screen.objective;
+    manager.uiItems.roboticArmsControls = screen.armControls;
+    manager.uiItems.rigthJoyStick = screen.lifterControls;
+    manager.uiItems.canvasMap = screen.map;
+    manager.gpVariables.robotArmControls = true;
+}
+
+}  // namespace content

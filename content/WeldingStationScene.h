@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/scene/Runtime.h"
+
+namespace content {
+
+/// Object paths of the welding-station scene that input scripts, tests and benchmarks use.
+namespace welding {
+inline constexpr const char* kScene = "WeldingStation";
+inline constexpr const char* kArm = "WeldingArm";
+inline constexpr const char* kToolHead = "WeldingArm/Base/First/Second/Third/ToolHead";
+inline constexpr const char* kSparks = "WeldingArm/Sparks";
+inline constexpr const char* kChassis = "CarChassis";
+inline constexpr const char* kWeldPoints = "CarChassis/WeldPoints";
+inline constexpr const char* kLifter = "ChainLifter";
+inline constexpr const char* kHook = "ChainLifter/Hook";
+inline constexpr const char* kPool = "Dipping Pool";
+inline constexpr const char* kHolder = "CarHolder";
+inline constexpr const char* kWeldButton = "Canvas/WeldButton";
+inline constexpr const char* kOrbitDrag = "Canvas/OrbitDrag";
+/// Number of weld points on the chassis, welded in order.
+inline constexpr int kWeldPointCount = 3;
+}  // namespace welding
+
+/// Builds the welding station: the event bus and the gameplay manager playing level index 0,
+/// the four-joint welding arm with its tool head, the chassis with its weld points and timers,
+/// the chain lifter, the primer pool, the car holder, the orbit and map cameras and the screen.
+///
+/// The arm starts with its base at -20 degrees about the vertical and its first joint raised
+/// 15 degrees. Lowering the first joint by 15 degrees (axis "FirstArm" at +1 for 0.5 s) puts
+/// the torch on weld point 1; each further turn of the base by +20 degrees (axis "ArmBase" at
+/// +1 for 2/3 s) puts it on the next one. Each weld takes 2 s of "Fire1".
+void BuildWeldingStation(engine::Runtime& rt);
+
+}  // namespace content
