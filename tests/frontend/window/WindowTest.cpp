@@ -1,0 +1,422 @@
+// The window frontend on the offscreen video driver (a real GL 3.3 context, no display) and
+// the dummy audio driver: what the player sees and what their pointer and keys do.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "content/BuildOrder.h"
+#include "content/GamePlayScene.h"
+#include "engine/audio/Sound.h"
+#include "engine/core/Log.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "frontend/window/AudioMixer.h"
+#include "frontend/window/WindowRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;  // rows from the top down
+    const std::uint8_t* At(int x, int y) const { return &rgb[(y * width + x) * 3]; }
+};
+
+Image LoadPng(const fs::path& path) {
+    Image image;
+    int channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
+    if (data == nullptr) return image;
+    image.rgb.assign(data, data + image.width * image.height * 3);
+    stbi_image_free(data);
+    return image;
+}
+
+// Ends the game once the frame it waits for has run, as a quit button would.
+class QuitAfter : public engine::Component {
+  public:
+    std::uint64_t frame = 3;
+
+  protected:
+    void OnUpdate() override {
+        if (GetRuntime().FrameCount() >= frame) GetRuntime().Quit();
+    }
+};
+
+class Window : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // Never a window on a developer's screen, never a sound card.
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "carfactory-window-XXXXXX").string();
+        dir = ::mkdtemp(tmpl.data());
+        engine::Log::SetEchoToStderr(false);
+    }
+    void TearDown() override {
+        game.reset();
+        fs::remove_all(dir);
+    }
+
+    frontend::WindowOptions Options() const {
+        frontend::WindowOptions o;
+        o.run.scene = "GamePlay";
+        o.run.level = 0;
+        o.run.dataDir = (dir / "data").string();
+        o.fixedFrameTime = true;
+        return o;
+    }
+    void Begin(frontend::WindowOptions o,
+               const std::function<void(engine::Runtime&)>& scenes = content::RegisterBuildOrder) {
+        game = std::make_unique<frontend::WindowGame>(std::move(o));
+        std::ostringstream err;
+        ASSERT_EQ(game->Prepare(scenes, err), 0) << err.str();
+        std::string error;
+        ASSERT_TRUE(game->Open(&error)) << error;
+        game->Start();
+    }
+    engine::Runtime& Rt() { return game->Rt(); }
+
+    // A pointer event at a point in drawing pixels (origin bottom-left, y up).
+    void PushMouse(Uint32 type, engine::Vec2 pixel) {
+        const engine::Vec2 drawable = game->GetWindow().DrawableSize();
+        const engine::Vec2 window = game->GetWindow().WindowSize();
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = game->GetWindow().Id();
+            e.motion.x = static_cast<Sint32>(pixel.x * window.x / drawable.x);
+            e.motion.y = static_cast<Sint32>((drawable.y - pixel.y) * window.y / drawable.y);
+        } else {
+            e.button.windowID = game->GetWindow().Id();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = static_cast<Sint32>(pixel.x * window.x / drawable.x);
+            e.button.y = static_cast<Sint32>((drawable.y - pixel.y) * window.y / drawable.y);
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void PushKey(SDL_Scancode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = game->GetWindow().Id();
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = key;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    template <class T>
+    T& ControlAt(const char* path) {
+        engine::SceneObject* o = Rt().FindPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        T* c = o->GetComponent<T>();
+        EXPECT_NE(c, nullptr) << path;
+        return *c;
+    }
+
+    fs::path dir;
+    std::unique_ptr<frontend::WindowGame> game;
+};
+
+TEST_F(Window, TheGameplaySceneGivesAScreenshotOfTheWindow) {
+    frontend::WindowOptions o = Options();
+    o.frameLimit = true;
+    o.run.frames = 20;
+    o.screenshotPath = (dir / "shot.png").string();
+    Begin(o);
+    std::ostringstream out;
+    ASSERT_EQ(game->Run(out), 0);
+    EXPECT_EQ(game->Frames(), 20u);
+    EXPECT_NE(out.str().find("shot.png (1280x720) after 20 frames"), std::string::npos)
+        << out.str();
+
+    const Image shot = LoadPng(dir / "shot.png");
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < shot.height; y += 4) {
+        for (int x = 0; x < shot.width; x += 4) {
+            const std::uint8_t* p = shot.At(x, y);
+            colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    }
+    EXPECT_GT(colours.size(), 50u) << "the picture is (nearly) one flat colour";
+
+    // The weld button's label sits on its dark face: bright text pixels at its centre row.
+    const frontend::PixelRect weld =
+        game->Layout().RectOf(ControlAt<engine::InputButton>(content::paths::kWeldButton));
+    const int row = 720 - static_cast<int>(weld.Center().y);
+    int bright = 0;
+    for (int x = static_cast<int>(weld.min.x); x < static_cast<int>(weld.max.x); ++x) {
+        const std::uint8_t* p = shot.At(x, row);
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++bright;
+    }
+    EXPECT_GT(bright, 5) << "no label on the weld button";
+}
+
+TEST_F(Window, APointerPressOnTheWeldButtonHoldsFire1UntilLetGo) {
+    Begin(Options());
+    ASSERT_TRUE(game->Step(kFrame));
+    auto& weld = ControlAt<engine::InputButton>(content::paths::kWeldButton);
+    const engine::Vec2 centre = game->Layout().RectOf(weld).Center();
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, centre);
+    ASSERT_TRUE(game->Step(kFrame));
+    EXPECT_TRUE(weld.Pressed());
+    EXPECT_TRUE(Rt().Input().GetButton("Fire1"));
+    EXPECT_TRUE(Rt().Input().GetButton(engine::VirtualInput::kPointerButton));
+    ASSERT_TRUE(game->Step(kFrame));
+    EXPECT_TRUE(Rt().Input().GetButton("Fire1")) << "held while the pointer stays down";
+
+    PushMouse(SDL_MOUSEBUTTONUP, centre);
+    ASSERT_TRUE(game->Step(kFrame));
+    EXPECT_FALSE(weld.Pressed());
+    EXPECT_FALSE(Rt().Input().GetButton("Fire1"));
+
+    // A press beside the button holds nothing.
+    PushMouse(SDL_MOUSEBUTTONDOWN, centre + engine::Vec2(0.0f, 200.0f));
+    ASSERT_TRUE(game->Step(kFrame));
+    EXPECT_FALSE(Rt().Input().GetButton("Fire1"));
+}
+
+TEST_F(Window, DraggingAJoystickFeedsItsAxesAndLettingGoCentresIt) {
+    Begin(Options());
+    ASSERT_TRUE(game->Step(kFrame));
+    auto& stick = ControlAt<engine::Joystick>("Canvas/RoboticArmControls/LeftStick");
+    const frontend::PixelRect r = game->Layout().RectOf(stick);
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, r.Center());
+    PushMouse(SDL_MOUSEMOTION, r.Center() + engine::Vec2(r.Size().x * 0.5f, 0.0f));
+    ASSERT_TRUE(game->Step(kFrame));
+    EXPECT_FLOAT_EQ(Rt().Input().GetAxis(content::axes::kArmBase), 1.0f);
+    EXPECT_FLOAT_EQ(Rt().Input().GetAxis(content::axes::kFirstArm), 0.0f);
+    EXPECT_GT(Rt().Input().GetAxis(engine::VirtualInput::kPointerX), 0.0f);
+
+    // Dragged past the ring and up: the stick stays on the unit circle.
+    PushMouse(SDL_MOUSEMOTION, r.Center() + engine::Vec2(0.0f, r.Size().y * 2.0f));
+    ASSERT_TRUE(game->Step(kFrame));
+    EXPECT_NEAR(Rt().Input().GetAxis(content::axes::kFirstArm), 1.0f, 1e-5);
+    EXPECT_NEAR(Rt().Input().GetAxis(content::axes::kArmBase), 0.0f, 1e-5);
+
+    PushMouse(SDL_MOUSEBUTTONUP, r.Center() + engine::Vec2(0.0f, r.Size().y * 2.0f));
+    ASSERT_TRUE(game->Step(kFrame));
+    EXPECT_EQ(stick.Stick(), engine::Vec2(0.0f));
+    EXPECT_FLOAT_EQ(Rt().Input().GetAxis(content::axes::kFirstArm), 0.0f);
+}
+
+TEST_F(Window, KeysHoldButtonsAndPushAxes) {
+    Begin(Options());
+    ASSERT_TRUE(game->Step(kFrame));
+    PushKey(SDL_SCANCODE_SPACE, true);
+    PushKey(SDL_SCANCODE_W, true);
+    PushKey(SDL_SCANCODE_LEFT, true);
+    ASSERT_TRUE(game->Step(kFrame));
+    EXPECT_TRUE(Rt().Input().GetButton("Fire1"));
+    EXPECT_FLOAT_EQ(Rt().Input().GetAxis(content::axes::kFirstArm), 1.0f);
+    EXPECT_FLOAT_EQ(Rt().Input().GetAxis(content::axes::kThirdArm), -1.0f);
+
+    PushKey(SDL_SCANCODE_SPACE, false);
+    PushKey(SDL_SCANCODE_W, false);
+    PushKey(SDL_SCANCODE_LEFT, false);
+    // A tap between two frames still reaches the game as one press.
+    PushKey(SDL_SCANCODE_P, true);
+    PushKey(SDL_SCANCODE_P, false);
+    ASSERT_TRUE(game->Step(kFrame));
+    EXPECT_FALSE(Rt().Input().GetButton("Fire1"));
+    EXPECT_TRUE(Rt().Input().GetButtonDown("Fire2"));
+    EXPECT_FLOAT_EQ(Rt().Input().GetAxis(content::axes::kFirstArm), 0.0f);
+    EXPECT_FLOAT_EQ(Rt().Input().GetAxis(content::axes::kThirdArm), 0.0f);
+    ASSERT_TRUE(game->Step(kFrame));
+    EXPECT_FALSE(Rt().Input().GetButton("Fire2"));
+}
+
+TEST_F(Window, ClosingTheWindowOrQuittingEndsTheLoop) {
+    Begin(Options());
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    std::ostringstream out;
+    EXPECT_EQ(game->Run(out), 0);  // no frame limit: only the close ends it
+    EXPECT_TRUE(game->CloseRequested());
+    EXPECT_EQ(game->Frames(), 1u);
+
+    game.reset();
+    Begin(Options(), [](engine::Runtime& rt) {
+        rt.RegisterScene("GamePlay", [](engine::Runtime& r) {
+            r.CreateObject("Quitter").AddComponent<QuitAfter>().frame = 3;
+        });
+    });
+    EXPECT_EQ(game->Run(out), 0);
+    EXPECT_FALSE(game->CloseRequested());
+    EXPECT_EQ(game->Frames(), 3u);
+}
+
+// Our space is left-handed (x right, y up, z forward): seen from a camera looking along +z,
+// +x is on the right of the picture and +y at its top.
+TEST_F(Window, TheSceneIsDrawnThroughItsCameraInOurSpace) {
+    frontend::WindowOptions o = Options();
+    o.run.scene = "Boxes";
+    o.screenshotPath = (dir / "boxes.png").string();
+    o.frameLimit = true;
+    o.run.frames = 2;
+    Begin(o, [](engine::Runtime& rt) {
+        rt.RegisterScene("Boxes", [](engine::Runtime& r) {
+            engine::SceneObject& eye = r.CreateObject("Camera");
+            eye.SetPosition({0, 0, -10});
+            eye.AddComponent<engine::Camera>();
+            auto box = [&](const char* name, engine::Vec3 at, engine::Vec4 colour) {
+                engine::SceneObject& o = r.CreateObject(name);
+                o.SetPosition(at);
+                auto& mr = o.AddComponent<engine::MeshRenderer>();
+                mr.mesh = engine::Mesh::Box({1.5f, 1.5f, 1.5f});
+                auto material = std::make_shared<engine::Material>(name);
+                material->SetColor(colour);
+                mr.SetSharedMaterial(material);
+            };
+            box("Right", {3, 0, 0}, {1, 0, 0, 1});
+            box("Up", {0, 2.5f, 0}, {0, 1, 0, 1});
+            // Behind the camera: must not show.
+            box("Behind", {0, 0, -20}, {0, 0, 1, 1});
+        });
+    });
+    std::ostringstream out;
+    ASSERT_EQ(game->Run(out), 0);
+    const Image shot = LoadPng(dir / "boxes.png");
+    ASSERT_EQ(shot.width, 1280);
+
+    engine::Vec2 red(0.0f);
+    engine::Vec2 green(0.0f);
+    int reds = 0;
+    int greens = 0;
+    int blues = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint8_t* p = shot.At(x, y);
+            if (p[0] > 90 && p[1] < 50 && p[2] < 50) {
+                red += engine::Vec2(x, y);
+                ++reds;
+            }
+            if (p[1] > 90 && p[0] < 50 && p[2] < 50) {
+                green += engine::Vec2(x, y);
+                ++greens;
+            }
+            if (p[2] > 150 && p[0] < 40 && p[1] < 40) ++blues;
+        }
+    }
+    ASSERT_GT(reds, 500);
+    ASSERT_GT(greens, 500);
+    red /= static_cast<float>(reds);
+    green /= static_cast<float>(greens);
+    EXPECT_GT(red.x, shot.width * 0.6f) << "+x is to the right";
+    EXPECT_NEAR(red.y, shot.height * 0.5f, shot.height * 0.05f);
+    EXPECT_LT(green.y, shot.height * 0.4f) << "+y is up (image rows run down)";
+    EXPECT_NEAR(green.x, shot.width * 0.5f, shot.width * 0.03f);
+    EXPECT_EQ(blues, 0);
+}
+
+TEST(Layout, PlacesControlsFromTheReferenceScreenInAnyWindow) {
+    engine::RuntimeOptions ro;
+    ro.dataDir = (fs::temp_directory_path() / "carfactory-layout").string();
+    engine::Runtime rt(ro);
+    engine::SceneObject& canvas = rt.CreateObject("Canvas");
+    canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
+    engine::SceneObject& strip = rt.CreateObject("Strip", &canvas);
+    strip.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 260}};
+    engine::SceneObject& stick = rt.CreateObject("Stick", &strip);
+    auto& j = stick.AddComponent<engine::Joystick>();
+    j.rect = {{1, 0}, {-140, 140}, {180, 180}};
+    engine::SceneObject& map = rt.CreateObject("Map", &canvas);
+    auto& m = map.AddComponent<engine::Image>();
+    m.rect = {{1, 1}, {-130, -130}, {220, 220}};
+
+    struct Case {
+        engine::Vec2 window;
+        engine::Vec2 stickCentre;
+        engine::Vec2 mapCentre;
+        float mapSide;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {1140, 140}, {1150, 590}, 220},
+        {{2560, 1440}, {2280, 280}, {2300, 1180}, 440},
+        // Wider than the reference: one scale (the height's); anchors on the canvas follow the
+        // window's real edges, those in a fixed-size strip stay in the strip.
+        {{1920, 720}, {1140, 140}, {1790, 590}, 220},
+    };
+    for (const Case& c : cases) {
+        const frontend::UiLayout layout(c.window);
+        EXPECT_EQ(layout.RectOf(j).Center(), c.stickCentre) << c.window.x;
+        EXPECT_EQ(layout.RectOf(m).Center(), c.mapCentre) << c.window.x;
+        EXPECT_EQ(layout.RectOf(m).Size(), engine::Vec2(c.mapSide)) << c.window.x;
+    }
+    fs::remove_all(ro.dataDir);
+}
+
+TEST(AudioMixer, MixesAClipUntilItEndsAndALoopForever) {
+    auto clip = engine::AudioClip::Tone("cue", 0.1f, 440.0f);
+    const int rate = 48000;
+    for (bool loop : {false, true}) {
+        std::vector<frontend::AudioMixer::Voice> voices{{clip, 0.0, 1.0f, loop, false}};
+        std::vector<float> out(rate / 5, 0.0f);  // 0.2 s, twice the clip
+        frontend::AudioMixer::MixInto(voices, out.data(), static_cast<int>(out.size()), rate);
+        auto energy = [&](int from, int to) {
+            double e = 0.0;
+            for (int i = from; i < to; ++i) e += out[i] * out[i];
+            return e;
+        };
+        EXPECT_GT(energy(0, rate / 20), 1.0) << loop;
+        if (loop) {
+            EXPECT_FALSE(voices[0].finished);
+            EXPECT_GT(energy(rate / 10 + 100, rate / 5), 1.0) << "a loop starts again";
+        } else {
+            EXPECT_TRUE(voices[0].finished);
+            EXPECT_EQ(energy(rate / 10 + 100, rate / 5), 0.0) << "silence after the clip";
+        }
+    }
+}
+
+// The executable as a player starts it: with no display it says so and plays headless.
+TEST(WindowApp, WithNoDisplayItRunsHeadlessAndAScreenshotStillRendersOffscreen) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("carfactory-app-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto run = [&](const std::string& args) {
+        const std::string cmd =
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+            "SDL_AUDIODRIVER=dummy " +
+            std::string(CARFACTORY_BIN_DIR) + "/carfactory --data-dir " + (dir / "data").string() +
+            " " + args + " 2>&1";
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        std::string text;
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+        const int status = ::pclose(pipe);
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, text);
+    };
+    const auto [code, text] = run("--scene GamePlay --frames 5");
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    EXPECT_NE(text.find("running headless"), std::string::npos) << text;
+    EXPECT_NE(text.find("after 5 frames"), std::string::npos) << text;
+
+    const auto [shotCode, shotText] =
+        run("--scene GamePlay --frames 3 --screenshot " + (dir / "s.png").string());
+    EXPECT_EQ(shotCode, 0) << shotText;
+    EXPECT_EQ(LoadPng(dir / "s.png").width, 1280) << shotText;
+    fs::remove_all(dir);
+}
+
+}  // namespace
