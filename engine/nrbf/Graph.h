@@ -57,6 +57,7 @@ struct NullValue {
 /// A member or element that stands for the object with this id, whether the stream wrote that
 /// object in place or elsewhere and referred to it with a MemberReference.
 struct Reference {
+    /// The id of an object in the same graph.
     std::int32_t id = 0;
     friend bool operator==(const Reference&, const Reference&) = default;
 };
@@ -66,6 +67,7 @@ using Value = std::variant<NullValue, Primitive, Reference>;
 
 /// The declared type of a class member or of a BinaryArray's elements.
 struct MemberType {
+    /// What kind of value the member holds.
     BinaryType binaryType = BinaryType::Object;
     /// For Primitive and PrimitiveArray.
     PrimitiveType primitiveType = PrimitiveType::None;
@@ -79,9 +81,11 @@ struct MemberType {
 
 /// The metadata of a class record, shared by every object that a ClassWithId ties to it.
 struct ClassInfo {
+    /// The class name as the stream spells it, namespace and type arguments included.
     std::string name;
     /// None for a system class (no library record).
     std::optional<std::int32_t> libraryId;
+    /// Member names and types, in member order; the two have one entry per member.
     std::vector<std::string> memberNames;
     std::vector<MemberType> memberTypes;
 
@@ -90,7 +94,9 @@ struct ClassInfo {
 
 /// An instance of a class: its metadata and one value per member, in member order.
 struct ClassObject {
+    /// Shared by every object of the class; never null in a graph the reader made.
     std::shared_ptr<const ClassInfo> info;
+    /// One value per member of `info`, in member order.
     std::vector<Value> members;
 
     /// The value of the member with this name, or null when the class has no such member.
@@ -99,17 +105,20 @@ struct ClassObject {
 
 /// A BinaryObjectString: UTF-8 bytes, kept as they were read.
 struct StringObject {
+    /// The bytes of the string.
     std::string value;
 };
 
 /// An ArraySinglePrimitive: every element of one primitive type.
 struct PrimitiveArray {
     PrimitiveType elementType = PrimitiveType::Int32;
+    /// Each of type `elementType`.
     std::vector<Primitive> values;
 };
 
 /// An ArraySingleObject (element type Object) or ArraySingleString (element type String).
 struct SingleArray {
+    /// True for ArraySingleString, whose elements are strings or null.
     bool ofStrings = false;
     std::vector<Value> elements;
 };
@@ -117,9 +126,11 @@ struct SingleArray {
 /// A BinaryArray of any shape; elements are stored in row-major order.
 struct BinaryArray {
     BinaryArrayType arrayType = BinaryArrayType::Single;
+    /// One length per dimension; the elements number their product.
     std::vector<std::int32_t> lengths;
     /// Present for the *Offset array types only.
     std::vector<std::int32_t> lowerBounds;
+    /// With a Primitive element type the elements are primitives, else null or references.
     MemberType elementType;
     std::vector<Value> elements;
 };
@@ -130,6 +141,7 @@ using ObjectBody =
 
 /// One object of the graph with the id the stream gave it.
 struct Object {
+    /// Unique in its graph; any value but 0 (streams may use negative ids).
     std::int32_t id = 0;
     ObjectBody body;
     /// Where the reader found the object's record; used in error messages. The writer ignores
@@ -142,7 +154,9 @@ struct Object {
 /// or built it; the writer only reads it.
 class Graph {
   public:
+    /// The id of the root object, as the header names it.
     std::int32_t rootId = 0;
+    /// The header's second id, carried as read (the class library writes -1).
     std::int32_t headerId = -1;
     /// Library id to library name.
     std::map<std::int32_t, std::string> libraries;
@@ -157,7 +171,9 @@ class Graph {
     std::optional<std::size_t> IndexOf(std::int32_t id) const;
     /// Objects in the order they were added.
     const std::vector<Object>& Objects() const { return objects_; }
+    /// The object at a position of Objects().
     Object& At(std::size_t index) { return objects_[index]; }
+    /// The number of objects.
     std::size_t Size() const { return objects_.size(); }
     /// Makes room for this many objects, for builders that know their count.
     void Reserve(std::size_t count);

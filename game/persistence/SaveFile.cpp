@@ -119,8 +119,9 @@ SaveCreateResult WriteFileAtomically(const std::filesystem::path& path,
     name.push_back('\0');
     FileDescriptor file(::mkostemp(name.data(), O_CLOEXEC));
     if (file.Get() < 0) {
+        const int error = errno;
         return Failure(Quoted(path) + ": cannot create a temporary file in " + Quoted(folder) +
-                       ": " + ErrnoText(errno));
+                       ": " + ErrnoText(error));
     }
     const std::string temporary(name.data());
     auto fail = [&](const std::string& step) {
@@ -151,8 +152,9 @@ SaveCreateResult WriteFileAtomically(const std::filesystem::path& path,
     // Without flushing the folder, the rename itself may not survive a power loss.
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.Get() < 0 || ::fsync(directory.Get()) != 0) {
+        const int error = errno;
         return Failure(Quoted(path) + ": written, but the folder could not be flushed to disk: " +
-                       ErrnoText(errno));
+                       ErrnoText(error));
     }
     return {SaveCreateStatus::Created, {}};
 }

@@ -27,6 +27,7 @@ enum class SaveReadStatus {
 /// Result of ReadSaveFile; `data` is a new record owned by the caller.
 struct SaveReadResult {
     SaveReadStatus status = SaveReadStatus::Missing;
+    /// The record read; a new record unless status is Loaded.
     PlayerData data;
     /// For Unreadable: "<path>: <reason>", the reason naming the record and its offset when the
     /// content is at fault.
@@ -36,6 +37,7 @@ struct SaveReadResult {
 /// Result of a write; `error` names the file and the failing step.
 struct SaveWriteResult {
     bool ok = true;
+    /// Empty when ok.
     std::string error;
     explicit operator bool() const { return ok; }
 };
@@ -46,12 +48,15 @@ enum class SaveCreateStatus { Created, AlreadyExists, Failed };
 /// Result of CreateSaveFile.
 struct SaveCreateResult {
     SaveCreateStatus status = SaveCreateStatus::Failed;
+    /// For Failed: the file and the step that failed.
     std::string error;
 };
 
 /// Result of KeepCopyOfSaveFile: the copy's path, or the error.
 struct SaveCopyResult {
+    /// The copy's path, when it was made.
     std::optional<std::filesystem::path> copy;
+    /// Why not, otherwise.
     std::string error;
 };
 

@@ -26,8 +26,6 @@ using save_format::Schema;
 using save_format::SchemaFor;
 using save_format::ValueIds;
 
-// --- reading --------------------------------------------------------------------------------
-
 class Decoder {
   public:
     Decoder(const nrbf::Graph& graph, std::string_view libraryName)

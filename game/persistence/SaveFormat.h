@@ -45,12 +45,14 @@ engine::nrbf::Graph PlayerDataToGraph(const PlayerData& data,
 PlayerData GraphToPlayerData(const engine::nrbf::Graph& graph,
                              std::string_view libraryName = GameLibraryName());
 
-/// The bytes of a save file holding `data`. Runs on the caller's thread; pure.
+/// The bytes of a save file holding `data`, in the save format's record order (the same bytes
+/// as writing PlayerDataToGraph(data)). Runs on the caller's thread; pure.
 std::vector<std::uint8_t> EncodePlayerData(const PlayerData& data,
                                            std::string_view libraryName = GameLibraryName());
 
-/// Reads the bytes of a save file; every call returns a new record. Throws SaveFormatError
-/// naming the record and offset at fault.
+/// Reads the bytes of a save file in any record order the binary format allows (bytes after
+/// its end are ignored); every call returns a new record. Throws SaveFormatError naming the
+/// record and offset at fault.
 PlayerData DecodePlayerData(std::span<const std::uint8_t> bytes,
                             std::string_view libraryName = GameLibraryName());
 

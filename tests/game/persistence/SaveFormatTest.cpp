@@ -296,7 +296,7 @@ TEST(SaveFormat, RefusesGraphsThatAreNotAPlayerDataNamingTheRecordAndOffset) {
         {"list of another element type",
          [](nrbf::Graph& g) {
              CopyInfo(ById(g, kList))->name =
-                 "System.Collections.Generic.List`1[[System.Int32, mscorlib]]";
+                 "System.Collections.Generic.List`1[[Wheel, Other.Library]]";
          },
          "not a system list of VehicleData", kList},
         {"size beyond the storage",
