@@ -166,9 +166,10 @@ class CarState : public testing_support::SceneFixture {
   protected:
     // Level `levelIndex` carries `state`; the other levels carry an empty record, so a car that
     // read the wrong level would show nothing.
-    void BuildCar(int levelIndex, const CarStateScriptAble& state, bool withEngine) {
+    void BuildCar(int levelIndex, const CarStateScriptAble& state, bool withEngine,
+                  std::vector<std::string> events = {}) {
         Build([&](engine::Runtime& rt) {
-            game::GamePlayManager& manager = car_test::Station(rt, levelIndex, {}, &log);
+            game::GamePlayManager& manager = car_test::Station(rt, levelIndex, events, &log);
             record = std::make_shared<CarStateScriptAble>(state);
             for (std::size_t i = 0; i < manager.levelManager.size(); ++i) {
                 manager.levelManager[i]->carState = static_cast<int>(i) == levelIndex
@@ -321,11 +322,10 @@ TEST_F(CarState, AFittedSlotTakesNoPartAnyMore) {
     CarStateScriptAble state;
     state.carMaterials = MakeMaterials({"primer"});
     state.hasLeftDoor = true;
-    BuildCar(1, state, true);
+    BuildCar(1, state, true, {"DoorFitted"});
     SceneObject* door = nullptr;
     Build([&](engine::Runtime& rt) {
         starter->Owner().AddComponent<game::CarPartsController>().partsEventName = "DoorFitted";
-        log->names = {"DoorFitted"};
         door = &rt.CreateObject("LooseDoor");
         door->SetTag("Pickable");
         door->SetPosition({0, 5, 0});

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Runtime.h"
@@ -10,7 +11,8 @@
 
 namespace car_test {
 
-/// Records, in order, every raise of the event names it is given, while enabled.
+/// Records, in order, every raise of the event names it is given before it is created, while
+/// enabled.
 class EventLog : public engine::Component {
   public:
     std::vector<std::string> names;
@@ -24,24 +26,25 @@ class EventLog : public engine::Component {
     }
 
   protected:
+    // The names are taken once, on create, as every subscriber of the game builds its listeners.
     void OnCreate() override {
         for (const std::string& n : names) {
-            listeners_.push_back(engine::Listener<>::WithArgument(this, &EventLog::Note, n));
+            listeners_.emplace_back(n, engine::Listener<>::WithArgument(this, &EventLog::Note, n));
         }
     }
     void OnEnable() override {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            game::EventManager::StartListening(names[i], listeners_[i]);
+        for (const auto& [name, listener] : listeners_) {
+            game::EventManager::StartListening(name, listener);
         }
     }
     void OnDisable() override {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            game::EventManager::StopListening(names[i], listeners_[i]);
+        for (const auto& [name, listener] : listeners_) {
+            game::EventManager::StopListening(name, listener);
         }
     }
 
   private:
-    std::vector<engine::Listener<>> listeners_;
+    std::vector<std::pair<std::string, engine::Listener<>>> listeners_;
 };
 
 /// The bus, a gameplay manager playing `levelIndex` (seven plain levels, inactive) and an
