@@ -16,14 +16,18 @@ std::shared_ptr<game::ObjectiveStringScriptable> GameplayObjectives();
 std::shared_ptr<engine::AudioClip> PoolCue();
 std::shared_ptr<engine::AudioClip> SuccessCue();
 
-/// The machines' sounds: the arm's motor hum and the welding torch's crackle.
+/// The robot arm's motor hum.
 std::shared_ptr<engine::AudioClip> ArmMotorSound();
+/// The welding torch's crackle.
 std::shared_ptr<engine::AudioClip> WeldingSound();
 
-/// Shared materials of the stations.
+/// Shared material of unpainted metal: the chassis, tools and chains.
 std::shared_ptr<engine::Material> BareSteel();
+/// Shared material of the machines' paint.
 std::shared_ptr<engine::Material> MachineOrange();
+/// Shared material of the hall floor.
 std::shared_ptr<engine::Material> FloorConcrete();
+/// Shared material of the primer in the dipping pool.
 std::shared_ptr<engine::Material> PrimerBath();
 
 /// The car at the welding station: a bare chassis, nothing fitted, weld points still to do.

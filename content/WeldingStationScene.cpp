@@ -183,7 +183,6 @@ Arm BuildArm(engine::Runtime& rt) {
           MachineOrange());
     SceneObject& third = Node(rt, "Third", &second, {kSecondLink, 0, 0});
 
-    // The tool head: a trigger ball on a kinematic body, its gripper joint, its three tools.
     a.toolHead = &Node(rt, "ToolHead", &third, {kTorchReach, 0, 0});
     a.toolHead->AddComponent<engine::RigidBody>().SetKinematic(true);
     auto& volume = a.toolHead->AddComponent<engine::SphereCollider>();

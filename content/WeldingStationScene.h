@@ -6,17 +6,29 @@ namespace content {
 
 /// Object paths of the welding-station scene that input scripts, tests and benchmarks use.
 namespace welding {
+/// The scene's name in the build order.
 inline constexpr const char* kScene = "WeldingStation";
+/// The welding arm, with its CraneControls and motor sound.
 inline constexpr const char* kArm = "WeldingArm";
+/// The arm's tool head: trigger ball, gripper joint, three tools.
 inline constexpr const char* kToolHead = "WeldingArm/Base/First/Second/Third/ToolHead";
+/// The welding sparks.
 inline constexpr const char* kSparks = "WeldingArm/Sparks";
+/// The chassis, with its car-parts controller.
 inline constexpr const char* kChassis = "CarChassis";
+/// The group of the three weld points.
 inline constexpr const char* kWeldPoints = "CarChassis/WeldPoints";
+/// The chain lifter, with its CraneLifterScript.
 inline constexpr const char* kLifter = "ChainLifter";
+/// The lifter's hook: trigger ball and joint.
 inline constexpr const char* kHook = "ChainLifter/Hook";
+/// The primer pool (found by this name).
 inline constexpr const char* kPool = "Dipping Pool";
+/// The car holder at the end of the station.
 inline constexpr const char* kHolder = "CarHolder";
+/// The weld button, shown while the torch touches a weld point.
 inline constexpr const char* kWeldButton = "Canvas/WeldButton";
+/// The screen area whose drags turn the orbit camera.
 inline constexpr const char* kOrbitDrag = "Canvas/OrbitDrag";
 /// Number of weld points on the chassis, welded in order.
 inline constexpr int kWeldPointCount = 3;

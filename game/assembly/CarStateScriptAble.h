@@ -12,6 +12,7 @@ namespace game {
 /// doors and the bonnet, `hasFrontDumber` for the bumpers and the windscreen, `hasBackLeftTyre`
 /// for the four tyres. Read by the car's parts record on the car-parts controller's start.
 struct CarStateScriptAble {
+    /// An array of shared material assets.
     using Materials = std::vector<engine::AssetRef<engine::Material>>;
 
     /// Body materials applied at level start.

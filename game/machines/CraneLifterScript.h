@@ -17,11 +17,17 @@ class CraneLifterScript : public engine::Component {
   public:
     /// The box of world coordinates the lifter's position is kept in.
     struct LifterBoundry {
+        /// Lowest x.
         float minX = 0.0f;
+        /// Lowest y.
         float minY = 0.0f;
+        /// Highest x.
         float maxX = 0.0f;
+        /// Highest y.
         float maxY = 0.0f;
+        /// Lowest z.
         float minZ = 0.0f;
+        /// Highest z.
         float maxZ = 0.0f;
     };
 
