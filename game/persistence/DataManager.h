@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "game/persistence/PlayerData.h"
+
+namespace game {
+
+/// Owns the save file. The first manager created survives scene loads and is the class-wide
+/// instance; later ones destroy their own object. Every manager makes sure the file exists
+/// when it is created.
+class DataManager : public engine::Component {
+public:
+    /// The live manager.
+    static inline engine::Ref<DataManager> instance;
+    static DataManager* Instance() { return instance.Get(); }
+    static void SetInstance(DataManager* manager) { instance = manager; }
+
+    /// The initial record, written when no save file exists.
+    PlayerData playerData;
+    /// Full path of the save file, composed on create.
+    std::string path;
+
+    /// Writes `playerData` when no file exists at `path` and logs "File created"; otherwise
+    /// does nothing.
+    void CreateSave();
+    /// Replaces the file with `data`. The old file stays whole until the new one is complete.
+    void Save(const PlayerData& data);
+    /// A new record read from the file. No file: logs "No file is Saved" and returns none. A
+    /// file that cannot be read: logs why, keeps a copy of it beside, and returns a copy of the
+    /// initial record.
+    std::optional<PlayerData> Load();
+
+    /// The save file's path in a data folder.
+    static std::string SavePathIn(const std::string& dataFolder);
+
+protected:
+    void OnCreate() override;
+};
+
+}  // namespace game

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/persistence/DataManager.h"
+#include "game/persistence/SaveFile.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::DataManager;
+using game::PlayerData;
+
+class Manager : public testing_support::SceneFixture {
+protected:
+    // The first scene's manager, with the initial record set in the scene.
+    void RegisterScenes() {
+        Rt().RegisterScene("First", [](engine::Runtime& rt) {
+            auto& m = rt.CreateObject("DataManager").AddComponent<DataManager>();
+            m.playerData.unlockedLevels = 1;
+        });
+        Rt().RegisterScene("Next", [](engine::Runtime& rt) {
+            auto& m = rt.CreateObject("DataManager").AddComponent<DataManager>();
+            m.playerData.unlockedLevels = 5;  // must never reach the file
+        });
+    }
+    std::string SavePath() const { return DataManager::SavePathIn(dataDir); }
+};
+
+TEST_F(Manager, FirstRunCreatesTheFileAndLaterRunsWriteNothing) {
+    RegisterScenes();
+    Rt().LoadSceneNow("First");
+    EXPECT_EQ(Infos("File created"), 1);
+    ASSERT_TRUE(fs::exists(SavePath()));
+    EXPECT_EQ(DataManager::Instance()->path, SavePath());
+    const auto written = fs::last_write_time(SavePath());
+
+    Restart();
+    RegisterScenes();
+    Rt().LoadSceneNow("First");
+    EXPECT_EQ(Infos("File created"), 1);  // still the one line of the first run
+    EXPECT_EQ(fs::last_write_time(SavePath()), written);
+    EXPECT_EQ(DataManager::Instance()->Load()->unlockedLevels, 1);
+}
+
+TEST_F(Manager, ASecondManagerDestroysItselfAndLeavesTheFileAlone) {
+    RegisterScenes();
+    Rt().LoadSceneNow("First");
+    DataManager* first = DataManager::Instance();
+    Rt().LoadScene("Next");
+    Frames(2);
+    EXPECT_EQ(DataManager::Instance(), first);
+    EXPECT_EQ(Rt().FindComponents<DataManager>().size(), 1u);
+    EXPECT_EQ(first->Load()->unlockedLevels, 1);
+}
+
+TEST_F(Manager, SaveThenLoadGivesANewRecordWithTheSameValues) {
+    RegisterScenes();
+    Rt().LoadSceneNow("First");
+    DataManager& m = *DataManager::Instance();
+    PlayerData data = *m.Load();
+    data.unlockedLevels = 4;
+    data.vehicles.items.push_back({std::nullopt, true, 300, std::vector<std::int32_t>{1, 2}});
+    data.vehicles.capacity = 4;
+    m.Save(data);
+    PlayerData loaded = *m.Load();
+    EXPECT_EQ(loaded, data);
+    loaded.unlockedLevels = 9;  // a screen's own copy
+    EXPECT_EQ(m.Load()->unlockedLevels, 4);
+}
+
+TEST_F(Manager, NoFileLogsAndGivesNone) {
+    RegisterScenes();
+    Rt().LoadSceneNow("First");
+    fs::remove(SavePath());
+    EXPECT_FALSE(DataManager::Instance()->Load());
+    EXPECT_EQ(Infos("No file is Saved"), 1);
+}
+
+TEST_F(Manager, AnUnreadableFileIsKeptAndTheInitialRecordServes) {
+    RegisterScenes();
+    Rt().LoadSceneNow("First");
+    std::ofstream(SavePath(), std::ios::binary | std::ios::trunc) << "not a save";
+    std::optional<PlayerData> data = DataManager::Instance()->Load();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->unlockedLevels, 1);
+    EXPECT_EQ(Errors("save file unreadable"), 1);
+    EXPECT_EQ(Errors(SavePath()), 1);  // the line names the file
+    ASSERT_TRUE(fs::exists(SavePath() + ".unreadable"));
+    std::ifstream kept(SavePath() + ".unreadable", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a save");
+
+    // The next save replaces the bad file with a good one; the copy stays.
+    DataManager::Instance()->Save(*data);
+    EXPECT_EQ(DataManager::Instance()->Load()->unlockedLevels, 1);
+    EXPECT_TRUE(fs::exists(SavePath() + ".unreadable"));
+}
+
+}  // namespace
