@@ -65,21 +65,21 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
         }
         cmd.frame = frame;
         if (w.size() < 2) return fail("missing a command after the frame number");
-        const VerbSpec* spec = nullptr;
+        const VerbSpec* found = nullptr;
         for (const VerbSpec& v : kVerbs) {
-            if (w[1] == v.word) spec = &v;
+            if (w[1] == v.word) found = &v;
         }
-        if (spec == nullptr) return fail("unknown command \"" + w[1] + "\"");
-        cmd.verb = spec->verb;
-        const std::size_t want = 2 + (spec->hasName ? 1 : 0) + spec->numbers;
+        if (found == nullptr) return fail("unknown command \"" + w[1] + "\"");
+        cmd.verb = found->verb;
+        const std::size_t want = 2 + (found->hasName ? 1 : 0) + found->numbers;
         if (w.size() != want) {
             return fail("\"" + w[1] + "\" takes " + std::to_string(want - 2) + " argument(s), got " +
                         std::to_string(w.size() - 2));
         }
         std::size_t at = 2;
-        if (spec->hasName) cmd.name = w[at++];
+        if (found->hasName) cmd.name = w[at++];
         float* numbers[] = {&cmd.x, &cmd.y};
-        for (int i = 0; i < spec->numbers; ++i, ++at) {
+        for (int i = 0; i < found->numbers; ++i, ++at) {
             if (!ParseFloat(w[at], numbers[i])) return fail("not a number: \"" + w[at] + "\"");
         }
         if (cmd.verb == Verb::TimeScale && cmd.x < 0.0f) return fail("negative time scale");
