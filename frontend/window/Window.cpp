@@ -9,9 +9,21 @@
 namespace frontend {
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // Video and the GL driver stay up for the rest of the process once opened: taking the
+    // driver down buys nothing before exit, and a driver unloaded early leaves leak checkers
+    // blind to what it still holds.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 &&
+        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *error = SDL_GetError();
         return nullptr;
+    }
+    static bool driverLoaded = false;
+    if (!driverLoaded) {
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            *error = std::string("no OpenGL driver: ") + SDL_GetError();
+            return nullptr;
+        }
+        driverLoaded = true;
     }
     std::unique_ptr<Window> w(new Window());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -45,7 +57,6 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
 Window::~Window() {
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 engine::Vec2 Window::DrawableSize() const {
