@@ -15,7 +15,7 @@ namespace frontend {
 /// source and tops the device's queue up with the mix of their clips, a little ahead of the
 /// real clock; a source that stops is cut at once.
 class AudioMixer {
-  public:
+public:
     /// One clip being played, as the mixer follows it.
     struct Voice {
         std::shared_ptr<const engine::AudioClip> clip;
@@ -45,7 +45,7 @@ class AudioMixer {
     /// advancing their positions; linear interpolation between the clip's own samples.
     static void MixInto(std::vector<Voice>& voices, float* out, int count, int rate);
 
-  private:
+private:
     // Which source a voice plays, and where that source said it was when last seen.
     struct Followed {
         engine::Handle source;

@@ -13,7 +13,7 @@ namespace frontend {
 /// and axes with the on-screen controls: letting go of a key hands its axis back to the
 /// joystick that drives it (or to 0) and its button back to the on-screen button.
 class KeyboardMap {
-  public:
+public:
     /// A key that holds a virtual-input button.
     struct ButtonKey {
         int scancode;
@@ -43,7 +43,7 @@ class KeyboardMap {
     const std::vector<ButtonKey>& Buttons() const { return buttons_; }
     const std::vector<AxisKeys>& Axes() const { return axes_; }
 
-  private:
+private:
     bool IsDown(int scancode) const { return down_.count(scancode) != 0; }
 
     std::vector<ButtonKey> buttons_;

@@ -25,7 +25,7 @@ struct PixelRect {
 /// other panel group puts its own anchor point at anchor + offset (a strip anchored at the
 /// bottom-left corner starts there); every other control is centred on anchor + offset.
 class UiLayout {
-  public:
+public:
     static constexpr engine::Vec2 kReferenceSize{1280.0f, 720.0f};
 
     /// A layout for a window of `windowSize` pixels.
@@ -40,7 +40,7 @@ class UiLayout {
     /// Product of the alpha of every enabled panel group on the object and above it.
     static float GroupAlpha(const engine::SceneObject& object);
 
-  private:
+private:
     PixelRect RectOfObject(const engine::SceneObject& object,
                            const engine::UIControl& control) const;
     PixelRect ParentRect(const engine::SceneObject& object) const;

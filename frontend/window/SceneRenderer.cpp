@@ -266,10 +266,10 @@ bool SceneRenderer::Init(std::string* error) {
     return true;
 }
 
-engine::Camera* SceneRenderer::MainCamera(engine::Runtime& rt) {
+engine::Camera* SceneRenderer::MainCamera(engine::Runtime& rt, const engine::Camera* other) {
     engine::Camera* best = nullptr;
     for (engine::Camera* c : rt.FindComponents<engine::Camera>()) {
-        if (!c->IsActiveAndEnabled()) continue;
+        if (!c->IsActiveAndEnabled() || c == other) continue;
         if (best == nullptr || c->depth < best->depth) best = c;
     }
     return best;

@@ -21,7 +21,7 @@ namespace frontend {
 /// changes. Our space is left-handed with z forward; the cameras' matrices map it to clip space
 /// as it is, so only the triangles' winding (clockwise in front) is told to GL here.
 class SceneRenderer {
-  public:
+public:
     SceneRenderer() = default;
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -35,12 +35,12 @@ class SceneRenderer {
     void Draw(engine::Runtime& rt, const engine::Camera* camera, const PixelRect& viewport);
 
     /// The camera the screen shows: the enabled one of the lowest depth, the first found among
-    /// equals; null when there is none.
-    static engine::Camera* MainCamera(engine::Runtime& rt);
+    /// equals, leaving out `other` (the map's); null when there is none.
+    static engine::Camera* MainCamera(engine::Runtime& rt, const engine::Camera* other = nullptr);
     /// The view used when the scene has no camera: from behind and above, onto the origin.
     static void DefaultView(float aspect, engine::Mat4* view, engine::Mat4* projection);
 
-  private:
+private:
     struct GpuMesh {
         std::weak_ptr<engine::Mesh> source;
         std::uint64_t version = 0;

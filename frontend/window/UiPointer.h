@@ -16,7 +16,7 @@ namespace frontend {
 /// pointer, buttons click when let go over them, sliders take the pointer's x, drag surfaces
 /// get drags. A pointer keeps the control it pressed until it is let go.
 class UiPointer {
-  public:
+public:
     /// Pointer id of the mouse; fingers use their own ids.
     static constexpr std::int64_t kMouse = -1;
 
@@ -44,7 +44,7 @@ class UiPointer {
     /// Whether any pointer is down.
     bool AnyDown() const { return !captures_.empty(); }
 
-  private:
+private:
     struct Capture {
         std::int64_t pointer = kMouse;
         engine::Ref<engine::UIControl> control;  // null: pressed on nothing

@@ -221,10 +221,17 @@ void UiRenderer::DrawSlider(ImDrawList& list, const engine::Slider& slider, cons
 }
 
 void UiRenderer::DrawImage(ImDrawList& list, const engine::Image& image, const PixelRect& r,
-                           float alpha, float scale) {
+                           float alpha, float scale, bool showsView) {
     const ImVec2 a(r.min.x, windowHeight_ - r.max.y);
     const ImVec2 b(r.max.x, windowHeight_ - r.min.y);
     const float rounding = 6.0f * scale;
+    if (showsView) {
+        list.AddRect(a, b, Rgba(1, 1, 1, 0.9f * alpha), 0.0f, 0, kFrameWidth * scale * 2.0f);
+        list.AddRect(ImVec2(a.x + kFrameWidth * scale, a.y + kFrameWidth * scale),
+                     ImVec2(b.x - kFrameWidth * scale, b.y - kFrameWidth * scale),
+                     Rgba(0, 0, 0, 0.35f * alpha), 0.0f, 0, 1.0f);
+        return;
+    }
     list.AddRectFilled(ImVec2(a.x + 3 * scale, a.y + 4 * scale),
                        ImVec2(b.x + 3 * scale, b.y + 4 * scale), Rgba(0, 0, 0, 0.3f * alpha),
                        rounding);
@@ -244,7 +251,7 @@ void UiRenderer::DrawImage(ImDrawList& list, const engine::Image& image, const P
         list.AddLine(ImVec2(fx, a.y), ImVec2(fx, b.y), grid, 1.0f);
         list.AddLine(ImVec2(a.x, fy), ImVec2(b.x, fy), grid, 1.0f);
     }
-    list.AddRect(a, b, Rgba(1, 1, 1, 0.85f * alpha), rounding, 0, 3.0f * scale);
+    list.AddRect(a, b, Rgba(1, 1, 1, 0.85f * alpha), rounding, 0, kFrameWidth * scale);
     if (!image.sprite.empty()) {
         const float pixels = 14.0f * scale;
         list.AddText(FontFor(pixels), pixels, ImVec2(a.x + 8 * scale, a.y + 6 * scale),
@@ -253,7 +260,7 @@ void UiRenderer::DrawImage(ImDrawList& list, const engine::Image& image, const P
 }
 
 void UiRenderer::Draw(engine::Runtime& rt, const UiLayout& layout, const UiPointer& pointer,
-                      float deltaSeconds) {
+                      float deltaSeconds, const engine::Image* viewImage) {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     const engine::Vec2 window = layout.WindowSize();
@@ -286,7 +293,7 @@ void UiRenderer::Draw(engine::Runtime& rt, const UiLayout& layout, const UiPoint
         } else if (auto* slider = dynamic_cast<engine::Slider*>(c)) {
             DrawSlider(list, *slider, r, alpha, scale);
         } else if (auto* image = dynamic_cast<engine::Image*>(c)) {
-            DrawImage(list, *image, r, alpha, scale);
+            DrawImage(list, *image, r, alpha, scale, image == viewImage);
         }
         // Panel groups and drag surfaces are areas, not pictures.
     }

@@ -19,7 +19,7 @@ namespace frontend {
 /// framed images, faded by their panel groups. It only draws; the pointer goes through
 /// UiPointer.
 class UiRenderer {
-  public:
+public:
     UiRenderer() = default;
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
@@ -27,11 +27,15 @@ class UiRenderer {
 
     /// Makes the drawing context and its font atlas; needs the window's GL context current.
     bool Init(std::string* error);
-    /// Draws the controls over the current frame buffer (all of the window).
+    /// Draws the controls over the current frame buffer (all of the window). `viewImage`, when
+    /// set, shows a camera's view already drawn under it and gets only its frame.
     void Draw(engine::Runtime& rt, const UiLayout& layout, const UiPointer& pointer,
-              float deltaSeconds);
+              float deltaSeconds, const engine::Image* viewImage = nullptr);
 
-  private:
+    /// Width of an image's frame in reference pixels; a view inside it starts past it.
+    static constexpr float kFrameWidth = 3.0f;
+
+private:
     ImFont* FontFor(float pixels) const;
     void DrawLabel(ImDrawList& list, const engine::TextLabel& label, const PixelRect& r,
                    float alpha, float scale);
@@ -44,7 +48,7 @@ class UiRenderer {
     void DrawSlider(ImDrawList& list, const engine::Slider& slider, const PixelRect& r, float alpha,
                     float scale);
     void DrawImage(ImDrawList& list, const engine::Image& image, const PixelRect& r, float alpha,
-                   float scale);
+                   float scale, bool showsView);
     void CenteredText(ImDrawList& list, const std::string& text, float pixels, float x, float y,
                       unsigned color);
 

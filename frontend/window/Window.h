@@ -23,7 +23,7 @@ struct WindowConfig {
 /// An SDL window with an OpenGL 3.3 core context, current on the calling thread from Open
 /// until it is destroyed. GL functions come through libepoxy.
 class Window {
-  public:
+public:
     /// Opens the window; null with the reason when there is no display or no GL 3.3.
     static std::unique_ptr<Window> Open(const WindowConfig& config, std::string* error);
     ~Window();
@@ -48,7 +48,7 @@ class Window {
 
     SDL_Window* Handle() const { return window_; }
 
-  private:
+private:
     Window() = default;
 
     SDL_Window* window_ = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/storage/AtomicFile.h"
 #include "frontend/headless/Dump.h"
+#include "frontend/window/MapView.h"
 #include "game/flow/MainMenu.h"
 
 namespace frontend {
@@ -112,11 +113,23 @@ void WindowGame::Start() {
     SizeCameras();
 }
 
+PixelRect WindowGame::MapViewport(const MapView& map) const {
+    const float inset = UiRenderer::kFrameWidth * Layout().Scale();
+    PixelRect r = Layout().RectOf(*map.image);
+    r.min += engine::Vec2(inset);
+    r.max -= engine::Vec2(inset);
+    return r;
+}
+
 void WindowGame::SizeCameras() {
-    // Cameras turn screen points into rays with the size of what they draw to.
-    const engine::Vec2 size = window_->DrawableSize();
-    for (engine::Camera* c : runtime_->FindComponents<engine::Camera>(true)) {
-        c->viewportSize = size;
+    // Cameras turn screen points into rays with the size of what they draw to: the screen's
+    // camera the window, the map's camera its image.
+    const MapView map = FindMapView(*runtime_);
+    if (engine::Camera* main = SceneRenderer::MainCamera(*runtime_, map.camera)) {
+        main->viewportSize = window_->DrawableSize();
+    }
+    if (map.camera != nullptr) {
+        map.camera->viewportSize = glm::max(MapViewport(map).Size(), engine::Vec2(1.0f));
     }
 }
 
@@ -228,8 +241,11 @@ bool WindowGame::Step(float realSeconds) {
 void WindowGame::Render() {
     SizeCameras();
     const engine::Vec2 size = window_->DrawableSize();
-    scene_->Draw(*runtime_, SceneRenderer::MainCamera(*runtime_), PixelRect{{0, 0}, size});
-    ui_->Draw(*runtime_, Layout(), pointer_, lastFrameSeconds_);
+    const MapView map = FindMapView(*runtime_);
+    scene_->Draw(*runtime_, SceneRenderer::MainCamera(*runtime_, map.camera),
+                 PixelRect{{0, 0}, size});
+    if (map.camera != nullptr) scene_->Draw(*runtime_, map.camera, MapViewport(map));
+    ui_->Draw(*runtime_, Layout(), pointer_, lastFrameSeconds_, map.image);
 }
 
 bool WindowGame::SaveScreenshot(const std::string& path, std::string* error) {

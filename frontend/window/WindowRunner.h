@@ -13,6 +13,7 @@
 #include "frontend/window/AudioMixer.h"
 #include "frontend/window/KeyboardMap.h"
 #include "frontend/window/Layout.h"
+#include "frontend/window/MapView.h"
 #include "frontend/window/SceneRenderer.h"
 #include "frontend/window/UiPointer.h"
 #include "frontend/window/UiRenderer.h"
@@ -44,7 +45,7 @@ bool DisplayAvailable();
 /// frame), plus the window's own input (pointer and touch through the UI event layer, keys
 /// into virtual input), drawing of the scene and the UI, and sound.
 class WindowGame {
-  public:
+public:
     explicit WindowGame(WindowOptions options);
     ~WindowGame();
     WindowGame(const WindowGame&) = delete;
@@ -80,10 +81,12 @@ class WindowGame {
     /// Whether the window was closed.
     bool CloseRequested() const { return closeRequested_; }
 
-  private:
+private:
     void PumpEvents();
     void FeedInput();
     void SizeCameras();
+    // Where the map camera draws: its image, inside the frame.
+    PixelRect MapViewport(const MapView& map) const;
 
     WindowOptions options_;
     InputScript script_;
