@@ -46,17 +46,17 @@ Image LoadPng(const fs::path& path) {
 
 // Ends the game once the frame it waits for has run, as a quit button would.
 class QuitAfter : public engine::Component {
-  public:
+public:
     std::uint64_t frame = 3;
 
-  protected:
+protected:
     void OnUpdate() override {
         if (GetRuntime().FrameCount() >= frame) GetRuntime().Quit();
     }
 };
 
 class Window : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         // Never a window on a developer's screen, never a sound card.
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
