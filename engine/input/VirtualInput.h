@@ -16,9 +16,11 @@ public:
     /// Button names with a fixed meaning.
     static constexpr std::string_view kPointerButton = "Pointer";
     static constexpr std::string_view kEscape = "Escape";
-    /// Axes of the pointer's movement in this frame, in pixels.
-    static constexpr std::string_view kPointerX = "PointerX";
-    static constexpr std::string_view kPointerY = "PointerY";
+    /// Axes of the pointer's movement since the last frame, in units of kPointerAxisPerPixel.
+    static constexpr std::string_view kPointerX = "Mouse X";
+    static constexpr std::string_view kPointerY = "Mouse Y";
+    /// Pointer-axis units per pixel of movement: a drag across a 1280-pixel screen is 128.
+    static constexpr float kPointerAxisPerPixel = 0.1f;
 
     // Sources.
     void SetButton(std::string_view name, bool down);

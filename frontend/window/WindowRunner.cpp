@@ -217,8 +217,10 @@ void WindowGame::PumpEvents() {
 void WindowGame::FeedInput() {
     engine::VirtualInput& input = runtime_->Input();
     input.SetPointerPosition(mouse_);
-    input.SetAxis(engine::VirtualInput::kPointerX, mouseMotion_.x);
-    input.SetAxis(engine::VirtualInput::kPointerY, mouseMotion_.y);
+    input.SetAxis(engine::VirtualInput::kPointerX,
+                  mouseMotion_.x * engine::VirtualInput::kPointerAxisPerPixel);
+    input.SetAxis(engine::VirtualInput::kPointerY,
+                  mouseMotion_.y * engine::VirtualInput::kPointerAxisPerPixel);
     mouseMotion_ = engine::Vec2(0.0f);
     keys_.Apply(*runtime_);
 }
