@@ -5,6 +5,7 @@
 
 #include "content/Assets.h"
 #include "content/GamePlayScene.h"
+#include "content/GameplayScreen.h"
 #include "content/WeldingStationLevel.h"
 #include "engine/audio/Sound.h"
 #include "engine/physics/Collider.h"
@@ -88,23 +89,6 @@ engine::ParticleEmitter& Marker(engine::Runtime& rt, SceneObject& parent, const 
     return e;
 }
 
-template <class T>
-T& Control(engine::Runtime& rt, SceneObject& parent, const char* name, Vec2 anchor, Vec2 offset,
-           Vec2 size) {
-    SceneObject& o = rt.CreateObject(name, &parent);
-    T& c = o.AddComponent<T>();
-    c.rect = engine::ScreenRect{anchor, offset, size};
-    return c;
-}
-
-engine::Joystick& Stick(engine::Runtime& rt, SceneObject& parent, const char* name, Vec2 anchor,
-                        Vec2 offset, const char* horizontal, const char* vertical) {
-    auto& j = Control<engine::Joystick>(rt, parent, name, anchor, offset, {180, 180});
-    j.horizontalAxis = horizontal;
-    j.verticalAxis = vertical;
-    return j;
-}
-
 game::CraneControls::RoboticArm Joint(const char* name, SceneObject& node, const char* axis,
                                       game::CraneControls::Boundry limit = {}) {
     game::CraneControls::RoboticArm j;
@@ -113,53 +97,6 @@ game::CraneControls::RoboticArm Joint(const char* name, SceneObject& node, const
     j.armMovementAxisName = axis;
     j.boundryLimit = limit;
     return j;
-}
-
-struct Screen {
-    engine::TextLabel* objective = nullptr;
-    SceneObject* weldButton = nullptr;
-    engine::PanelGroup* armControls = nullptr;
-    engine::PanelGroup* lifterControls = nullptr;
-    SceneObject* map = nullptr;
-    engine::DragSurface* orbitDrag = nullptr;
-};
-
-Screen BuildScreen(engine::Runtime& rt) {
-    Screen s;
-    SceneObject& canvas = rt.CreateObject("Canvas");
-    canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
-    // First, so that every other control lies over it and takes its own touches.
-    s.orbitDrag =
-        &Control<engine::DragSurface>(rt, canvas, "OrbitDrag", {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    s.objective =
-        &Control<engine::TextLabel>(rt, canvas, "ObjectiveText", {0.5f, 1.0f}, {0, -40}, {900, 48});
-    auto& weld =
-        Control<engine::InputButton>(rt, canvas, "WeldButton", {1, 0}, {-120, 260}, {140, 140});
-    weld.buttonName = "Fire1";
-    weld.label = "WELD";
-    s.weldButton = &weld.Owner();
-    // Shown by the tool head while it touches a weld point.
-    s.weldButton->SetActive(false);
-
-    s.armControls =
-        &Control<engine::PanelGroup>(rt, canvas, "RoboticArmControls", {0, 0}, {0, 0}, {1280, 260});
-    Stick(rt, s.armControls->Owner(), "LeftStick", {0, 0}, {140, 140}, axes::kArmBase,
-          axes::kFirstArm);
-    Stick(rt, s.armControls->Owner(), "RightStick", {1, 0}, {-140, 140}, axes::kThirdArm,
-          axes::kSecondArm);
-
-    s.lifterControls =
-        &Control<engine::PanelGroup>(rt, canvas, "RightJoyStick", {1, 0}, {-260, 140}, {480, 200});
-    Stick(rt, s.lifterControls->Owner(), "TurnAndHoist", {0, 0.5f}, {100, 0}, "Horizontal",
-          "Vertical");
-    Stick(rt, s.lifterControls->Owner(), "Travel", {1, 0.5f}, {-100, 0}, "Horizontal1",
-          "Vertical1");
-    s.lifterControls->alpha = 0.0f;
-    s.lifterControls->interactable = false;
-    s.lifterControls->blocksInput = false;
-
-    s.map = &Control<engine::Image>(rt, canvas, "Map", {1, 1}, {-130, -130}, {220, 220}).Owner();
-    return s;
 }
 
 struct Arm {
@@ -280,10 +217,10 @@ Chassis BuildChassis(engine::Runtime& rt, const Arm& arm) {
         weld.lookPoint = &look;
 
         // The timer hangs on its weld point, so that it goes with it once the weld is done.
-        auto& panel = Control<engine::PanelGroup>(rt, point, "TimerPanel", {0.5f, 1.0f}, {0, -110},
+        auto& panel = AddControl<engine::PanelGroup>(rt, point, "TimerPanel", {0.5f, 1.0f}, {0, -110},
                                                   {320, 40});
         auto& timer =
-            Control<engine::Slider>(rt, panel.Owner(), "Timer", {0.5f, 0.5f}, {0, 0}, {300, 24});
+            AddControl<engine::Slider>(rt, panel.Owner(), "Timer", {0.5f, 0.5f}, {0, 0}, {300, 24});
         timer.interactable = false;
         timer.SetMax(kWeldSeconds);
         timer.SetValue(kWeldSeconds);
@@ -335,9 +272,9 @@ void BuildPoolAndHolder(engine::Runtime& rt) {
     SceneObject& pool = rt.CreateObject(welding::kPool);
     pool.SetPosition({10.0f, 0.0f, 0.0f});
     auto& dip =
-        Control<engine::PanelGroup>(rt, pool, "DipTimer", {0.5f, 1.0f}, {0, -110}, {320, 40});
+        AddControl<engine::PanelGroup>(rt, pool, "DipTimer", {0.5f, 1.0f}, {0, -110}, {320, 40});
     auto& dipSlider =
-        Control<engine::Slider>(rt, dip.Owner(), "DipSlider", {0.5f, 0.5f}, {0, 0}, {300, 24});
+        AddControl<engine::Slider>(rt, dip.Owner(), "DipSlider", {0.5f, 0.5f}, {0, 0}, {300, 24});
     dipSlider.interactable = false;
     dipSlider.SetMax(kDipSeconds);
     dipSlider.SetValue(kDipSeconds);
@@ -363,7 +300,7 @@ void BuildWeldingStation(engine::Runtime& rt) {
     rt.CreateObject("EventManager").AddComponent<game::EventManager>();
     auto& cueSource = rt.CreateObject("CueAudio").AddComponent<engine::SoundSource>();
 
-    const Screen screen = BuildScreen(rt);
+    const GameplayScreen screen = BuildGameplayScreen(rt, false);
     const Arm arm = BuildArm(rt);
     const Chassis chassis = BuildChassis(rt, arm);
     game::CraneLifterScript& lifter = BuildLifter(rt);

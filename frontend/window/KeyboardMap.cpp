@@ -41,8 +41,10 @@ KeyboardMap::KeyboardMap() {
         {SDL_SCANCODE_S, SDL_SCANCODE_W, content::axes::kFirstArm},
         {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, content::axes::kThirdArm},
         {SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, content::axes::kSecondArm},
-        {SDL_SCANCODE_J, SDL_SCANCODE_L, content::axes::kLifterX},
-        {SDL_SCANCODE_K, SDL_SCANCODE_I, content::axes::kLifterZ},
+        {SDL_SCANCODE_J, SDL_SCANCODE_L, content::axes::kLifterTurn},
+        {SDL_SCANCODE_K, SDL_SCANCODE_I, content::axes::kLifterHoist},
+        {SDL_SCANCODE_F, SDL_SCANCODE_H, content::axes::kLifterTravelX},
+        {SDL_SCANCODE_G, SDL_SCANCODE_T, content::axes::kLifterTravelZ},
     };
 }
 

@@ -69,7 +69,7 @@ TEST_F(GamePlayContent, TheWeldButtonAndTheControlsToggleWork) {
     EXPECT_EQ(engine::UiEvents::Stick(Rt(), "Canvas/RoboticArmControls/LeftStick", {1, 0}),
               engine::UiResult::NotInteractable);
     // The lifter's panel is hidden until a level shows it.
-    EXPECT_EQ(engine::UiEvents::Stick(Rt(), "Canvas/RightJoyStick/LifterStick", {1, 0}),
+    EXPECT_EQ(engine::UiEvents::Stick(Rt(), "Canvas/RightJoyStick/Travel", {1, 0}),
               engine::UiResult::Blocked);
 }
 

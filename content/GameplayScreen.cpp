@@ -1,0 +1,67 @@
+#include "content/GameplayScreen.h"
+
+namespace content {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+
+void Stick(engine::Runtime& rt, SceneObject& parent, const char* name, Vec2 anchor, Vec2 offset,
+           const char* horizontal, const char* vertical) {
+    auto& j = AddControl<engine::Joystick>(rt, parent, name, anchor, offset, {180, 180});
+    j.horizontalAxis = horizontal;
+    j.verticalAxis = vertical;
+}
+
+engine::InputButton& ActionButton(engine::Runtime& rt, SceneObject& canvas, const char* name,
+                                  float x, const char* button, const char* label) {
+    // Above the right arm stick, so a thumb on one never lands on the other.
+    auto& b = AddControl<engine::InputButton>(rt, canvas, name, {1, 0}, {x, 330}, {140, 140});
+    b.buttonName = button;
+    b.label = label;
+    return b;
+}
+
+}  // namespace
+
+GameplayScreen BuildGameplayScreen(engine::Runtime& rt, bool weldButtonShown) {
+    GameplayScreen s;
+    SceneObject& canvas = rt.CreateObject("Canvas");
+    canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
+    // First, so that every other control lies over it and takes its own touches.
+    s.orbitDrag =
+        &AddControl<engine::DragSurface>(rt, canvas, "OrbitDrag", {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    // Narrow enough to clear the toggle on the left and the map on the right.
+    s.objective =
+        &AddControl<engine::TextLabel>(rt, canvas, "ObjectiveText", {0.5f, 1.0f}, {0, -40}, {780, 48});
+
+    s.weldButton = &ActionButton(rt, canvas, "WeldButton", -120, "Fire1", "WELD").Owner();
+    s.weldButton->SetActive(weldButtonShown);
+    s.paintButton = &ActionButton(rt, canvas, "PaintButton", -280, "Fire2", "PAINT");
+    s.controlsToggle =
+        &AddControl<engine::Button>(rt, canvas, "ArmControlsToggle", {0, 1}, {90, -40}, {160, 48});
+    s.controlsToggle->label = "CONTROLS";
+
+    s.armControls =
+        &AddControl<engine::PanelGroup>(rt, canvas, "RoboticArmControls", {0, 0}, {0, 0}, {1280, 260});
+    Stick(rt, s.armControls->Owner(), "LeftStick", {0, 0}, {140, 140}, axes::kArmBase,
+          axes::kFirstArm);
+    Stick(rt, s.armControls->Owner(), "RightStick", {1, 0}, {-140, 140}, axes::kThirdArm,
+          axes::kSecondArm);
+
+    // Between the arm's sticks, so both machines can be driven while control passes over.
+    s.lifterControls =
+        &AddControl<engine::PanelGroup>(rt, canvas, "RightJoyStick", {0.5f, 0}, {0, 140}, {480, 200});
+    Stick(rt, s.lifterControls->Owner(), "TurnAndHoist", {0, 0.5f}, {100, 0}, axes::kLifterTurn,
+          axes::kLifterHoist);
+    Stick(rt, s.lifterControls->Owner(), "Travel", {1, 0.5f}, {-100, 0}, axes::kLifterTravelX,
+          axes::kLifterTravelZ);
+    s.lifterControls->alpha = 0.0f;
+    s.lifterControls->interactable = false;
+    s.lifterControls->blocksInput = false;
+
+    s.map = &AddControl<engine::Image>(rt, canvas, "Map", {1, 1}, {-130, -130}, {220, 220}).Owner();
+    return s;
+}
+
+}  // namespace content
