@@ -51,18 +51,9 @@ void BuildGamePlay(engine::Runtime& rt) {
     manager.objective = GameplayObjectives();
     manager.gpItems.otherAudioSource = &cueSource;
     manager.gpItems.clip = {PoolCue(), SuccessCue()};
-    manager.uiItems.weldingButton = screen.weldButton;
-    manager.uiItems.objectText = screen.objective;
-    manager.uiItems.roboticArmsControls = screen.armControls;
-    manager.uiItems.rigthJoyStick = screen.lifterControls;
-    manager.uiItems.canvasMap = screen.map;
-    // The arm panel starts shown, so the toggle's first press hides it.
-    manager.gpVariables.robotArmControls = true;
+    ConnectScreen(screen, manager);
     manager.levelManager = std::move(levelRefs);
     for (const Station& s : kStations) manager.levels.push_back({s.station});
-
-    screen.controlsToggle->onClick.Add(engine::Listener<>::WithArgument(
-        &manager, &game::GamePlayManager::EnableDisbaleRoboticArmControls, 0));
 }
 
 }  // namespace content

@@ -64,4 +64,15 @@ GameplayScreen BuildGameplayScreen(engine::Runtime& rt, bool weldButtonShown) {
     return s;
 }
 
+void ConnectScreen(const GameplayScreen& screen, game::GamePlayManager& manager) {
+    manager.uiItems.weldingButton = screen.weldButton;
+    manager.uiItems.objectText = screen.objective;
+    manager.uiItems.roboticArmsControls = screen.armControls;
+    manager.uiItems.rigthJoyStick = screen.lifterControls;
+    manager.uiItems.canvasMap = screen.map;
+    manager.gpVariables.robotArmControls = true;
+    screen.controlsToggle->onClick.Add(engine::Listener<>::WithArgument(
+        &manager, &game::GamePlayManager::EnableDisbaleRoboticArmControls, 0));
+}
+
 }  // namespace content

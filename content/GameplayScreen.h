@@ -2,6 +2,7 @@
 
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Controls.h"
+#include "game/assembly/GamePlayManager.h"
 
 namespace content {
 
@@ -58,5 +59,9 @@ struct GameplayScreen {
 /// the map. The weld button starts hidden when `weldButtonShown` is false, as the tool head
 /// shows it while touching a weld point.
 GameplayScreen BuildGameplayScreen(engine::Runtime& rt, bool weldButtonShown);
+
+/// Hands the screen's controls to the gameplay manager's UI items. The arm panel starts shown,
+/// so the toggle's first press hides it.
+void ConnectScreen(const GameplayScreen& screen, game::GamePlayManager& manager);
 
 }  // namespace content

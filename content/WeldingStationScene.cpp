@@ -340,12 +340,7 @@ void BuildWeldingStation(engine::Runtime& rt) {
     manager.gpItems.mapCamera = &map;
     manager.gpItems.otherAudioSource = &cueSource;
     manager.gpItems.clip = {PoolCue(), SuccessCue()};
-    manager.uiItems.weldingButton = screen.weldButton;
-    manager.uiItems.objectText = screen.objective;
-    manager.uiItems.roboticArmsControls = screen.armControls;
-    manager.uiItems.rigthJoyStick = screen.lifterControls;
-    manager.uiItems.canvasMap = screen.map;
-    manager.gpVariables.robotArmControls = true;
+    ConnectScreen(screen, manager);
 }
 
 }  // namespace content

@@ -19,30 +19,6 @@ std::string FormatReadError(const std::string& problem, std::optional<std::uint8
     return text;
 }
 
-// Bytes a primitive of this type takes, or 0 when its size varies (Char, Decimal).
-std::size_t FixedPrimitiveSize(PrimitiveType type) {
-    switch (type) {
-        case PrimitiveType::Boolean:
-        case PrimitiveType::Byte:
-        case PrimitiveType::SByte:
-            return 1;
-        case PrimitiveType::Int16:
-        case PrimitiveType::UInt16:
-            return 2;
-        case PrimitiveType::Int32:
-        case PrimitiveType::UInt32:
-        case PrimitiveType::Single:
-            return 4;
-        case PrimitiveType::Int64:
-        case PrimitiveType::UInt64:
-        case PrimitiveType::Double:
-        case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime:
-            return 8;
-        default:
-            return 0;
-    }
-}
 
 bool IsClassRecord(std::uint8_t type) {
     return type >= static_cast<std::uint8_t>(RecordType::ClassWithId) &&

@@ -91,4 +91,8 @@ bool IsValuePrimitive(std::uint8_t type);
 /// "Game, Version=1.0.0.0" gives "Game". Used to bind libraries without comparing versions.
 std::string_view LibrarySimpleName(std::string_view libraryName);
 
+/// Bytes a primitive of this type takes in a stream, or 0 when its size varies (Char,
+/// Decimal, String).
+std::size_t FixedPrimitiveSize(PrimitiveType type);
+
 }  // namespace engine::nrbf

@@ -9,29 +9,6 @@ namespace engine::nrbf {
 
 namespace {
 
-std::size_t FixedSize(PrimitiveType type) {
-    switch (type) {
-        case PrimitiveType::Boolean:
-        case PrimitiveType::Byte:
-        case PrimitiveType::SByte:
-            return 1;
-        case PrimitiveType::Int16:
-        case PrimitiveType::UInt16:
-            return 2;
-        case PrimitiveType::Int32:
-        case PrimitiveType::UInt32:
-        case PrimitiveType::Single:
-            return 4;
-        case PrimitiveType::Int64:
-        case PrimitiveType::UInt64:
-        case PrimitiveType::Double:
-        case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime:
-            return 8;
-        default:
-            return 0;
-    }
-}
 
 class Emitter {
   public:
@@ -117,7 +94,7 @@ class Emitter {
             Utf8(static_cast<char32_t>(value.bits));
         } else if (value.type == PrimitiveType::Decimal) {
             String(value.DecimalText());
-        } else if (std::size_t size = FixedSize(value.type)) {
+        } else if (std::size_t size = FixedPrimitiveSize(value.type)) {
             Bits(value.bits, size);
         } else {
             throw WriteError("primitive type " + PrimitiveTypeName(value.type) +

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Runtime.h"
-#include "engine/storage/AtomicFile.h"
+#include "engine/files/AtomicFile.h"
 
 namespace engine {
 
@@ -15,11 +15,13 @@ void StoredSettings::EnsureLoaded() {
     if (loaded_) return;
     loaded_ = true;
     if (!std::filesystem::exists(path_)) return;
-    std::string bytes;
+    // Settings are a few dozen keys; anything near this size is not a settings file.
+    constexpr std::size_t kLimit = std::size_t{1} << 20;
+    std::vector<std::uint8_t> bytes;
     std::string error;
-    if (ReadWholeFile(path_, &bytes, &error)) {
+    if (ReadWholeFile(path_, kLimit, bytes, error) == FileReadStatus::Read) {
         try {
-            const nlohmann::json doc = nlohmann::json::parse(bytes);
+            const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end());
             if (!doc.is_object()) throw std::runtime_error("the top level is not an object");
             std::map<std::string, int, std::less<>> read;
             for (const auto& [key, value] : doc.items()) {
@@ -34,9 +36,10 @@ void StoredSettings::EnsureLoaded() {
             error = e.what();
         }
     }
-    const std::string copy = KeepCopyBeside(path_, "unreadable");
-    Log::Error("stored settings " + path_ + " cannot be read (" + error +
-               "); using defaults" + (copy.empty() ? "" : ", the file is kept as " + copy));
+    const FileCopyResult copy = KeepCopyBeside(path_, "unreadable");
+    Log::Error("stored settings " + path_ + " cannot be read (" + error + "); using defaults" +
+               (copy.copy ? ", the file is kept as " + copy.copy->string()
+                          : ", no copy kept: " + copy.error));
 }
 
 int StoredSettings::GetInt(std::string_view key, int defaultValue) {
@@ -68,11 +71,11 @@ void StoredSettings::Save() {
     for (const auto& [key, value] : values_) doc[key] = value;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-    std::string error;
-    if (WriteFileAtomically(path_, doc.dump(2) + "\n", &error)) {
+    const FileWriteResult written = WriteFileAtomically(path_, doc.dump(2) + "\n");
+    if (written) {
         dirty_ = false;
     } else {
-        Log::Error("stored settings not written: " + error);
+        Log::Error("stored settings not written: " + written.error);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "frontend/headless/Dump.h"
 
 #include <cmath>
+#include <iostream>
 
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
+#include "engine/files/AtomicFile.h"
 #include "engine/ui/Controls.h"
 
 namespace frontend {
@@ -62,6 +64,13 @@ void DumpTree(const engine::SceneObject& o, Json& out) {
 }
 
 }  // namespace
+
+bool WriteDump(engine::Runtime& rt, const std::string& path) {
+    const engine::FileWriteResult written =
+        engine::WriteFileAtomically(path, DumpScene(rt).dump(2) + "\n");
+    if (!written) std::cerr << "carfactory: dump not written: " << written.error << "\n";
+    return bool(written);
+}
 
 nlohmann::ordered_json DumpScene(engine::Runtime& rt) {
     Json doc;

@@ -11,4 +11,7 @@ namespace frontend {
 /// captured log. Numbers are rounded so that equal runs give equal bytes.
 nlohmann::ordered_json DumpScene(engine::Runtime& rt);
 
+/// Writes DumpScene to `path` atomically; on failure says why on stderr and returns false.
+bool WriteDump(engine::Runtime& rt, const std::string& path);
+
 }  // namespace frontend

@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/storage/AtomicFile.h"
 #include "engine/ui/Controls.h"
 #include "frontend/headless/Dump.h"
 #include "frontend/headless/InputScript.h"
@@ -72,14 +71,7 @@ int RunHeadless(const HeadlessOptions& options,
 
     PrintSummary(rt, out);
     engine::Log::SetFile("");
-    if (!options.dumpPath.empty()) {
-        std::string error;
-        const std::string text = DumpScene(rt).dump(2) + "\n";
-        if (!engine::WriteFileAtomically(options.dumpPath, text, &error)) {
-            std::cerr << "carfactory: dump not written: " << error << "\n";
-            return 1;
-        }
-    }
+    if (!options.dumpPath.empty() && !WriteDump(rt, options.dumpPath)) return 1;
     return 0;
 }
 

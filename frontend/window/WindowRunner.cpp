@@ -10,7 +10,6 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
-#include "engine/storage/AtomicFile.h"
 #include "frontend/headless/Dump.h"
 #include "frontend/window/MapView.h"
 #include "game/flow/MainMenu.h"
@@ -292,14 +291,7 @@ int WindowGame::Run(std::ostream& out) {
         out << "screenshot " << options_.screenshotPath << " (" << size.x << "x" << size.y
             << ") after " << frames_ << " frames\n";
     }
-    if (!run.dumpPath.empty()) {
-        std::string error;
-        const std::string text = DumpScene(*runtime_).dump(2) + "\n";
-        if (!engine::WriteFileAtomically(run.dumpPath, text, &error)) {
-            std::cerr << "carfactory: dump not written: " << error << "\n";
-            return 1;
-        }
-    }
+    if (!run.dumpPath.empty() && !WriteDump(*runtime_, run.dumpPath)) return 1;
     return 0;
 }
 

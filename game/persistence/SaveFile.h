@@ -79,9 +79,4 @@ SaveCreateResult CreateSaveFile(const std::filesystem::path& path, const PlayerD
 /// not lose it. The file itself is untouched.
 SaveCopyResult KeepCopyOfSaveFile(const std::filesystem::path& path);
 
-/// The atomic write under WriteSaveFile and CreateSaveFile, for any bytes. With `replace`
-/// false, an existing file is left alone and AlreadyExists is reported.
-SaveCreateResult WriteFileAtomically(const std::filesystem::path& path,
-                                     std::span<const std::uint8_t> bytes, bool replace);
-
 }  // namespace game
