@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         app.add_option("--frame-time", options.frameTime, "seconds per frame")
             ->capture_default_str();
     app.add_option("--input", options.inputPath, "input script: per frame, input and UI events");
-    app.add_flag("--autoplay", autoplay, "let the bot play");
+    app.add_flag("--autoplay", autoplay, "let the bot play (today: it welds)");
     app.add_option("--dump", options.dumpPath, "write a JSON dump of the scene at the end");
     app.add_option("--seed", options.seed, "random seed")->capture_default_str();
     app.add_option("--data-dir", options.dataDir, "folder for settings, save file and log")
@@ -46,10 +46,7 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (level >= 0) options.level = level;
-    if (autoplay) {
-        std::cerr << "carfactory: --autoplay is not available yet: the bot has not been built\n";
-        return 2;
-    }
+    options.autoplay = autoplay;
     if (headless) {
         if (!screenshot.empty()) {
             std::cerr << "carfactory: --screenshot needs the window; leave out --headless\n";

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "bot/Autoplay.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Controls.h"
@@ -64,8 +65,10 @@ int RunHeadless(const HeadlessOptions& options,
     if (options.level) game::MainMenu::selectedLevelIndex = *options.level;
     rt.LoadSceneNow(rt.SceneName(buildIndex));
 
+    bot::Autoplay player;
     for (std::uint64_t f = 1; f <= options.frames && !rt.QuitRequested(); ++f) {
         script.Apply(rt, f);
+        if (options.autoplay) player.BeforeFrame(rt);
         rt.Frame(options.frameTime);
     }
 

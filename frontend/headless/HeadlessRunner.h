@@ -22,6 +22,8 @@ struct HeadlessOptions {
     std::string dumpPath;
     std::uint32_t seed = 1;
     std::string dataDir;
+    /// The bot plays, after the input script's commands of each frame.
+    bool autoplay = false;
 };
 
 /// Runs the game with no window: fixed frame time, scripted input, a JSON dump at the end,

@@ -231,6 +231,7 @@ bool WindowGame::Step(float realSeconds) {
     SizeCameras();
     ++frames_;
     script_.Apply(rt, frames_);
+    if (options_.run.autoplay) autoplay_.BeforeFrame(rt);
     rt.Frame(realSeconds);
     lastFrameSeconds_ = realSeconds;
     Render();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "bot/Autoplay.h"
 #include "engine/scene/Runtime.h"
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/headless/InputScript.h"
@@ -90,6 +91,7 @@ private:
 
     WindowOptions options_;
     InputScript script_;
+    bot::Autoplay autoplay_;
     std::unique_ptr<engine::Runtime> runtime_;
     int startBuildIndex_ = 0;
     std::unique_ptr<Window> window_;
