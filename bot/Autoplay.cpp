@@ -20,8 +20,8 @@ using engine::Vec3;
 
 struct JointMove {
     game::CraneControls::RoboticArm* joint;
-    Vec3 axis;    // in the joint's own space
-    float sign;   // turn per unit of stick, as the arm applies it
+    Vec3 axis;   // in the joint's own space
+    float sign;  // turn per unit of stick, as the arm applies it
 };
 
 // Where `head` would be if `joint` turned by `degrees` about `axis` in its own space, without

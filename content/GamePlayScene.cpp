@@ -18,9 +18,12 @@ struct Station {
 
 // Level index order; each station's first objective.
 constexpr Station kStations[] = {
-    {"Welding", "welding and primer dip", 0},  {"Fitting", "doors and bonnet", 3},
-    {"Paint", "paint shop", 6},                {"Windscreen", "windscreen and bumpers", 7},
-    {"Tyres", "tyres", 10},                    {"TestBench", "engine test bench", 14},
+    {"Welding", "welding and primer dip", 0},
+    {"Fitting", "doors and bonnet", 3},
+    {"Paint", "paint shop", 6},
+    {"Windscreen", "windscreen and bumpers", 7},
+    {"Tyres", "tyres", 10},
+    {"TestBench", "engine test bench", 14},
     {"TestDrive", "test drive", 15},
 };
 

@@ -29,11 +29,11 @@ GameplayScreen BuildGameplayScreen(engine::Runtime& rt, bool weldButtonShown) {
     SceneObject& canvas = rt.CreateObject("Canvas");
     canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
     // First, so that every other control lies over it and takes its own touches.
-    s.orbitDrag =
-        &AddControl<engine::DragSurface>(rt, canvas, "OrbitDrag", {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    s.orbitDrag = &AddControl<engine::DragSurface>(rt, canvas, "OrbitDrag", {0.5f, 0.5f}, {0, 0},
+                                                   {1280, 720});
     // Narrow enough to clear the toggle on the left and the map on the right.
-    s.objective =
-        &AddControl<engine::TextLabel>(rt, canvas, "ObjectiveText", {0.5f, 1.0f}, {0, -40}, {780, 48});
+    s.objective = &AddControl<engine::TextLabel>(rt, canvas, "ObjectiveText", {0.5f, 1.0f},
+                                                 {0, -40}, {780, 48});
 
     s.weldButton = &ActionButton(rt, canvas, "WeldButton", -120, "Fire1", "WELD").Owner();
     s.weldButton->SetActive(weldButtonShown);
@@ -42,16 +42,16 @@ GameplayScreen BuildGameplayScreen(engine::Runtime& rt, bool weldButtonShown) {
         &AddControl<engine::Button>(rt, canvas, "ArmControlsToggle", {0, 1}, {90, -40}, {160, 48});
     s.controlsToggle->label = "CONTROLS";
 
-    s.armControls =
-        &AddControl<engine::PanelGroup>(rt, canvas, "RoboticArmControls", {0, 0}, {0, 0}, {1280, 260});
+    s.armControls = &AddControl<engine::PanelGroup>(rt, canvas, "RoboticArmControls", {0, 0},
+                                                    {0, 0}, {1280, 260});
     Stick(rt, s.armControls->Owner(), "LeftStick", {0, 0}, {140, 140}, axes::kArmBase,
           axes::kFirstArm);
     Stick(rt, s.armControls->Owner(), "RightStick", {1, 0}, {-140, 140}, axes::kThirdArm,
           axes::kSecondArm);
 
     // Between the arm's sticks, so both machines can be driven while control passes over.
-    s.lifterControls =
-        &AddControl<engine::PanelGroup>(rt, canvas, "RightJoyStick", {0.5f, 0}, {0, 140}, {480, 200});
+    s.lifterControls = &AddControl<engine::PanelGroup>(rt, canvas, "RightJoyStick", {0.5f, 0},
+                                                       {0, 140}, {480, 200});
     Stick(rt, s.lifterControls->Owner(), "TurnAndHoist", {0, 0.5f}, {100, 0}, axes::kLifterTurn,
           axes::kLifterHoist);
     Stick(rt, s.lifterControls->Owner(), "Travel", {1, 0.5f}, {-100, 0}, axes::kLifterTravelX,

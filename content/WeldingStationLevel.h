@@ -12,17 +12,17 @@ namespace content {
 /// state record, the first weld point shown, objective 0), and each "NextWelding" logs one
 /// information line and shows the next weld point. Sits at level index 0 of its scene.
 class WeldingStationLevel : public game::LevelManager {
-  public:
+public:
     /// Sets the station up; runs from the start step.
     void Init() override;
 
-  protected:
+protected:
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnStart() override { Init(); }
 
-  private:
+private:
     void WeldPointFinished();
 
     engine::Ref<game::CarPartsController> car_;

@@ -217,8 +217,8 @@ Chassis BuildChassis(engine::Runtime& rt, const Arm& arm) {
         weld.lookPoint = &look;
 
         // The timer hangs on its weld point, so that it goes with it once the weld is done.
-        auto& panel = AddControl<engine::PanelGroup>(rt, point, "TimerPanel", {0.5f, 1.0f}, {0, -110},
-                                                  {320, 40});
+        auto& panel = AddControl<engine::PanelGroup>(rt, point, "TimerPanel", {0.5f, 1.0f},
+                                                     {0, -110}, {320, 40});
         auto& timer =
             AddControl<engine::Slider>(rt, panel.Owner(), "Timer", {0.5f, 0.5f}, {0, 0}, {300, 24});
         timer.interactable = false;

@@ -12,7 +12,7 @@ namespace carfactory_save {
 /// Thrown by JsonToPlayerData for JSON that is not a record; the message starts with the path
 /// of the offending value, e.g. "vehicles[2].vehiclePrice: expected a 32-bit integer".
 class JsonRecordError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 

@@ -20,8 +20,8 @@ struct Sink : engine::Component {
 };
 
 void Report(benchmark::State& state, std::uint64_t allocations, const char* what) {
-    state.counters["allocs_per_iter"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_iter"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                           static_cast<double>(state.iterations()));
     if (allocations != 0) {
         std::fprintf(stderr, "target missed: %s made %llu heap allocations\n", what,
                      static_cast<unsigned long long>(allocations));

@@ -57,7 +57,7 @@ void RoundTrip(benchmark::State& state) {
 BENCHMARK(RoundTrip)->ArgName("vehicles")->Arg(0)->Arg(100);
 
 class Folder {
-  public:
+public:
     Folder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "carfactory-bench-XXXXXX").string();
@@ -67,7 +67,7 @@ class Folder {
     ~Folder() { std::filesystem::remove_all(path_); }
     const std::filesystem::path& Path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -38,7 +38,7 @@ std::uint64_t Allocations() {
 
 // Counts what the machines' trigger handlers would see, without allocating.
 class ContactCounter : public engine::Component {
-  public:
+public:
     int enters = 0;
     int stays = 0;
     int exits = 0;

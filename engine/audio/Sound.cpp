@@ -31,7 +31,9 @@ void SoundSource::OnCreate() {
     if (playOnCreate) Play();
 }
 
-void SoundSource::OnDisable() { playing_ = false; }
+void SoundSource::OnDisable() {
+    playing_ = false;
+}
 
 void SoundSource::Play() {
     if (!clip) return;
@@ -39,7 +41,9 @@ void SoundSource::Play() {
     startedAt_ = GetRuntime().RealTime();
 }
 
-void SoundSource::Stop() { playing_ = false; }
+void SoundSource::Stop() {
+    playing_ = false;
+}
 
 bool SoundSource::IsPlaying() const {
     if (!playing_ || !clip) return false;

@@ -15,7 +15,8 @@ class Component;
 
 /// A constant argument that an on-screen control passes to the method it is bound to (the
 /// editor's "call this method with this value").
-using BoundValue = std::variant<std::monostate, int, float, bool, std::shared_ptr<const std::string>>;
+using BoundValue =
+    std::variant<std::monostate, int, float, bool, std::shared_ptr<const std::string>>;
 
 /// A callback bound to one member function of one component, optionally with a constant
 /// argument. Two listeners are equal when they name the same component, the same member

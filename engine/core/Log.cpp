@@ -19,8 +19,12 @@ LogState& State() {
 
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
@@ -40,9 +44,13 @@ void Log::StartCapture() {
     State().capturing = true;
 }
 
-void Log::StopCapture() { State().capturing = false; }
+void Log::StopCapture() {
+    State().capturing = false;
+}
 
-const std::vector<LogLine>& Log::Captured() { return State().captured; }
+const std::vector<LogLine>& Log::Captured() {
+    return State().captured;
+}
 
 int Log::CountCaptured(LogLevel level, std::string_view needle) {
     int n = 0;
@@ -52,7 +60,9 @@ int Log::CountCaptured(LogLevel level, std::string_view needle) {
     return n;
 }
 
-void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
+void Log::SetEchoToStderr(bool echo) {
+    State().echo = echo;
+}
 
 void Log::SetFile(const std::string& path) {
     LogState& s = State();

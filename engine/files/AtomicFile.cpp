@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+std::string ErrnoText(int error) {
+    return std::strerror(error);
+}
 
 class FileDescriptor {
 public:
@@ -67,7 +69,9 @@ FileWriteResult Failure(std::string message) {
 
 }  // namespace
 
-std::string QuotedPath(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string QuotedPath(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path,
                                     std::span<const std::uint8_t> bytes, bool replace) {
@@ -114,9 +118,9 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path,
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.Get() < 0 || ::fsync(directory.Get()) != 0) {
         const int error = errno;
-        return Failure(QuotedPath(path) +
-                       ": written, but the folder could not be flushed to disk: " +
-                       ErrnoText(error));
+        return Failure(
+            QuotedPath(path) +
+            ": written, but the folder could not be flushed to disk: " + ErrnoText(error));
     }
     return {FileWriteStatus::Written, {}};
 }
@@ -124,8 +128,7 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path,
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
                                     bool replace) {
     return WriteFileAtomically(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-        replace);
+        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), replace);
 }
 
 FileReadStatus ReadWholeFile(const std::filesystem::path& path, std::size_t limit,
@@ -162,9 +165,12 @@ FileCopyResult KeepCopyBeside(const std::filesystem::path& path, const std::stri
     // A copy is kept of files too damaged or too large to use, so the limit is a loose one.
     constexpr std::size_t kCopyLimit = std::size_t{256} << 20;
     switch (ReadWholeFile(path, kCopyLimit, bytes, error)) {
-        case FileReadStatus::Missing: return {std::nullopt, QuotedPath(path) + ": no such file"};
-        case FileReadStatus::Failed: return {std::nullopt, QuotedPath(path) + ": " + error};
-        case FileReadStatus::Read: break;
+        case FileReadStatus::Missing:
+            return {std::nullopt, QuotedPath(path) + ": no such file"};
+        case FileReadStatus::Failed:
+            return {std::nullopt, QuotedPath(path) + ": " + error};
+        case FileReadStatus::Read:
+            break;
     }
     constexpr int kMaxCopies = 100;
     for (int number = 1; number <= kMaxCopies; ++number) {
@@ -174,8 +180,8 @@ FileCopyResult KeepCopyBeside(const std::filesystem::path& path, const std::stri
         if (written.status == FileWriteStatus::Written) return {copy, {}};
         if (written.status == FileWriteStatus::Failed) return {std::nullopt, written.error};
     }
-    return {std::nullopt, QuotedPath(path) + ": " + std::to_string(kMaxCopies) +
-                              " copies are kept already"};
+    return {std::nullopt,
+            QuotedPath(path) + ": " + std::to_string(kMaxCopies) + " copies are kept already"};
 }
 
 }  // namespace engine

@@ -57,18 +57,32 @@ float VirtualInput::GetAxis(std::string_view name) const {
     return it == axes_.end() ? 0.0f : it->second;
 }
 
-bool Input::GetButton(std::string_view name) { return Runtime::Current().Input().GetButton(name); }
+bool Input::GetButton(std::string_view name) {
+    return Runtime::Current().Input().GetButton(name);
+}
 bool Input::GetButtonDown(std::string_view name) {
     return Runtime::Current().Input().GetButtonDown(name);
 }
 bool Input::GetButtonUp(std::string_view name) {
     return Runtime::Current().Input().GetButtonUp(name);
 }
-float Input::GetAxis(std::string_view name) { return Runtime::Current().Input().GetAxis(name); }
-Vec2 Input::PointerPosition() { return Runtime::Current().Input().PointerPosition(); }
-bool Input::PointerHeld() { return Runtime::Current().Input().PointerHeld(); }
-bool Input::PointerPressed() { return Runtime::Current().Input().PointerPressed(); }
-bool Input::PointerReleased() { return Runtime::Current().Input().PointerReleased(); }
-bool Input::EscapePressed() { return Runtime::Current().Input().EscapePressed(); }
+float Input::GetAxis(std::string_view name) {
+    return Runtime::Current().Input().GetAxis(name);
+}
+Vec2 Input::PointerPosition() {
+    return Runtime::Current().Input().PointerPosition();
+}
+bool Input::PointerHeld() {
+    return Runtime::Current().Input().PointerHeld();
+}
+bool Input::PointerPressed() {
+    return Runtime::Current().Input().PointerPressed();
+}
+bool Input::PointerReleased() {
+    return Runtime::Current().Input().PointerReleased();
+}
+bool Input::EscapePressed() {
+    return Runtime::Current().Input().EscapePressed();
+}
 
 }  // namespace engine

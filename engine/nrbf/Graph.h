@@ -153,7 +153,7 @@ struct Object {
 /// A whole stream as objects keyed by id, plus its libraries and its root. Owned by whoever read
 /// or built it; the writer only reads it.
 class Graph {
-  public:
+public:
     /// The id of the root object, as the header names it.
     std::int32_t rootId = 0;
     /// The header's second id, carried as read (the class library writes -1).
@@ -178,7 +178,7 @@ class Graph {
     /// Makes room for this many objects, for builders that know their count.
     void Reserve(std::size_t count);
 
-  private:
+private:
     std::vector<Object> objects_;
     // Streams number their objects from 1 upwards, so most ids index a vector directly
     // (position + 1, 0 for none); ids far beyond the object count go to the map, which keeps a

@@ -19,7 +19,6 @@ std::string FormatReadError(const std::string& problem, std::optional<std::uint8
     return text;
 }
 
-
 bool IsClassRecord(std::uint8_t type) {
     return type >= static_cast<std::uint8_t>(RecordType::ClassWithId) &&
            type <= static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes);
@@ -51,7 +50,7 @@ struct Frame {
 };
 
 class Parser {
-  public:
+public:
     Parser(std::span<const std::uint8_t> data, const ReadLimits& limits)
         : data_(data), limits_(limits) {}
 
@@ -97,7 +96,7 @@ class Parser {
         return std::move(graph_);
     }
 
-  private:
+private:
     static std::uint8_t Byte(RecordType type) { return static_cast<std::uint8_t>(type); }
 
     [[noreturn]] void Fail(const std::string& problem) const {

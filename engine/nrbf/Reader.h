@@ -15,7 +15,7 @@ namespace engine::nrbf {
 /// "<problem> in <record> record at offset N" (or "<problem> at offset N" outside a record),
 /// where N is the offset of the record's first byte.
 class ReadError : public std::runtime_error {
-  public:
+public:
     ReadError(std::string problem, std::optional<std::uint8_t> recordType, std::size_t offset);
 
     /// The problem without the record and offset.
@@ -24,7 +24,7 @@ class ReadError : public std::runtime_error {
     std::optional<std::uint8_t> Record() const { return recordType_; }
     std::size_t Offset() const { return offset_; }
 
-  private:
+private:
     std::string problem_;
     std::optional<std::uint8_t> recordType_;
     std::size_t offset_;

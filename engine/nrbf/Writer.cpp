@@ -9,9 +9,8 @@ namespace engine::nrbf {
 
 namespace {
 
-
 class Emitter {
-  public:
+public:
     Emitter(const Graph& graph, std::vector<std::uint8_t>& out)
         : graph_(graph), out_(out), newIds_(graph.Size(), 0) {}
 
@@ -38,7 +37,7 @@ class Emitter {
         Record(RecordType::MessageEnd);
     }
 
-  private:
+private:
     std::size_t Position(const Object& object) const {
         return static_cast<std::size_t>(&object - graph_.Objects().data());
     }

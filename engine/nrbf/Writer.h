@@ -12,7 +12,7 @@ namespace engine::nrbf {
 /// object or library, a value that does not fit its member type). The graph is the caller's
 /// code, so this is a programming error, not a data error.
 class WriteError : public std::invalid_argument {
-  public:
+public:
     using std::invalid_argument::invalid_argument;
 };
 

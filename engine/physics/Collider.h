@@ -22,7 +22,7 @@ enum class ColliderShape { Box, Sphere, Capsule, Mesh };
 /// other colliders, where at least one side has a rigid body, are reported to the components of
 /// both sides (see PhysicsWorld).
 class Collider : public Component {
-  public:
+public:
     /// Which shape class this is.
     ColliderShape Shape() const { return shape_; }
     /// Whether it reports contacts instead of colliding; a change takes effect at the next step.
@@ -31,7 +31,7 @@ class Collider : public Component {
     /// The enabled rigid body on this object or the nearest one above it, or null (static).
     RigidBody* AttachedRigidBody() const;
 
-  protected:
+protected:
     explicit Collider(ColliderShape shape) : shape_(shape) {}
     /// Called by the shape setters: the world rebuilds the shape before its next step.
     void ShapeChanged();
@@ -40,7 +40,7 @@ class Collider : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
+private:
     friend class PhysicsWorld;
 
     ColliderShape shape_;
@@ -51,7 +51,7 @@ class Collider : public Component {
 
 /// A box of `size` (in its object's space, scaled with it) centred at `center`.
 class BoxCollider final : public Collider {
-  public:
+public:
     BoxCollider() : Collider(ColliderShape::Box) {}
     /// Centre in the object's space.
     Vec3 Center() const { return center_; }
@@ -60,14 +60,14 @@ class BoxCollider final : public Collider {
     Vec3 Size() const { return size_; }
     void SetSize(const Vec3& size);
 
-  private:
+private:
     Vec3 center_{0, 0, 0};
     Vec3 size_{1, 1, 1};
 };
 
 /// A sphere; under a non-uniform scale its radius follows the largest scale factor.
 class SphereCollider final : public Collider {
-  public:
+public:
     SphereCollider() : Collider(ColliderShape::Sphere) {}
     /// Centre in the object's space.
     Vec3 Center() const { return center_; }
@@ -76,7 +76,7 @@ class SphereCollider final : public Collider {
     float Radius() const { return radius_; }
     void SetRadius(float radius);
 
-  private:
+private:
     Vec3 center_{0, 0, 0};
     float radius_ = 0.5f;
 };
@@ -84,7 +84,7 @@ class SphereCollider final : public Collider {
 /// A capsule along one axis of its object (0 = x, 1 = y, 2 = z); `height` is the whole length,
 /// caps included, and never less than the diameter.
 class CapsuleCollider final : public Collider {
-  public:
+public:
     CapsuleCollider() : Collider(ColliderShape::Capsule) {}
     /// Centre in the object's space.
     Vec3 Center() const { return center_; }
@@ -100,7 +100,7 @@ class CapsuleCollider final : public Collider {
     /// Throws ContentError for an axis other than 0, 1 or 2.
     void SetDirection(int axis);
 
-  private:
+private:
     Vec3 center_{0, 0, 0};
     float radius_ = 0.5f;
     float height_ = 2.0f;
@@ -113,7 +113,7 @@ class CapsuleCollider final : public Collider {
 /// coordinate of the point hit. Triangles are one-sided for ray casts: a ray meets a face only
 /// from its front.
 class MeshCollider final : public Collider {
-  public:
+public:
     MeshCollider() : Collider(ColliderShape::Mesh) {}
     /// The shared mesh; changes to it are picked up before the next step or ray cast.
     const AssetRef<Mesh>& GetMesh() const { return mesh_; }
@@ -122,7 +122,7 @@ class MeshCollider final : public Collider {
     bool Convex() const { return convex_; }
     void SetConvex(bool convex);
 
-  private:
+private:
     AssetRef<Mesh> mesh_;
     bool convex_ = false;
 };

@@ -38,7 +38,7 @@ struct RaycastHit {
 
 /// Physics queries and settings on the current runtime's physics world.
 class Physics {
-  public:
+public:
     /// The nearest collider along the ray within maxDistance whose object's layer is in
     /// layerMask. Colliders the ray starts inside are not hit; triggers are hit unless
     /// hitTriggers is false. A zero direction hits nothing.

@@ -17,7 +17,7 @@ struct JointEntry;
 /// followed as it moves. `anchor` is in its own object's space; `connectedAnchor` in the
 /// connected body's object's space. An empty connected body lets go: the joint holds nothing.
 class PhysicsJoint : public Component {
-  public:
+public:
     const Ref<RigidBody>& ConnectedBody() const { return connectedBody_; }
     /// Connects a body (empty: lets go). With AutoConfigureConnectedAnchor set, the connected
     /// anchor becomes the point of the new body that lies at the anchor now, so it hangs where
@@ -33,11 +33,11 @@ class PhysicsJoint : public Component {
     bool AutoConfigureConnectedAnchor() const { return autoConnectedAnchor_; }
     void SetAutoConfigureConnectedAnchor(bool automatic) { autoConnectedAnchor_ = automatic; }
 
-  protected:
+protected:
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     void Changed();
 

@@ -29,7 +29,7 @@ class PhysicsJoint;
 /// destroy, just before it is freed. Handlers may destroy, deactivate or change any object;
 /// the delivery checks each side before each call.
 class PhysicsWorld : public System {
-  public:
+public:
     /// Made by Of; owned by the runtime's system list.
     explicit PhysicsWorld(Runtime& runtime);
     ~PhysicsWorld() override;
@@ -54,7 +54,7 @@ class PhysicsWorld : public System {
     /// The simulation world, for packages that add their own actions (vehicles).
     btDiscreteDynamicsWorld& NativeWorld();
 
-  private:
+private:
     friend class Collider;
     friend class RigidBody;
     friend class PhysicsJoint;

@@ -18,7 +18,7 @@ struct BodyEntry;
 /// pushes dynamic bodies out of its way. The centre of mass is the object's origin. Bodies never
 /// sleep, so trigger contacts of resting bodies keep being reported.
 class RigidBody : public Component {
-  public:
+public:
     /// Mass in kilograms of a dynamic body (default 1); changes apply at the next step.
     float Mass() const { return mass_; }
     void SetMass(float mass);
@@ -53,11 +53,11 @@ class RigidBody : public Component {
     /// body is not in the world.
     btRigidBody* NativeBody() const;
 
-  protected:
+protected:
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     void Changed();
 

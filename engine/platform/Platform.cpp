@@ -26,9 +26,13 @@ Platform::Platform(const RuntimeOptions& options)
     if (ec) Log::Error("cannot create the data folder " + dataPath_ + ": " + ec.message());
 }
 
-Platform::~Platform() { ReapOpeners(); }
+Platform::~Platform() {
+    ReapOpeners();
+}
 
-std::string_view Platform::PackageIdentifier() { return CARFACTORY_PACKAGE_ID; }
+std::string_view Platform::PackageIdentifier() {
+    return CARFACTORY_PACKAGE_ID;
+}
 
 std::string Platform::DefaultDataPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

@@ -15,7 +15,7 @@ namespace engine {
 /// none is set) while its parameter is true: it spins the target and blends it towards an
 /// offset from its rest position, and blends it back when the parameter turns false.
 class AnimationController : public Component {
-  public:
+public:
     /// A motion played while a bool parameter is true.
     struct Motion {
         /// Name of the bool parameter that drives it.
@@ -44,10 +44,10 @@ class AnimationController : public Component {
     /// How far each motion has blended towards its offset, 0 to 1, in the order added.
     float MotionWeight(std::size_t index) const;
 
-  protected:
+protected:
     void OnUpdate() override;
 
-  private:
+private:
     struct Parameter {
         std::string name;
         bool value;

@@ -10,7 +10,7 @@ namespace engine {
 /// +y up. Screen points are pixels from the bottom-left corner of the viewport, y up; the
 /// window frontend sets the viewport size and feeds pointer positions the same way.
 class Camera : public Component {
-  public:
+public:
     /// Vertical field of view in degrees (perspective cameras).
     float fieldOfView = 60.0f;
     /// Distances of the near and far planes in front of the camera.
@@ -41,7 +41,7 @@ class Camera : public Component {
     /// Camera space to clip space, depth from -1 at the near plane to 1 at the far plane.
     Mat4 ProjectionMatrix() const;
 
-  private:
+private:
     // Half extents of the view at distance 1 (perspective) or of the view box (orthographic).
     Vec2 HalfExtents() const;
 };

@@ -16,7 +16,7 @@ namespace engine {
 /// A material asset: colours by property name and a main texture. Shared by every renderer
 /// that holds it; a renderer's own copies come from MeshRenderer::GetMaterials.
 class Material {
-  public:
+public:
     /// Name of the main colour property.
     static constexpr std::string_view kColor = "_Color";
 
@@ -51,7 +51,7 @@ class Material {
     /// Bumped by every colour change; drawing compares it with what it last used.
     std::uint64_t Version() const { return version_; }
 
-  private:
+private:
     friend class MeshRenderer;
 
     std::vector<ColorProperty> colors_;

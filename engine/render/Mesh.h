@@ -28,7 +28,7 @@ struct SubMesh {
 /// renderers and mesh colliders that use it. A triangle's front face is the side its normal
 /// cross(b - a, c - a) points to (clockwise seen from the front in our left-handed space).
 class Mesh {
-  public:
+public:
     /// An empty mesh.
     explicit Mesh(std::string meshName = "Mesh");
 
@@ -73,7 +73,7 @@ class Mesh {
     static std::shared_ptr<Mesh> Plane(float width = 10.0f, float depth = 10.0f,
                                        int subdivisions = 1);
 
-  private:
+private:
     void Changed() { ++version_; }
 
     std::vector<Vec3> vertices_;

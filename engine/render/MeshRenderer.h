@@ -15,7 +15,7 @@ namespace engine {
 /// copy, so later changes to them touch only this renderer. Material arrays are read and
 /// written whole: changing an entry of a returned array changes nothing until it is written.
 class MeshRenderer : public Component {
-  public:
+public:
     /// The shared mesh drawn.
     AssetRef<Mesh> mesh;
 
@@ -41,7 +41,7 @@ class MeshRenderer : public Component {
     /// Puts a material into slot 0, as SetSharedMaterial does.
     void SetMaterial(AssetRef<Material> material) { SetSharedMaterial(std::move(material)); }
 
-  private:
+private:
     // Replaces a slot's material with this renderer's own copy unless it already is one.
     void MakeOwn(AssetRef<Material>& slot) const;
 

@@ -22,7 +22,7 @@ struct Particle {
 /// in its per-frame hook. New particles take the start colour at the moment they are born.
 /// Random choices come from the emitter's own seeded sequence, so runs repeat exactly.
 class ParticleEmitter : public Component {
-  public:
+public:
     /// Colour, lifetime (seconds), speed (units per second) and size of each new particle.
     Vec4 startColor{1, 1, 1, 1};
     float startLifetime = 1.0f;
@@ -56,12 +56,12 @@ class ParticleEmitter : public Component {
     bool IsAlive() const { return playing_ || !particles_.empty(); }
     const std::vector<Particle>& Particles() const { return particles_; }
 
-  protected:
+protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;
 
-  private:
+private:
     float Random01();
     void Emit();
 

@@ -14,7 +14,7 @@ enum class TextureWrap { Repeat, Clamp };
 /// An image asset, shared by the materials that show it. Pixel (0, 0) is the bottom-left corner,
 /// where texture coordinate (0, 0) lies.
 class Texture {
-  public:
+public:
     virtual ~Texture() = default;
 
     std::string name;
@@ -25,11 +25,11 @@ class Texture {
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-  protected:
+protected:
     /// Throws ContentError when a side is not positive.
     Texture(std::string textureName, int width, int height);
 
-  private:
+private:
     int width_;
     int height_;
 };
@@ -37,7 +37,7 @@ class Texture {
 /// A 2D texture whose pixels the game reads and writes (8 bits per channel, RGBA). Writes stay
 /// in the texture until Apply publishes them to drawing.
 class Texture2D : public Texture {
-  public:
+public:
     /// A texture of one colour (opaque white unless told otherwise).
     Texture2D(int width, int height, std::string textureName = "Texture",
               const Vec4& fill = Vec4(1, 1, 1, 1));
@@ -55,7 +55,7 @@ class Texture2D : public Texture {
     /// RGBA bytes, row by row from the bottom row up.
     const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
 
-  private:
+private:
     std::size_t Offset(int x, int y) const;
 
     std::vector<std::uint8_t> pixels_;

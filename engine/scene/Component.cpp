@@ -23,7 +23,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return GetRuntime().StartRoutine(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { GetRuntime().StopRoutine(*this, handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    GetRuntime().StopRoutine(*this, handle);
+}
 
 void Component::StopAllRoutines() {
     if (routineCount_ > 0) GetRuntime().StopRoutinesOf(*this);
@@ -33,19 +35,26 @@ void Component::InvokeListener(const Listener<>& listener, float seconds) {
     GetRuntime().AddDelayedCall(listener, seconds);
 }
 
-void Component::CancelInvoke() { GetRuntime().CancelDelayedCalls(*this); }
+void Component::CancelInvoke() {
+    GetRuntime().CancelDelayedCalls(*this);
+}
 
-void Component::Destroy(SceneObject& object) { object.GetRuntime().Destroy(object); }
+void Component::Destroy(SceneObject& object) {
+    object.GetRuntime().Destroy(object);
+}
 
-void Component::Destroy(Component& component) { component.GetRuntime().Destroy(component); }
+void Component::Destroy(Component& component) {
+    component.GetRuntime().Destroy(component);
+}
 
-std::string Component::TypeName() const { return PlainTypeName(typeid(*this)); }
+std::string Component::TypeName() const {
+    return PlainTypeName(typeid(*this));
+}
 
 void ReportContentError(const Component* component, const char* hook, const std::exception& e) {
     std::string where = "(destroyed component)";
     if (component != nullptr) {
-        where = "object \"" + component->Owner().Path() + "\", component " +
-                component->TypeName();
+        where = "object \"" + component->Owner().Path() + "\", component " + component->TypeName();
     }
     Log::Error("content error in " + where + ", " + hook + ": " + e.what());
 }

@@ -11,7 +11,7 @@ namespace engine {
 struct WaitState {
     enum class Kind { NextFrame, Scaled, Real };
     Kind kind = Kind::NextFrame;
-    double until = 0.0;           // scaled or real time to reach
+    double until = 0.0;            // scaled or real time to reach
     std::uint64_t afterFrame = 0;  // frame in which the wait began
 };
 
@@ -69,10 +69,16 @@ struct WaitAwaiter {
 };
 
 /// Waits `seconds` of scaled time (halts while the time scale is 0).
-inline WaitAwaiter Wait(float seconds) { return {WaitState::Kind::Scaled, seconds}; }
+inline WaitAwaiter Wait(float seconds) {
+    return {WaitState::Kind::Scaled, seconds};
+}
 /// Waits `seconds` on the real clock.
-inline WaitAwaiter WaitReal(float seconds) { return {WaitState::Kind::Real, seconds}; }
+inline WaitAwaiter WaitReal(float seconds) {
+    return {WaitState::Kind::Real, seconds};
+}
 /// Waits until the next frame.
-inline WaitAwaiter NextFrame() { return {WaitState::Kind::NextFrame, 0.0f}; }
+inline WaitAwaiter NextFrame() {
+    return {WaitState::Kind::NextFrame, 0.0f};
+}
 
 }  // namespace engine

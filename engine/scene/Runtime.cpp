@@ -40,7 +40,8 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_
     platform_ = std::make_unique<Platform>(options_);
     input_ = std::make_unique<VirtualInput>();
     tweens_ = std::make_unique<TweenSystem>();
-    settings_ = std::make_unique<StoredSettings>(platform_->PersistentDataPath() + "/settings.json");
+    settings_ =
+        std::make_unique<StoredSettings>(platform_->PersistentDataPath() + "/settings.json");
 }
 
 Runtime::~Runtime() {
@@ -62,7 +63,9 @@ Runtime& Runtime::Current() {
     return *g_current;
 }
 
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::HasCurrent() {
+    return g_current != nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Objects and lifecycle
@@ -84,7 +87,9 @@ SceneObject& Runtime::CreateObject(std::string name, SceneObject* parent) {
     return o;
 }
 
-Runtime::Batch::Batch(Runtime& rt) : rt_(rt) { ++rt_.batchDepth_; }
+Runtime::Batch::Batch(Runtime& rt) : rt_(rt) {
+    ++rt_.batchDepth_;
+}
 
 Runtime::Batch::~Batch() {
     if (--rt_.batchDepth_ > 0) return;
@@ -291,11 +296,12 @@ void Runtime::RunStarts() {
     while (!pendingStarts_.empty()) {
         startBatch_.clear();
         startBatch_.swap(pendingStarts_);
-        std::sort(startBatch_.begin(), startBatch_.end(), [](const Component* a, const Component* b) {
-            const int oa = a->ExecutionOrder();
-            const int ob = b->ExecutionOrder();
-            return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
-        });
+        std::sort(startBatch_.begin(), startBatch_.end(),
+                  [](const Component* a, const Component* b) {
+                      const int oa = a->ExecutionOrder();
+                      const int ob = b->ExecutionOrder();
+                      return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+                  });
         for (std::size_t i = 0; i < startBatch_.size(); ++i) {
             Component* c = startBatch_[i];
             if (!c->live_ || c->started_ || c->destroyPending_) continue;
@@ -360,11 +366,10 @@ RoutineHandle Runtime::StartRoutine(Component& owner, Routine routine) {
     // The vector may have grown while the routine ran.
     std::size_t at = index;
     if (at >= routines_.size() || routines_[at].id != id) {
-        at = static_cast<std::size_t>(std::find_if(routines_.begin(), routines_.end(),
-                                                   [id](const RoutineEntry& e) {
-                                                       return e.id == id;
-                                                   }) -
-                                      routines_.begin());
+        at = static_cast<std::size_t>(
+            std::find_if(routines_.begin(), routines_.end(),
+                         [id](const RoutineEntry& e) { return e.id == id; }) -
+            routines_.begin());
     }
     routines_[at].running = false;
     if (h.done() || routines_[at].cancelled) {
@@ -404,7 +409,8 @@ void Runtime::StopRoutine(Component& owner, RoutineHandle handle) {
             FinishRoutine(i);
         }
     }
-    if (!resumingRoutines_) std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+    if (!resumingRoutines_)
+        std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
 }
 
 void Runtime::StopRoutinesOf(Component& owner) {
@@ -417,7 +423,8 @@ void Runtime::StopRoutinesOf(Component& owner) {
             FinishRoutine(i);
         }
     }
-    if (!resumingRoutines_) std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+    if (!resumingRoutines_)
+        std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
 }
 
 std::size_t Runtime::RoutineCount() const {
@@ -474,7 +481,9 @@ void Runtime::RunDelayedCalls() {
     std::erase_if(delayedCalls_, [](const DelayedCall& d) { return d.done; });
 }
 
-void Runtime::AddSystem(std::unique_ptr<System> system) { systems_.push_back(std::move(system)); }
+void Runtime::AddSystem(std::unique_ptr<System> system) {
+    systems_.push_back(std::move(system));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scenes
@@ -514,7 +523,9 @@ void Runtime::LoadScene(std::string_view name) {
     if (index >= 0) QueueLoad(index, nullptr);
 }
 
-void Runtime::LoadScene(int buildIndex) { QueueLoad(buildIndex, nullptr); }
+void Runtime::LoadScene(int buildIndex) {
+    QueueLoad(buildIndex, nullptr);
+}
 
 std::shared_ptr<const AsyncLoad> Runtime::LoadSceneAsync(std::string_view name) {
     const int index = BuildIndexOrLog(name);

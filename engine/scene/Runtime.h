@@ -209,7 +209,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Component*> behaviours_;  // sorted by execution order, then creation
-    std::vector<Component*> walk_;         // reused snapshot of behaviours_
+    std::vector<Component*> walk_;        // reused snapshot of behaviours_
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> startBatch_;
     std::vector<SceneObject*> destroyQueue_;

@@ -102,7 +102,9 @@ SceneObject& SceneObject::Root() {
     return *o;
 }
 
-void SceneObject::MarkTransformChanged() { transformVersion_ = ++g_transformClock; }
+void SceneObject::MarkTransformChanged() {
+    transformVersion_ = ++g_transformClock;
+}
 
 std::uint64_t SceneObject::TransformVersion() const {
     std::uint64_t v = 0;

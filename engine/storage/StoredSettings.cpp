@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/scene/Runtime.h"
 #include "engine/files/AtomicFile.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 
@@ -79,6 +79,8 @@ void StoredSettings::Save() {
     }
 }
 
-StoredSettings& Settings() { return Runtime::Current().Settings(); }
+StoredSettings& Settings() {
+    return Runtime::Current().Settings();
+}
 
 }  // namespace engine

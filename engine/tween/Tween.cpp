@@ -15,16 +15,30 @@ float TweenSystem::EaseOut(float t) {
 
 TweenHandle TweenSystem::MoveTo(SceneObject& object, const Vec3& worldTarget, float seconds) {
     const std::uint64_t id = nextId_++;
-    tweens_.push_back(Entry{id, Ref<SceneObject>(object), false, object.Position(), worldTarget,
-                            {}, {}, seconds, 0.0f});
+    tweens_.push_back(Entry{id,
+                            Ref<SceneObject>(object),
+                            false,
+                            object.Position(),
+                            worldTarget,
+                            {},
+                            {},
+                            seconds,
+                            0.0f});
     return TweenHandle{id};
 }
 
 TweenHandle TweenSystem::RotateTo(SceneObject& object, const Vec3& worldEulerTarget,
                                   float seconds) {
     const std::uint64_t id = nextId_++;
-    tweens_.push_back(Entry{id, Ref<SceneObject>(object), true, {}, {}, object.Rotation(),
-                            QuatFromEuler(worldEulerTarget), seconds, 0.0f});
+    tweens_.push_back(Entry{id,
+                            Ref<SceneObject>(object),
+                            true,
+                            {},
+                            {},
+                            object.Rotation(),
+                            QuatFromEuler(worldEulerTarget),
+                            seconds,
+                            0.0f});
     return TweenHandle{id};
 }
 

@@ -20,7 +20,9 @@ void Slider::SetValue(float value) {
     onValueChanged.Raise(value_);
 }
 
-void Slider::SetValueWithoutNotify(float value) { value_ = Clamp(value); }
+void Slider::SetValueWithoutNotify(float value) {
+    value_ = Clamp(value);
+}
 
 void Slider::SetMin(float min) {
     min_ = min;
@@ -44,7 +46,9 @@ void InputButton::SetPressed(bool pressed) {
     GetRuntime().Input().SetButton(buttonName, pressed);
 }
 
-void InputButton::OnDisable() { SetPressed(false); }
+void InputButton::OnDisable() {
+    SetPressed(false);
+}
 
 void Joystick::SetStick(const Vec2& value) {
     stick_ = glm::clamp(value, Vec2(-1.0f), Vec2(1.0f));
@@ -53,16 +57,24 @@ void Joystick::SetStick(const Vec2& value) {
     if (!verticalAxis.empty()) input.SetAxis(verticalAxis, stick_.y);
 }
 
-void Joystick::OnDisable() { SetStick(Vec2(0.0f)); }
+void Joystick::OnDisable() {
+    SetStick(Vec2(0.0f));
+}
 
 const char* ToString(UiResult result) {
     switch (result) {
-        case UiResult::Done: return "done";
-        case UiResult::NotFound: return "no object at that path";
-        case UiResult::Inactive: return "the object is inactive";
-        case UiResult::NoControl: return "the object has no such control";
-        case UiResult::NotInteractable: return "the control is not interactable";
-        case UiResult::Blocked: return "a panel above it takes no input";
+        case UiResult::Done:
+            return "done";
+        case UiResult::NotFound:
+            return "no object at that path";
+        case UiResult::Inactive:
+            return "the object is inactive";
+        case UiResult::NoControl:
+            return "the object has no such control";
+        case UiResult::NotInteractable:
+            return "the control is not interactable";
+        case UiResult::Blocked:
+            return "a panel above it takes no input";
     }
     return "?";
 }

@@ -18,7 +18,9 @@ double Round(double v) {
     return r == 0.0 ? 0.0 : r;  // no negative zero
 }
 
-Json Vec(const engine::Vec3& v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+Json Vec(const engine::Vec3& v) {
+    return Json::array({Round(v.x), Round(v.y), Round(v.z)});
+}
 
 Json ControlState(const engine::SceneObject& o) {
     Json ui = Json::object();

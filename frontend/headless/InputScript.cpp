@@ -73,8 +73,8 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
         cmd.verb = found->verb;
         const std::size_t want = 2 + (found->hasName ? 1 : 0) + found->numbers;
         if (w.size() != want) {
-            return fail("\"" + w[1] + "\" takes " + std::to_string(want - 2) + " argument(s), got " +
-                        std::to_string(w.size() - 2));
+            return fail("\"" + w[1] + "\" takes " + std::to_string(want - 2) +
+                        " argument(s), got " + std::to_string(w.size() - 2));
         }
         std::size_t at = 2;
         if (found->hasName) cmd.name = w[at++];
@@ -89,8 +89,9 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
         *error = "cannot read the script";
         return false;
     }
-    std::stable_sort(commands.begin(), commands.end(),
-                     [](const InputCommand& a, const InputCommand& b) { return a.frame < b.frame; });
+    std::stable_sort(
+        commands.begin(), commands.end(),
+        [](const InputCommand& a, const InputCommand& b) { return a.frame < b.frame; });
     script->commands_ = std::move(commands);
     script->next_ = 0;
     return true;
@@ -115,24 +116,44 @@ void InputScript::Apply(engine::Runtime& rt, std::uint64_t frame) {
         const InputCommand& c = commands_[next_++];
         engine::UiResult r = engine::UiResult::Done;
         switch (c.verb) {
-            case Verb::Press: input.SetButton(c.name, true); break;
-            case Verb::Release: input.SetButton(c.name, false); break;
-            case Verb::Axis: input.SetAxis(c.name, c.x); break;
-            case Verb::Pointer: input.SetPointerPosition({c.x, c.y}); break;
-            case Verb::Click: r = engine::UiEvents::Click(rt, c.name); break;
-            case Verb::Hold: r = engine::UiEvents::Press(rt, c.name, true); break;
-            case Verb::Let: r = engine::UiEvents::Press(rt, c.name, false); break;
-            case Verb::Stick: r = engine::UiEvents::Stick(rt, c.name, {c.x, c.y}); break;
-            case Verb::Slider: r = engine::UiEvents::SetSlider(rt, c.name, c.x); break;
+            case Verb::Press:
+                input.SetButton(c.name, true);
+                break;
+            case Verb::Release:
+                input.SetButton(c.name, false);
+                break;
+            case Verb::Axis:
+                input.SetAxis(c.name, c.x);
+                break;
+            case Verb::Pointer:
+                input.SetPointerPosition({c.x, c.y});
+                break;
+            case Verb::Click:
+                r = engine::UiEvents::Click(rt, c.name);
+                break;
+            case Verb::Hold:
+                r = engine::UiEvents::Press(rt, c.name, true);
+                break;
+            case Verb::Let:
+                r = engine::UiEvents::Press(rt, c.name, false);
+                break;
+            case Verb::Stick:
+                r = engine::UiEvents::Stick(rt, c.name, {c.x, c.y});
+                break;
+            case Verb::Slider:
+                r = engine::UiEvents::SetSlider(rt, c.name, c.x);
+                break;
             case Verb::Drag:
-                r = engine::UiEvents::Drag(rt, c.name, engine::DragEvent{input.PointerPosition(),
-                                                                          {c.x, c.y}});
+                r = engine::UiEvents::Drag(rt, c.name,
+                                           engine::DragEvent{input.PointerPosition(), {c.x, c.y}});
                 break;
             case Verb::EndDrag:
                 r = engine::UiEvents::EndDrag(rt, c.name,
                                               engine::DragEvent{input.PointerPosition(), {0, 0}});
                 break;
-            case Verb::TimeScale: rt.SetTimeScale(c.x); break;
+            case Verb::TimeScale:
+                rt.SetTimeScale(c.x);
+                break;
         }
         if (r != engine::UiResult::Done) {
             engine::Log::Info("input line " + std::to_string(c.line) + ": " + c.name +

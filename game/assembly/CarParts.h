@@ -11,7 +11,7 @@ namespace game {
 /// pickable part arrives or the level starts it fitted, then fitted for good. Sits on an object
 /// with a box-shaped trigger volume, below the car's CarPartsController.
 class CarParts : public CarPartsScripts {
-  public:
+public:
     /// Label naming the part; its parent object is the label's panel.
     engine::Ref<engine::TextLabel> partNameText;
     /// The part as it looks when fitted on the car.

@@ -16,7 +16,7 @@ namespace game {
 /// stations. For now it carries its editor content only: the part slots below it read
 /// `partsEventName` from it, and the welding level takes its weld points.
 class CarPartsController : public engine::Component {
-  public:
+public:
     /// The pickable parts of the fitting sequence, in order.
     std::vector<engine::Ref<Pickables>> carPartsPickAbles;
     /// The chassis weld points, in welding order.

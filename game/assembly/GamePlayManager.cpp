@@ -18,7 +18,9 @@ std::size_t Utf8Length(unsigned char lead) {
 
 }  // namespace
 
-void GamePlayManager::OnCreate() { instance = this; }
+void GamePlayManager::OnCreate() {
+    instance = this;
+}
 
 void GamePlayManager::OnStart() {
     if (!canTest) levelIndex = MainMenu::selectedLevelIndex;
@@ -49,8 +51,8 @@ void GamePlayManager::ShowAndChangeText(int index) {
 engine::Routine GamePlayManager::RevealText(std::string text,
                                             engine::Ref<engine::TextLabel> label) {
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = std::min(Utf8Length(static_cast<unsigned char>(text[i])),
-                                       text.size() - i);
+        const std::size_t n =
+            std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
         label->text.append(text, i, n);
         i += n;
         co_await engine::Wait(0.01f);

@@ -15,7 +15,7 @@ namespace game {
 /// collider; child 0 is the marker the grabbing tool hides, child 1 the marker shown when the
 /// part becomes the current one.
 class Pickables : public engine::Component {
-  public:
+public:
     /// The point by which the part hangs from the machine that grabs it (a child node).
     engine::Ref<engine::SceneObject> pivotTransform;
     /// Must equal the `partName` of the slot the part belongs to.

@@ -10,7 +10,7 @@ namespace game {
 /// A weld point on the chassis. Sits on the object of its trigger volume, tagged
 /// "WeldingCollider"; active while it waits to be welded, inactive for good once done.
 class WeldingParts : public CarPartsScripts {
-  public:
+public:
     /// Nothing reads it.
     engine::Ref<engine::SceneObject> weldingGmaeObject;
     /// Where the map camera looks at this weld point from.

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Listener.h"
 #include "engine/core/Ref.h"

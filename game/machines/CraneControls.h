@@ -16,7 +16,7 @@ namespace game {
 /// Only while `canControl` is true does the arm read its input; levels hand control between
 /// machines by setting and clearing it.
 class CraneControls : public engine::Component {
-  public:
+public:
     /// Limits of a tilting joint's world z angle, in degrees; a negative lower limit with a
     /// positive upper one is a range across zero.
     struct Boundry {
@@ -67,11 +67,11 @@ class CraneControls : public engine::Component {
     /// Runs on whichever component the caller starts it; it leaves `canControl` alone.
     engine::Routine RobotWorkDoneCoRoutine();
 
-  protected:
+protected:
     void OnCreate() override;
     void OnUpdate() override;
 
-  private:
+private:
     static engine::Routine WorkDone(engine::Ref<CraneControls> arm);
     void RequestMotorSound();
     void MoveJoint(RoboticArm& joint, const engine::Vec3& axis, float sign, bool limited);

@@ -14,7 +14,7 @@ namespace game {
 /// hook's trigger volume hangs the welded body ("Body", welding station only) or a "Pickable"
 /// part on `joint`, whatever `canControl` is.
 class CraneLifterScript : public engine::Component {
-  public:
+public:
     /// The box of world coordinates the lifter's position is kept in.
     struct LifterBoundry {
         /// Lowest x.
@@ -59,7 +59,7 @@ class CraneLifterScript : public engine::Component {
     /// Hooks the welded body (at the welding station) or a pickable part.
     void OnTriggerEnter(engine::Collider& other) override;
 
-  protected:
+protected:
     void OnUpdate() override;
 };
 

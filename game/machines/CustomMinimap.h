@@ -8,12 +8,12 @@ namespace game {
 
 /// The mission mode's map camera: jumps to a marker's pose in one step. Nothing per frame.
 class CustomMinimap : public engine::Component {
-  public:
+public:
     /// Stores `tar`; when it is set, copies its world position and rotation to this camera at
     /// once. An empty marker clears the stored one and leaves the camera where it is.
     void SetTarget(engine::Ref<engine::SceneObject> tar);
 
-  private:
+private:
     engine::Ref<engine::SceneObject> target_;
 };
 

@@ -10,7 +10,7 @@ namespace game {
 /// The map camera: keeps looking at `target` (world up as up) and glides to a new vantage
 /// point when the work moves on. Does nothing while `target` is empty.
 class LookAtScript : public engine::Component {
-  public:
+public:
     /// The point looked at; from the editor or ChangeTarget.
     engine::Ref<engine::SceneObject> target;
 
@@ -18,7 +18,7 @@ class LookAtScript : public engine::Component {
     /// game time).
     void ChangeTarget(engine::Ref<engine::SceneObject> t, const engine::Vec3& moveTo);
 
-  protected:
+protected:
     void OnLateUpdate() override;
 };
 

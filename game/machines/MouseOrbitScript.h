@@ -14,7 +14,7 @@ class GamePlayManager;
 /// levels point it at the machine in control, draggable (behind the machine, pitch 30) or
 /// fixed (yaw 0, pitch 70, steep from above). Its start step sets the time scale to 1.
 class MouseOrbitScript : public engine::Component {
-  public:
+public:
     /// The point circled; from the editor or SetTarget. Needed from the first frame on.
     engine::Ref<engine::SceneObject> target;
     /// Distance from the target; becomes `maxDistance` when a draggable target is set.
@@ -65,11 +65,11 @@ class MouseOrbitScript : public engine::Component {
     /// The drag ended; bindable in the editor.
     void OnEndDrag(const engine::DragEvent& eventData);
 
-  protected:
+protected:
     void OnStart() override;
     void OnLateUpdate() override;
 
-  private:
+private:
     static float ClampAngle(float angle, float min, float max);
 
     bool targetSet_ = false;  // SetTarget ran; its view outranks the start step's read-back

@@ -21,7 +21,7 @@ class GamePlayManager;
 /// arriving and the welding torch is selected, a touched weld point's timer runs down, with
 /// sparks and sound. Listens to the event bus only while enabled.
 class RobotTriggerScript : public engine::Component {
-  public:
+public:
     /// The gripper's joint; a grabbed part becomes its connected body.
     engine::Ref<engine::PhysicsJoint> joint;
     /// Nothing reads it.
@@ -66,13 +66,13 @@ class RobotTriggerScript : public engine::Component {
     /// Leaving a weld point hides the weld button; the sparks, the timer and `isWelding` stay.
     void OnTriggerExit(engine::Collider& other) override;
 
-  protected:
+protected:
     void OnCreate() override;
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     /// Listener of "StopWelding": stops welding and hides the sparks.
     void StopWelding();
 };

@@ -28,7 +28,7 @@ constexpr std::int32_t kFirstVehicleId = 6;
 constexpr std::uint8_t kHeader[] = {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 1, 0, 0, 0, 0, 0, 0, 0};
 
 class Output {
-  public:
+public:
     explicit Output(std::vector<std::uint8_t>& out) : out_(out) {}
     void U8(std::uint8_t value) { out_.push_back(value); }
     void I32(std::int32_t value) {
@@ -51,13 +51,13 @@ class Output {
         out_.insert(out_.end(), text.begin(), text.end());
     }
 
-  private:
+private:
     std::vector<std::uint8_t>& out_;
 };
 
 // Reads from the bytes; every read fails (returns false) rather than pass the end.
 class Input {
-  public:
+public:
     explicit Input(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     bool U8(std::uint8_t& value) {
@@ -107,7 +107,7 @@ class Input {
     }
     std::size_t Remaining() const { return bytes_.size() - pos_; }
 
-  private:
+private:
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;
 };

@@ -27,8 +27,11 @@ void DataManager::OnCreate() {
 void DataManager::CreateSave() {
     const SaveCreateResult r = CreateSaveFile(path, playerData);
     switch (r.status) {
-        case SaveCreateStatus::Created: engine::Log::Info("File created"); break;
-        case SaveCreateStatus::AlreadyExists: break;
+        case SaveCreateStatus::Created:
+            engine::Log::Info("File created");
+            break;
+        case SaveCreateStatus::AlreadyExists:
+            break;
         case SaveCreateStatus::Failed:
             engine::Log::Error("save file not created: " + r.error);
             break;
@@ -43,9 +46,13 @@ void DataManager::Save(const PlayerData& data) {
 std::optional<PlayerData> DataManager::Load() {
     SaveReadResult r = ReadSaveFile(path);
     switch (r.status) {
-        case SaveReadStatus::Loaded: return std::move(r.data);
-        case SaveReadStatus::Missing: engine::Log::Info("No file is Saved"); return std::nullopt;
-        case SaveReadStatus::Unreadable: break;
+        case SaveReadStatus::Loaded:
+            return std::move(r.data);
+        case SaveReadStatus::Missing:
+            engine::Log::Info("No file is Saved");
+            return std::nullopt;
+        case SaveReadStatus::Unreadable:
+            break;
     }
     // Nothing on disk may be lost, and the screens must go on: keep the bad file beside and
     // hand out the initial record, which the next save writes over the bad one.

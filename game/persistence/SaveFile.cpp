@@ -13,9 +13,12 @@ using engine::QuotedPath;
 
 SaveCreateResult FromWrite(engine::FileWriteResult written) {
     switch (written.status) {
-        case engine::FileWriteStatus::Written: return {SaveCreateStatus::Created, {}};
-        case engine::FileWriteStatus::AlreadyExists: return {SaveCreateStatus::AlreadyExists, {}};
-        case engine::FileWriteStatus::Failed: break;
+        case engine::FileWriteStatus::Written:
+            return {SaveCreateStatus::Created, {}};
+        case engine::FileWriteStatus::AlreadyExists:
+            return {SaveCreateStatus::AlreadyExists, {}};
+        case engine::FileWriteStatus::Failed:
+            break;
     }
     return {SaveCreateStatus::Failed, std::move(written.error)};
 }

@@ -27,7 +27,7 @@ using save_format::SchemaFor;
 using save_format::ValueIds;
 
 class Decoder {
-  public:
+public:
     Decoder(const nrbf::Graph& graph, std::string_view libraryName)
         : graph_(graph), library_(nrbf::LibrarySimpleName(libraryName)) {}
 
@@ -48,7 +48,7 @@ class Decoder {
         return data;
     }
 
-  private:
+private:
     [[noreturn]] static void Fail(const std::string& problem, const nrbf::Object& at) {
         throw SaveFormatError(problem + " in " + nrbf::RecordTypeName(at.recordType) +
                                   " record at offset " + std::to_string(at.offset),

@@ -17,14 +17,14 @@ namespace game {
 /// Thrown by DecodePlayerData for bytes that are not a PlayerData graph. what() reads
 /// "<problem> in <record> record at offset N" whenever the problem lies in one record.
 class SaveFormatError : public std::runtime_error {
-  public:
+public:
     SaveFormatError(const std::string& message, std::optional<std::size_t> offset)
         : std::runtime_error(message), offset_(offset) {}
 
     /// Offset of the record at fault, when there is one.
     std::optional<std::size_t> Offset() const { return offset_; }
 
-  private:
+private:
     std::optional<std::size_t> offset_;
 };
 

@@ -53,7 +53,7 @@ const Schema& SchemaFor(std::string_view libraryName, std::unique_ptr<Schema>& o
 /// table sized once for the most values a record can have. Keys are borrowed, not copied.
 template <class Key>
 class ValueIds {
-  public:
+public:
     explicit ValueIds(std::size_t most) {
         std::size_t size = 8;
         while (size < 2 * most) size *= 2;
@@ -73,7 +73,7 @@ class ValueIds {
         }
     }
 
-  private:
+private:
     struct Slot {
         const Key* key = nullptr;
         std::int32_t id = 0;

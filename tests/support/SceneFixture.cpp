@@ -22,7 +22,9 @@ SceneFixture::~SceneFixture() {
     std::filesystem::remove_all(dataDir, ec);
 }
 
-void SceneFixture::TearDown() { runtime_.reset(); }
+void SceneFixture::TearDown() {
+    runtime_.reset();
+}
 
 void SceneFixture::Frames(int n, float dt) {
     for (int i = 0; i < n; ++i) runtime_->Frame(dt);

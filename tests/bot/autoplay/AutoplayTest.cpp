@@ -21,7 +21,8 @@ protected:
             player.BeforeFrame(Rt());
             Rt().Frame(1.0f / 60.0f);
             bool waiting = false;
-            for (auto* w : Rt().FindComponents<game::WeldingParts>()) waiting |= w->IsActiveAndEnabled();
+            for (auto* w : Rt().FindComponents<game::WeldingParts>())
+                waiting |= w->IsActiveAndEnabled();
             if (!waiting) return frame;
         }
         return -1;

@@ -4,8 +4,8 @@
 #include "content/GamePlayScene.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/Controls.h"
-#include "game/core/EventManager.h"
 #include "game/assembly/GamePlayManager.h"
+#include "game/core/EventManager.h"
 #include "game/flow/MainMenu.h"
 #include "tests/support/SceneFixture.h"
 

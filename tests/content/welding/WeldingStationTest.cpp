@@ -33,21 +33,21 @@ const std::string kScript =
 
 // Notes the frame of every "NextWelding".
 class WeldWatch : public engine::Component {
-  public:
+public:
     std::vector<std::uint64_t> frames;
     void Seen() { frames.push_back(GetRuntime().FrameCount()); }
 
-  protected:
+protected:
     void OnCreate() override { listener_ = {this, &WeldWatch::Seen}; }
     void OnEnable() override { game::EventManager::StartListening("NextWelding", listener_); }
     void OnDisable() override { game::EventManager::StopListening("NextWelding", listener_); }
 
-  private:
+private:
     game::EventManager::EventListener listener_;
 };
 
 class WeldingStation : public testing_support::SceneFixture {
-  protected:
+protected:
     void Load() {
         content::RegisterBuildOrder(Rt());
         ASSERT_TRUE(Rt().LoadSceneNow(welding::kScene));

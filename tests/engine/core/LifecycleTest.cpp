@@ -86,8 +86,8 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
     journal.clear();
     Frames(1, 0.01f);
     // The victim's hooks still ran in this frame; teardown came last, parents first.
-    EXPECT_EQ(journal, (Journal{"v:start", "vc:start", "v:update", "vc:update", "v:late",
-                                "vc:late", "v:disable", "vc:disable", "v:destroy", "vc:destroy"}));
+    EXPECT_EQ(journal, (Journal{"v:start", "vc:start", "v:update", "vc:update", "v:late", "vc:late",
+                                "v:disable", "vc:disable", "v:destroy", "vc:destroy"}));
     EXPECT_FALSE(ref);
     EXPECT_FALSE(killer->seenAfterDestroy);
     EXPECT_EQ(Rt().Find("victim"), nullptr);
@@ -156,7 +156,8 @@ TEST_F(Lifecycle, WorldAndLocalTransformsAndEulerConvention) {
             EXPECT_GE(back[i], 0.0f);
             EXPECT_LT(back[i], 360.0f);
         }
-        const float d = glm::abs(glm::dot(engine::QuatFromEuler(back), engine::QuatFromEuler(c.euler)));
+        const float d =
+            glm::abs(glm::dot(engine::QuatFromEuler(back), engine::QuatFromEuler(c.euler)));
         EXPECT_NEAR(d, 1.0f, 1e-4f) << c.euler.x << " " << c.euler.y << " " << c.euler.z;
     }
     // z first, then x, then y: a pure (0, 0, -10) reads back as 350.

@@ -38,9 +38,9 @@ TEST_F(Services, ButtonsAreHeldEveryFrameAndPressedAndReleasedOnce) {
     in.SetButton("Fire1", false);
     sample();
     sample();
-    const std::vector<std::array<bool, 3>> expected = {
-        {true, true, false},  {true, false, false}, {false, false, true},
-        {false, false, false}, {true, true, false},  {false, false, true}};
+    const std::vector<std::array<bool, 3>> expected = {{true, true, false},  {true, false, false},
+                                                       {false, false, true}, {false, false, false},
+                                                       {true, true, false},  {false, false, true}};
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].held, expected[i][0]) << "frame " << i;
@@ -160,12 +160,11 @@ TEST_F(Services, OnlyWebAndStoreAddressesAreOpened) {
         const char* address;
         bool opened;
     };
-    for (const Case& c : {Case{"https://example.org/privacy", true},
-                          Case{"http://example.org", true},
-                          Case{"store://details?id=io.carfactory.game", true},
-                          Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                          Case{"https://a.org/x; rm -rf ~", false}, Case{"--help", false},
-                          Case{"https://", false}}) {
+    for (const Case& c :
+         {Case{"https://example.org/privacy", true}, Case{"http://example.org", true},
+          Case{"store://details?id=io.carfactory.game", true}, Case{"file:///etc/passwd", false},
+          Case{"javascript:alert(1)", false}, Case{"https://a.org/x; rm -rf ~", false},
+          Case{"--help", false}, Case{"https://", false}}) {
         EXPECT_EQ(p.OpenAddress(c.address), c.opened) << c.address;
     }
     EXPECT_EQ(p.OpenedAddresses().size(), 3u);

@@ -12,7 +12,7 @@ namespace engine::nrbf::test {
 // Builds streams byte by byte, so tests can write record orders and damage that no writer
 // produces.
 class StreamBytes {
-  public:
+public:
     StreamBytes& U8(std::uint8_t value) {
         bytes_.push_back(value);
         return *this;
@@ -69,7 +69,7 @@ class StreamBytes {
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     std::size_t Size() const { return bytes_.size(); }
 
-  private:
+private:
     std::vector<std::uint8_t> bytes_;
 };
 

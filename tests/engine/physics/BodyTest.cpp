@@ -12,7 +12,7 @@ using physics_test::Body;
 using physics_test::PhysicsScene;
 
 class BodyTest : public PhysicsScene {
-  protected:
+protected:
     SceneObject& Floor() { return Box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20)); }
 };
 
@@ -132,7 +132,7 @@ TEST_F(BodyTest, NonConvexMeshIsLeftOutOfAMovingBodyAndConvexOneCollides) {
 }
 
 class JointTest : public BodyTest {
-  protected:
+protected:
     // A kinematic hook at (0, 5, 0) holding a part whose centre hangs 2 units to its side.
     void SetUp() override {
         hook = &Box("Hook", Vec3(0, 5, 0), Vec3(0.2f), true, Body::Kinematic);

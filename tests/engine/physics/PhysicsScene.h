@@ -13,14 +13,14 @@ using engine::Vec3;
 
 /// Writes "<object>:<enter|stay|exit>:<other collider's object>" to a shared journal.
 class ContactLog : public engine::Component {
-  public:
+public:
     std::vector<std::string>* journal = nullptr;
 
     void OnTriggerEnter(engine::Collider& other) override { Note("enter", other); }
     void OnTriggerStay(engine::Collider& other) override { Note("stay", other); }
     void OnTriggerExit(engine::Collider& other) override { Note("exit", other); }
 
-  private:
+private:
     void Note(const char* what, engine::Collider& other) {
         if (journal != nullptr)
             journal->push_back(Owner().Name() + ":" + what + ":" + other.Owner().Name());
@@ -32,7 +32,7 @@ enum class Body { None, Kinematic, Dynamic };
 /// A fixture that builds boxes and spheres with a contact log on each and steps frames of one
 /// fixed step each (0.02 s).
 class PhysicsScene : public testing_support::SceneFixture {
-  protected:
+protected:
     engine::SceneObject& Box(const std::string& name, const Vec3& position, const Vec3& size,
                              bool trigger = false, Body body = Body::None,
                              engine::SceneObject* parent = nullptr) {

@@ -18,7 +18,7 @@ using physics_test::PhysicsScene;
 // A row of targets along +x: a solid box at x = 5 on the default layer, a trigger at x = 10,
 // a box on layer 8 at x = 15 and one on the ignore-ray-cast layer at x = 20.
 class RaycastTest : public PhysicsScene {
-  protected:
+protected:
     void SetUp() override {
         Box("Near", Vec3(5, 0, 0), Vec3(1));
         Box("Trigger", Vec3(10, 0, 0), Vec3(1), true);

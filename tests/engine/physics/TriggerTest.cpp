@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColliderRemoval,
 
 // Destroys or hides whatever enters its trigger, as a part slot hides a fitted part.
 class Remover : public engine::Component {
-  public:
+public:
     bool destroy = true;
     void OnTriggerEnter(engine::Collider& other) override {
         if (destroy) {
@@ -201,7 +201,7 @@ TEST_F(TriggerTest, HandlerHidingTheOtherSideStopsItsStaysAndEndsTheContactNextS
 
 // Switches its object's collider off when a contact ends.
 class OffOnExit : public engine::Component {
-  public:
+public:
     void OnTriggerExit(engine::Collider&) override {
         Owner().GetComponent<engine::BoxCollider>()->SetEnabled(false);
     }

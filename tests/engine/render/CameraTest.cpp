@@ -16,7 +16,7 @@ void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
 }
 
 class CameraTest : public testing_support::SceneFixture {
-  protected:
+protected:
     void SetUp() override {
         Build([&](engine::Runtime& rt) {
             auto& o = rt.CreateObject("Camera");

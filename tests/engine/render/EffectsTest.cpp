@@ -12,7 +12,7 @@ using engine::Vec3;
 using engine::Vec4;
 
 class ParticleEmitterTest : public testing_support::SceneFixture {
-  protected:
+protected:
     ParticleEmitter& MakeEmitter(bool playOnEnable) {
         ParticleEmitter* e = nullptr;
         Build([&](engine::Runtime& rt) {
@@ -67,7 +67,7 @@ TEST_F(ParticleEmitterTest, NothingMovesWhileGameTimeIsStopped) {
 }
 
 class AnimationControllerTest : public testing_support::SceneFixture {
-  protected:
+protected:
     void SetUp() override {
         Build([&](engine::Runtime& rt) {
             auto& lifter = rt.CreateObject("Lifter");

@@ -19,7 +19,7 @@ AssetRef<Material> MakeMaterial(const char* name, const Vec4& color) {
 }
 
 class MaterialTest : public testing_support::SceneFixture {
-  protected:
+protected:
     void SetUp() override {
         Build([&](engine::Runtime& rt) {
             first = &rt.CreateObject("First").AddComponent<MeshRenderer>();

@@ -55,8 +55,8 @@ TEST_F(Runner, TheSameScriptGivesTheSameDumpByteForByte) {
     for (int i = 0; i < 2; ++i) {
         const std::string data = Arg("data" + std::to_string(i));
         const GameRun r = RunGame("--headless --scene GamePlay --level 0 --frames 90 --input " +
-                              Arg("input.txt") + " --data-dir " + data + " --dump " +
-                              Arg("dump" + std::to_string(i) + ".json"));
+                                  Arg("input.txt") + " --data-dir " + data + " --dump " +
+                                  Arg("dump" + std::to_string(i) + ".json"));
         ASSERT_EQ(r.exitCode, 0) << r.out;
         dumps[i] = Slurp(dir / ("dump" + std::to_string(i) + ".json"));
     }
@@ -81,7 +81,7 @@ TEST_F(Runner, TheSameScriptGivesTheSameDumpByteForByte) {
 TEST_F(Runner, AMalformedScriptIsRefusedBeforeAnythingRuns) {
     std::ofstream(dir / "bad.txt") << "1 press Fire1\n2 wobble\n";
     const GameRun r = RunGame("--headless --frames 10 --input " + Arg("bad.txt") + " --data-dir " +
-                          Arg("data") + " --dump " + Arg("dump.json"));
+                              Arg("data") + " --dump " + Arg("dump.json"));
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.out.find("line 2: unknown command \"wobble\""), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(dir / "dump.json"));
@@ -89,8 +89,8 @@ TEST_F(Runner, AMalformedScriptIsRefusedBeforeAnythingRuns) {
 }
 
 TEST_F(Runner, ThePlayRunShowsTheLevelStartedAndTheObjective) {
-    const GameRun r = RunGame("--headless --scene GamePlay --level 5 --frames 200 --data-dir " +
-                          Arg("data"));
+    const GameRun r =
+        RunGame("--headless --scene GamePlay --level 5 --frames 200 --data-dir " + Arg("data"));
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("level started: engine test bench"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Canvas/ObjectiveText: \"Test the engine: fuel, air and exhaust\""),

@@ -93,10 +93,10 @@ Slot MakeSlot(engine::Runtime& rt, SceneObject& car, const std::string& name,
 
 // Puts its car into the level's state on start, as the car-parts controller does.
 class CarStarter : public engine::Component {
-  public:
+public:
     game::CarOriginalParts parts;
 
-  protected:
+protected:
     void OnStart() override { parts.ActiveDeactiveParts(); }
 };
 
@@ -163,7 +163,7 @@ TEST_F(CarMaterials, AnEmptyArrayForAOneSlotRendererIsAContentError) {
 // The car put into a level's state
 
 class CarState : public testing_support::SceneFixture {
-  protected:
+protected:
     // Level `levelIndex` carries `state`; the other levels carry an empty record, so a car that
     // read the wrong level would show nothing.
     void BuildCar(int levelIndex, const CarStateScriptAble& state, bool withEngine,
@@ -345,7 +345,7 @@ TEST_F(CarState, AFittedSlotTakesNoPartAnyMore) {
 // A pickable part reaching its slot
 
 class Fitting : public testing_support::SceneFixture {
-  protected:
+protected:
     void BuildFitting(int levelIndex, const std::string& doorName) {
         Build([&](engine::Runtime& rt) {
             car_test::Station(rt, levelIndex, {"DoorFitted", "LevelNextpart"}, &log);

@@ -14,7 +14,7 @@ namespace car_test {
 /// Records, in order, every raise of the event names it is given before it is created, while
 /// enabled.
 class EventLog : public engine::Component {
-  public:
+public:
     std::vector<std::string> names;
     std::vector<std::string> seen;
 
@@ -25,7 +25,7 @@ class EventLog : public engine::Component {
         return n;
     }
 
-  protected:
+protected:
     // The names are taken once, on create, as every subscriber of the game builds its listeners.
     void OnCreate() override {
         for (const std::string& n : names) {
@@ -43,7 +43,7 @@ class EventLog : public engine::Component {
         }
     }
 
-  private:
+private:
     std::vector<std::pair<std::string, engine::Listener<>>> listeners_;
 };
 

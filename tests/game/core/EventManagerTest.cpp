@@ -113,12 +113,10 @@ TEST_F(Bus, MissingBusLogsForSubscribeAndRaiseButNotForUnsubscribe) {
 }
 
 TEST_F(Bus, SubscribersDisabledAfterTheBusIsGoneStaySilentAndTheNextSceneStartsEmpty) {
-    Rt().RegisterScene("One", [](engine::Runtime& rt) {
-        rt.CreateObject("Bus").AddComponent<EventManager>();
-    });
-    Rt().RegisterScene("Two", [](engine::Runtime& rt) {
-        rt.CreateObject("Bus").AddComponent<EventManager>();
-    });
+    Rt().RegisterScene(
+        "One", [](engine::Runtime& rt) { rt.CreateObject("Bus").AddComponent<EventManager>(); });
+    Rt().RegisterScene(
+        "Two", [](engine::Runtime& rt) { rt.CreateObject("Bus").AddComponent<EventManager>(); });
     Rt().LoadSceneNow("One");
     Subscriber& s = AddSubscriber("s");
     EventManager::TriggerEvent("Ping");

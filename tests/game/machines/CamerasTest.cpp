@@ -20,7 +20,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // An orbit camera over a machine at (5, 0, 3), with a drag surface at "UI/Drag".
 class MouseOrbitScriptTest : public testing_support::SceneFixture {
-  protected:
+protected:
     MouseOrbitScriptTest() {
         Build([&](engine::Runtime& rt) {
             machine = &rt.CreateObject("Machine");
@@ -180,7 +180,7 @@ TEST_F(MouseOrbitScriptTest, WithTheGameManagerFlagTheEditorTargetIsOrbitedDragg
 }
 
 class LookAtScriptTest : public testing_support::SceneFixture {
-  protected:
+protected:
     LookAtScriptTest() {
         Build([&](engine::Runtime& rt) {
             first = &rt.CreateObject("WeldPoint1");
@@ -238,7 +238,7 @@ TEST_F(LookAtScriptTest, TheGlideRunsOnGameTime) {
 }
 
 class CustomMinimapTest : public testing_support::SceneFixture {
-  protected:
+protected:
     CustomMinimapTest() {
         Build([&](engine::Runtime& rt) {
             engine::SceneObject& station = rt.CreateObject("Station");

@@ -31,7 +31,7 @@ class RoutineHost : public engine::Component {};
 // An arm of four nested joints on "Arm", its motor on the same object, one stick axis per
 // joint. The first joint starts tilted so that its rotation on create is not the identity.
 class CraneControlsTest : public testing_support::SceneFixture {
-  protected:
+protected:
     CraneControlsTest() {
         Build([&](engine::Runtime& rt) {
             root = &rt.CreateObject("Arm");

@@ -40,7 +40,7 @@ struct Slot {
 // parts on their stands and a slot for each. Part A's slot lies under part B's stand, so that A
 // drops into it when the machine takes B instead.
 class Grabbing : public testing_support::SceneFixture, public testing::WithParamInterface<Machine> {
-  protected:
+protected:
     Grabbing() {
         Build([&](engine::Runtime& rt) {
             car_test::Station(rt, 0, {}, &log);

@@ -25,7 +25,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // The chain lifter over a floor: its hook (on the ignore-ray-cast layer) and its ray origin
 // hang below it, the ray looking straight down.
 class Lifter : public testing_support::SceneFixture {
-  protected:
+protected:
     Lifter() { BuildLifter(0); }
 
     void BuildLifter(int levelIndex) {
@@ -183,7 +183,7 @@ TEST_F(Lifter, TheIndicatorMarksTheRayHitOnlyUnderControl) {
 // The hook
 
 class LifterHook : public Lifter {
-  protected:
+protected:
     struct Chassis {
         SceneObject* object = nullptr;
         engine::RigidBody* body = nullptr;

@@ -30,7 +30,7 @@ const Vec3 kWeldAt{0.0f, 1.0f, 0.0f};
 // A welding station cut down to a tool head, one weld point on a chassis, the map camera and
 // the weld button.
 class ToolHead : public testing_support::SceneFixture {
-  protected:
+protected:
     explicit ToolHead(float timerStart = 1.0f) {
         Build([&](engine::Runtime& rt) {
             manager = &car_test::Station(rt, 0, {"StopWelding", "NextWelding"}, &log);
@@ -226,7 +226,7 @@ TEST_F(ToolHead, AnInactiveHeadIgnoresTheWeldButton) {
 }
 
 class ToolHeadTimer : public ToolHead, public testing::WithParamInterface<std::pair<float, int>> {
-  protected:
+protected:
     ToolHeadTimer() : ToolHead(GetParam().first) {}
 };
 

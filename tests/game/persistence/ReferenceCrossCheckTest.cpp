@@ -165,7 +165,7 @@ std::string OtherVersionName() {
 }
 
 class ReferenceCrossCheck : public ::testing::Test {
-  protected:
+protected:
     static const test::ReferenceProgram* Program(const std::string& libraryName,
                                                  std::string& whyNot) {
         static std::map<std::string, std::pair<std::optional<test::ReferenceProgram>, std::string>>

@@ -44,7 +44,7 @@ PlayerData Progress(std::int32_t levels, int vehicleCount) {
 }
 
 class SaveFile : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "carfactory-save-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

@@ -71,7 +71,7 @@ game::PlayerData Record() {
 }
 
 class CarfactorySave : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "carfactory-save-tool-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

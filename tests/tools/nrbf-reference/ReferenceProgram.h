@@ -21,7 +21,7 @@
 namespace test {
 
 class ReferenceProgram {
-  public:
+public:
     /// Builds (or finds the build of) the program for `libraryName`. None, with the reason in
     /// `whyNot`, when the C# compiler or runtime is missing or the build fails.
     static std::optional<ReferenceProgram> Build(const std::string& source,
@@ -96,7 +96,7 @@ class ReferenceProgram {
         return RunProcess(argv);
     }
 
-  private:
+private:
     ReferenceProgram(std::filesystem::path mono, std::filesystem::path exe)
         : mono_(std::move(mono)), exe_(std::move(exe)) {}
 
