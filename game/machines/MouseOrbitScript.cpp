@@ -21,6 +21,7 @@ void MouseOrbitScript::OnStart() {
         y = euler.x;
     }
     HandleDragEvent();
+    cam = Owner().GetComponent<engine::Camera>();
     if (gameManager) {
         gpManager = GamePlayManager::Instance();
         SetTarget(true, target, 2.0f);

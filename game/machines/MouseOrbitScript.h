@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Controls.h"
@@ -47,6 +48,8 @@ public:
     float y = 0.0f;
     /// Whether drags turn the camera; set by SetTarget.
     bool canRotate = false;
+    /// The camera component of this object, looked up on start; nothing reads it.
+    engine::Ref<engine::Camera> cam;
     /// Never set; nothing reads it.
     engine::DragEvent mouseEvent;
     /// True: on start, take the gameplay manager and orbit the editor's `target` draggably.

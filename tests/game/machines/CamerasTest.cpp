@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/VirtualInput.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Controls.h"
 #include "game/machines/CustomMinimap.h"
@@ -18,7 +19,8 @@ using machines_test::SameRotation;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// An orbit camera over a machine at (5, 0, 3), with a drag surface at "UI/Drag".
+// An orbit camera over a machine at (5, 0, 3), with a drag surface at "UI/Drag"; its object
+// also carries the camera that draws the view.
 class MouseOrbitScriptTest : public testing_support::SceneFixture {
 protected:
     MouseOrbitScriptTest() {
@@ -28,6 +30,7 @@ protected:
             engine::SceneObject& ui = rt.CreateObject("UI");
             surface = &rt.CreateObject("Drag", &ui).AddComponent<engine::DragSurface>();
             camera = &rt.CreateObject("Camera");
+            lens = &camera->AddComponent<engine::Camera>();
             orbit = &camera->AddComponent<game::MouseOrbitScript>();
             orbit->target = machine;
             orbit->eventTrigger = surface;
@@ -53,6 +56,7 @@ protected:
 
     engine::SceneObject* machine = nullptr;
     engine::SceneObject* camera = nullptr;
+    engine::Camera* lens = nullptr;
     engine::DragSurface* surface = nullptr;
     game::MouseOrbitScript* orbit = nullptr;
 };
@@ -67,6 +71,7 @@ TEST_F(MouseOrbitScriptTest, StartTakesTheCamerasOwnAnglesAndUnpausesTheGame) {
     EXPECT_TRUE(SamePoint(camera->Position(), OrbitPoint(10.0f, 45.0f, 10.0f)));
     EXPECT_EQ(surface->onDrag.Count(), 1u);
     EXPECT_EQ(surface->onEndDrag.Count(), 1u);
+    EXPECT_EQ(orbit->cam.Get(), lens);
 }
 
 TEST_F(MouseOrbitScriptTest, ADraggableTargetIsSeenFromBehindItsHeading) {
