@@ -13,6 +13,12 @@ namespace engine {
 
 class Component;
 
+// A listener keeps every bound method as one stored member-pointer type and casts it back to
+// its own type before the call; that round trip is what the language guarantees, so the
+// warning about casting between member-pointer types is off for this header.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wcast-function-type"
+
 /// A constant argument that an on-screen control passes to the method it is bound to (the
 /// editor's "call this method with this value").
 using BoundValue =
@@ -156,3 +162,5 @@ private:
 };
 
 }  // namespace engine
+
+#pragma GCC diagnostic pop

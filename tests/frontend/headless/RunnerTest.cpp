@@ -71,8 +71,12 @@ TEST_F(Runner, TheSameScriptGivesTheSameDumpByteForByte) {
             sawObjective = o["ui"]["text"].get<std::string>().rfind("Weld the chassis", 0) == 0;
         }
         if (o["path"] == "Canvas/RoboticArmControls") armPanelHidden = o["ui"]["alpha"] == 0.0;
-        if (o["path"] == "Levels/Welding") EXPECT_TRUE(o["activeSelf"]);
-        if (o["path"] == "Levels/Paint") EXPECT_FALSE(o["activeSelf"]);
+        if (o["path"] == "Levels/Welding") {
+            EXPECT_TRUE(o["activeSelf"]);
+        }
+        if (o["path"] == "Levels/Paint") {
+            EXPECT_FALSE(o["activeSelf"]);
+        }
     }
     EXPECT_TRUE(sawObjective);
     EXPECT_TRUE(armPanelHidden);
