@@ -6,6 +6,7 @@
 #include "engine/ui/Controls.h"
 #include "game/assembly/GamePlayManager.h"
 #include "game/core/EventManager.h"
+#include "game/persistence/DataManager.h"
 
 namespace content {
 namespace {
@@ -30,6 +31,9 @@ constexpr Station kStations[] = {
 }  // namespace
 
 void BuildGamePlay(engine::Runtime& rt) {
+    // The save file's keeper lives in the first scene of the build order and stays for the
+    // rest of the run; a new player starts with the first level open.
+    rt.CreateObject("DataManager").AddComponent<game::DataManager>().playerData.unlockedLevels = 1;
     rt.CreateObject("EventManager").AddComponent<game::EventManager>();
 
     engine::SceneObject& audio = rt.CreateObject("CueAudio");

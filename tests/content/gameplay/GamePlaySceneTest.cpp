@@ -6,6 +6,7 @@
 #include "engine/ui/Controls.h"
 #include "game/assembly/GamePlayManager.h"
 #include "game/core/EventManager.h"
+#include "game/persistence/DataManager.h"
 #include "game/flow/MainMenu.h"
 #include "tests/support/SceneFixture.h"
 
@@ -39,6 +40,18 @@ TEST_F(GamePlayContent, HoldsWhatTheGameplayManagerIndexes) {
     EXPECT_TRUE(m->uiItems.weldingButton);
     EXPECT_TRUE(m->uiItems.canvasMap);
     EXPECT_EQ(Rt().FindComponents<game::EventManager>().size(), 1u);
+}
+
+TEST_F(GamePlayContent, TheFirstSceneKeepsTheSaveFileWithTheFirstLevelOpen) {
+    game::DataManager* data = game::DataManager::Instance();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(Infos("File created"), 1);
+    EXPECT_EQ(data->Load()->unlockedLevels, 1);
+    // Playing the scene again keeps one keeper and leaves the file alone.
+    Rt().LoadScene("GamePlay");
+    Frames(2);
+    EXPECT_EQ(Rt().FindComponents<game::DataManager>().size(), 1u);
+    EXPECT_EQ(Infos("File created"), 1);
 }
 
 TEST_F(GamePlayContent, EveryLevelStartsAndShowsItsObjective) {
