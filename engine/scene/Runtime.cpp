@@ -361,22 +361,16 @@ RoutineHandle Runtime::StartRoutine(Component& owner, Routine routine) {
     const std::uint64_t id = nextRoutineId_++;
     routines_.push_back(RoutineEntry{id, &owner, h, true, false});
     ++owner.routineCount_;
-    const std::size_t index = routines_.size() - 1;
     h.resume();
-    // The vector may have grown while the routine ran.
-    std::size_t at = index;
-    if (at >= routines_.size() || routines_[at].id != id) {
-        at = static_cast<std::size_t>(
-            std::find_if(routines_.begin(), routines_.end(),
-                         [id](const RoutineEntry& e) { return e.id == id; }) -
-            routines_.begin());
-    }
+    // The routine may have started or stopped others meanwhile, moving its entry.
+    const std::size_t at = static_cast<std::size_t>(
+        std::find_if(routines_.begin(), routines_.end(),
+                     [id](const RoutineEntry& e) { return e.id == id; }) -
+        routines_.begin());
     routines_[at].running = false;
     if (h.done() || routines_[at].cancelled) {
         FinishRoutine(at);
-        if (!resumingRoutines_) {
-            std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
-        }
+        if (!resumingRoutines_) DropFinishedRoutines();
         return {};
     }
     return RoutineHandle{id};
@@ -400,31 +394,26 @@ void Runtime::FinishRoutine(std::size_t index) {
 }
 
 void Runtime::StopRoutine(Component& owner, RoutineHandle handle) {
+    if (handle) StopRoutines(owner, handle.id);
+}
+
+void Runtime::StopRoutinesOf(Component& owner) { StopRoutines(owner, 0); }
+
+void Runtime::StopRoutines(Component& owner, std::uint64_t id) {
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         RoutineEntry& e = routines_[i];
-        if (e.id != handle.id || e.owner != &owner || !e.handle) continue;
+        if (e.owner != &owner || !e.handle || (id != 0 && e.id != id)) continue;
         if (e.running) {
             e.cancelled = true;  // freed once it next suspends
         } else {
             FinishRoutine(i);
         }
     }
-    if (!resumingRoutines_)
-        std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+    if (!resumingRoutines_) DropFinishedRoutines();
 }
 
-void Runtime::StopRoutinesOf(Component& owner) {
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        RoutineEntry& e = routines_[i];
-        if (e.owner != &owner || !e.handle) continue;
-        if (e.running) {
-            e.cancelled = true;
-        } else {
-            FinishRoutine(i);
-        }
-    }
-    if (!resumingRoutines_)
-        std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+void Runtime::DropFinishedRoutines() {
+    std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
 }
 
 std::size_t Runtime::RoutineCount() const {
@@ -451,7 +440,7 @@ void Runtime::ResumeRoutines() {
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         if (routines_[i].handle && routines_[i].cancelled) FinishRoutine(i);
     }
-    std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+    DropFinishedRoutines();
     resumingRoutines_ = false;
 }
 

@@ -195,6 +195,9 @@ private:
     void ResumeRoutines();
     void RunDelayedCalls();
     void FinishRoutine(std::size_t index);
+    /// Stops `owner`'s routine `id`, or all of them for 0.
+    void StopRoutines(Component& owner, std::uint64_t id);
+    void DropFinishedRoutines();
     void EndOfFrame();
     void FlushDestroyed();
     void DeleteTree(SceneObject& object);
