@@ -363,10 +363,10 @@ RoutineHandle Runtime::StartRoutine(Component& owner, Routine routine) {
     ++owner.routineCount_;
     h.resume();
     // The routine may have started or stopped others meanwhile, moving its entry.
-    const std::size_t at = static_cast<std::size_t>(
-        std::find_if(routines_.begin(), routines_.end(),
-                     [id](const RoutineEntry& e) { return e.id == id; }) -
-        routines_.begin());
+    const std::size_t at =
+        static_cast<std::size_t>(std::find_if(routines_.begin(), routines_.end(),
+                                              [id](const RoutineEntry& e) { return e.id == id; }) -
+                                 routines_.begin());
     routines_[at].running = false;
     if (h.done() || routines_[at].cancelled) {
         FinishRoutine(at);
@@ -397,7 +397,9 @@ void Runtime::StopRoutine(Component& owner, RoutineHandle handle) {
     if (handle) StopRoutines(owner, handle.id);
 }
 
-void Runtime::StopRoutinesOf(Component& owner) { StopRoutines(owner, 0); }
+void Runtime::StopRoutinesOf(Component& owner) {
+    StopRoutines(owner, 0);
+}
 
 void Runtime::StopRoutines(Component& owner, std::uint64_t id) {
     for (std::size_t i = 0; i < routines_.size(); ++i) {
