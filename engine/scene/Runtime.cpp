@@ -332,8 +332,10 @@ void Runtime::SetApplicationPaused(bool paused) {
 void Runtime::EndOfFrame() {
     FlushDestroyed();
     if (pendingLoad_.buildIndex >= 0) {
-        if (pendingLoad_.async && pendingLoad_.async->progress < 0.9f) {
-            pendingLoad_.async->progress = std::min(0.9f, pendingLoad_.async->progress + 0.3f);
+        // An asynchronous load climbs to 1 over a few frames and switches at the end of the
+        // frame after it got there, so a loading screen gets one frame to show it full.
+        if (pendingLoad_.async && pendingLoad_.async->progress < 1.0f) {
+            pendingLoad_.async->progress = std::min(1.0f, pendingLoad_.async->progress + 0.25f);
         } else {
             PendingLoad load = std::move(pendingLoad_);
             pendingLoad_ = PendingLoad{};

@@ -29,8 +29,8 @@ public:
     virtual void ObjectDeleting(SceneObject& object) {}
 };
 
-/// Progress of an asynchronous scene load; the scene switches at the end of the frame in
-/// which progress reaches 0.9, after at least a few frames.
+/// Progress of an asynchronous scene load: it climbs from 0 to 1 over a few frames, and the
+/// scene switches (isDone) at the end of the first frame that began with progress at 1.
 struct AsyncLoad {
     float progress = 0.0f;
     bool isDone = false;
