@@ -1,24 +1,85 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bot/AreaPlayer.h"
+#include "engine/core/Object.h"
 #include "engine/scene/Runtime.h"
 
 namespace bot {
 
+class WeldingPlayer;
+
 /// Plays the game as a player would: it looks at the scene and answers through the on-screen
-/// controls and the virtual input, never by calling game code. Today it can weld: it steers
-/// the robot arm that has control onto the weld point that waits, and holds the weld button
-/// while the button is shown. Elsewhere it leaves the controls alone.
+/// controls and the virtual input, never by calling game code. Each area of the game is played
+/// by an AreaPlayer of its own; this class only dispatches.
+///
+/// Adding an area (a station, a dialog, a menu):
+/// 1. Write `bot/<Area>Player.h` and `.cpp` with a class derived from AreaPlayer.
+/// 2. In its Bind, find what it plays once (FindComponents, FindPath, ...) and keep weak
+///    references (engine::Ref) and precomputed object paths; return false when the scene has
+///    nothing for it.
+/// 3. In its Play, read only the cached references and their fields, set axes and buttons on
+///    the input, and press, click or move controls by their cached paths through
+///    engine::UiEvents. No hierarchy scans, no dynamic_cast over components, no allocation.
+///    Return false once a cached reference has gone absent or what it names has moved on
+///    (control handed to another machine), and it is bound again before the next frame.
+/// 4. Add one line to the constructor in `bot/Autoplay.cpp`, `Add<YourPlayer>();`, and add
+///    the .cpp to `bot/CMakeLists.txt`. Players run in the order they are added.
+/// 5. Give it a test in `tests/bot/` that finishes the area through the bot alone, and keep
+///    `bench/bot` at zero allocations per frame.
 class Autoplay {
 public:
-    /// Decides this frame's input; runs before each frame, after any input script.
+    /// Creates the players of every area the bot knows.
+    Autoplay();
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
+
+    /// Decides this frame's input; runs before each frame, after any input script. Binds the
+    /// players when the scene was loaded or changed since the last call.
     void BeforeFrame(engine::Runtime& rt);
 
     /// Weld points the bot has held the weld button on until they went away.
-    int WeldsSeen() const { return weldsSeen_; }
+    int WeldsSeen() const;
+    /// Times the players were bound (once per scene, and once per change): for tests.
+    std::uint64_t Binds() const { return binds_; }
 
 private:
-    bool welding_ = false;
-    int weldsSeen_ = 0;
+    /// What identifies the loaded scene cheaply: a load replaces every root object, and
+    /// objects' handles are never reused.
+    struct SceneStamp {
+        const engine::Runtime* runtime = nullptr;
+        int buildIndex = -1;
+        std::size_t roots = 0;
+        engine::Handle lastRoot{};
+        bool operator==(const SceneStamp&) const = default;
+    };
+    static SceneStamp StampOf(const engine::Runtime& rt);
+
+    template <class T>
+    T& Add() {
+        auto player = std::make_unique<T>();
+        T& ref = *player;
+        slots_.push_back({std::move(player)});
+        return ref;
+    }
+    void BindAll(engine::Runtime& rt);
+
+    struct Slot {
+        std::unique_ptr<AreaPlayer> player;
+        /// Bind found something to play in this scene.
+        bool bound = false;
+        /// Play reported its lookups stale: bind again before the next frame.
+        bool stale = false;
+    };
+    std::vector<Slot> slots_;
+    SceneStamp stamp_;
+    std::uint64_t binds_ = 0;
+    WeldingPlayer* welding_ = nullptr;
 };
 
 }  // namespace bot

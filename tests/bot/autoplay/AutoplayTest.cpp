@@ -17,6 +17,9 @@ protected:
         content::RegisterBuildOrder(Rt());
         game::MainMenu::selectedLevelIndex = 0;
         Rt().LoadSceneNow(content::welding::kScene);
+        return PlayUntilWelded(player, limit);
+    }
+    int PlayUntilWelded(bot::Autoplay& player, int limit) {
         for (int frame = 1; frame <= limit; ++frame) {
             player.BeforeFrame(Rt());
             Rt().Frame(1.0f / 60.0f);
@@ -39,11 +42,19 @@ TEST_F(Autoplay, TheBotWeldsEveryPointOfTheStationWithTheControlsAlone) {
     EXPECT_FALSE(Rt().Input().GetButton("Fire1"));
     EXPECT_EQ(Infos("weld point 3 of 3 finished"), 1);
     EXPECT_EQ(Errors(), 0);
+    // It looked the scene over once, not once a frame.
+    EXPECT_EQ(player.Binds(), 1u);
 
     // The same play again takes the same frames.
     Restart();
     bot::Autoplay again;
     EXPECT_EQ(WeldEverything(again, 60 * 60), frames);
+
+    // A scene loaded again is looked over again, and played again by the same bot.
+    game::MainMenu::selectedLevelIndex = 0;
+    Rt().LoadSceneNow(content::welding::kScene);
+    EXPECT_EQ(PlayUntilWelded(again, 60 * 60), frames);
+    EXPECT_EQ(again.Binds(), 2u);
 }
 
 TEST_F(Autoplay, TheBotLeavesAScreenWithoutMachinesAlone) {
