@@ -1,5 +1,6 @@
 #include "content/GamePlayScene.h"
 
+#include "content/AdCatalogue.h"
 #include "content/Assets.h"
 #include "content/PlaceholderLevel.h"
 #include "engine/audio/Sound.h"
@@ -34,6 +35,7 @@ void BuildGamePlay(engine::Runtime& rt) {
     // The save file's keeper lives in the first scene of the build order and stays for the
     // rest of the run; a new player starts with the first level open.
     rt.CreateObject("DataManager").AddComponent<game::DataManager>().playerData.unlockedLevels = 1;
+    AddAdsManager(rt);
     rt.CreateObject("EventManager").AddComponent<game::EventManager>();
 
     engine::SceneObject& audio = rt.CreateObject("CueAudio");

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "content/AdCatalogue.h"
 #include "content/BuildOrder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/window/WindowRunner.h"
+#include "packages/adsdk/AdSdk.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"carfactory: build a car station by station"};
@@ -37,6 +39,15 @@ int main(int argc, char** argv) {
         ->default_str(engine::Platform::DefaultDataPath());
     app.add_option("--screenshot", screenshot,
                    "window: run --frames frames of --frame-time, write a PNG of the window, exit");
+    adsdk::Network adNetwork = adsdk::Network::House;
+    app.add_option("--ads", adNetwork,
+                   "ad network: house (our own cards, with latency and no-fill), test (always "
+                   "fills at once) or none (no ad ever fills)")
+        ->transform(CLI::CheckedTransformer(
+            std::map<std::string, adsdk::Network>{{"house", adsdk::Network::House},
+                                                  {"test", adsdk::Network::Test},
+                                                  {"none", adsdk::Network::None}}))
+        ->default_str("house");
     app.add_option("--window-size", windowSize, "window: width x height in pixels")
         ->capture_default_str();
     try {
@@ -46,13 +57,22 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     if (level >= 0) options.level = level;
+    // The ad SDK goes in before any scene, so the first ads manager finds it set up.
+    const auto registerScenes = [&](engine::Runtime& rt) {
+        adsdk::Settings ads;
+        ads.network = adNetwork;
+        ads.seed = options.seed;
+        ads.catalogue = content::HouseAdCards();
+        adsdk::Install(rt, std::move(ads));
+        content::RegisterBuildOrder(rt);
+    };
     options.autoplay = autoplay;
     if (headless) {
         if (!screenshot.empty()) {
             std::cerr << "carfactory: --screenshot needs the window; leave out --headless\n";
             return 2;
         }
-        return frontend::RunHeadless(options, content::RegisterBuildOrder, std::cout);
+        return frontend::RunHeadless(options, registerScenes, std::cout);
     }
 
     frontend::WindowOptions window;
@@ -74,16 +94,16 @@ int main(int argc, char** argv) {
     if (!frontend::DisplayAvailable()) {
         std::cerr << "carfactory: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); "
                      "running headless\n";
-        return frontend::RunHeadless(options, content::RegisterBuildOrder, std::cout);
+        return frontend::RunHeadless(options, registerScenes, std::cout);
     }
     std::string noWindow;
     const std::optional<int> code =
-        frontend::RunWindowed(window, content::RegisterBuildOrder, std::cout, std::cerr, &noWindow);
+        frontend::RunWindowed(window, registerScenes, std::cout, std::cerr, &noWindow);
     if (code) return *code;
     if (!screenshot.empty()) {
         std::cerr << "carfactory: no window for the screenshot: " << noWindow << "\n";
         return 1;
     }
     std::cerr << "carfactory: cannot open a window (" << noWindow << "); running headless\n";
-    return frontend::RunHeadless(options, content::RegisterBuildOrder, std::cout);
+    return frontend::RunHeadless(options, registerScenes, std::cout);
 }

@@ -282,6 +282,7 @@ void Runtime::Frame(float realSeconds) {
     }
 
     input_->BeginFrame();
+    for (auto& s : systems_) s->FrameStep();
     WalkBehaviours([](Component& c) { c.OnUpdate(); }, "update");
     ResumeRoutines();
     RunDelayedCalls();

@@ -27,6 +27,9 @@ public:
     virtual void FixedStep(float dt) {}
     /// Runs when a scene object is about to be deleted (end of frame or scene unload).
     virtual void ObjectDeleting(SceneObject& object) {}
+    /// Runs once a frame, after the input update and before the per-frame hooks (the ad SDK
+    /// delivers its main-thread queue here).
+    virtual void FrameStep() {}
 };
 
 /// Progress of an asynchronous scene load: it climbs from 0 to 1 over a few frames, and the

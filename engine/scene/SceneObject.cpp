@@ -70,6 +70,12 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     if (runtime_.batchDepth_ == 0) RefreshActive(parent_ == nullptr || parent_->activeInHierarchy_);
 }
 
+void SceneObject::SetAsLastSibling() {
+    std::vector<SceneObject*>& siblings = parent_ != nullptr ? parent_->children_ : runtime_.roots_;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
+}
+
 SceneObject& SceneObject::Child(std::size_t index) const {
     return *At(children_, static_cast<long long>(index), ("children of " + name_).c_str());
 }

@@ -56,6 +56,9 @@ public:
     SceneObject* Parent() const { return parent_; }
     /// Moves this object under `parent` (null: a root), keeping its world pose when asked.
     void SetParent(SceneObject* parent, bool keepWorldPose = true);
+    /// Moves this object to the end of its siblings (of the roots, for a root): it is then
+    /// drawn last and takes the pointer first.
+    void SetAsLastSibling();
     std::size_t ChildCount() const { return children_.size(); }
     /// Child by index; throws ContentError when out of range.
     SceneObject& Child(std::size_t index) const;

@@ -1,0 +1,190 @@
+#include "game/ads/AdsManagerAR.h"
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+using adsdk::AdService;
+
+void AdsManagerAR::OnCreate() {
+    if (instance) {
+        Destroy(Owner());
+        return;
+    }
+    instance = this;
+    Owner().DontDestroyOnLoad();
+    isLive_ = true;
+}
+
+void AdsManagerAR::OnStart() {
+    if (!isLive_) return;
+    AdService::SetPauseAppOnBackground(true);
+    adsdk::RequestConfiguration configuration;
+    configuration.tagForChildDirectedTreatment = adsdk::TagForChildDirectedTreatment::Unspecified;
+    configuration.testDeviceIds = {"SIMULATOR", ""};
+    AdService::SetRequestConfiguration(configuration);
+    const engine::Ref<AdsManagerAR> self(this);
+    AdService::Initialize([self](const adsdk::InitializationStatus&) {
+        // The status is not told apart: the three ads are requested all the same.
+        AdService::RunOnMainThread([self] {
+            AdsManagerAR* manager = self.Get();
+            if (manager == nullptr) return;
+            engine::Log::Info("Initialization complete");
+            manager->LoadAllBanners();
+        });
+    });
+}
+
+adsdk::AdRequest AdsManagerAR::NewRequest() {
+    return adsdk::AdRequest::Builder().AddKeyword(kSampleKeyword).Build();
+}
+
+void AdsManagerAR::RaiseOnMainThread(engine::Ref<AdsManagerAR> self,
+                                     engine::ListenerList<> AdsManagerAR::*list) {
+    // Runs on the SDK's thread and touches nothing of the manager: the list is raised on the
+    // main thread, in the order of the events.
+    AdService::RunOnMainThread([self, list] {
+        if (AdsManagerAR* manager = self.Get()) (manager->*list).Raise();
+    });
+}
+
+void AdsManagerAR::LoadAllBanners() {
+    RequestBannerAd();
+    RequestMecBannerAd();
+    RequestAndLoadInterstitialAd();
+}
+
+namespace {
+
+// Wires the handlers every format shares; each only passes its event on to the main thread.
+template <class Ad>
+void AttachCommon(Ad& ad, const engine::Ref<AdsManagerAR>& self) {
+    ad.OnAdLoaded +=
+        [self] { AdsManagerAR::RaiseOnMainThread(self, &AdsManagerAR::OnAdLoadedEvent); };
+    ad.OnAdFailedToLoad += [self](const adsdk::AdError&) {
+        AdsManagerAR::RaiseOnMainThread(self, &AdsManagerAR::OnAdFailedToLoadEvent);
+    };
+    ad.OnAdOpening +=
+        [self] { AdsManagerAR::RaiseOnMainThread(self, &AdsManagerAR::OnAdOpeningEvent); };
+    ad.OnAdClosed +=
+        [self] { AdsManagerAR::RaiseOnMainThread(self, &AdsManagerAR::OnAdClosedEvent); };
+}
+
+}  // namespace
+
+void AdsManagerAR::RequestBannerAd() {
+    engine::Log::Info("Requesting Banner Ad.");
+    if (bannerView) bannerView->Destroy();
+    bannerView = std::make_unique<adsdk::BannerView>(BannerId, adsdk::AdSize::SmartBanner(),
+                                                     adsdk::AdPosition::Top);
+    AttachCommon(*bannerView, engine::Ref<AdsManagerAR>(this));
+    bannerView->LoadAd(NewRequest());
+}
+
+void AdsManagerAR::RequestMecBannerAd() {
+    engine::Log::Info("Requesting Mect Banner Ad.");
+    if (bannerView1) bannerView1->Destroy();
+    bannerView1 = std::make_unique<adsdk::BannerView>(
+        MidRectBanner, adsdk::AdSize::MediumRectangle(), adsdk::AdPosition::BottomRight);
+    AttachCommon(*bannerView1, engine::Ref<AdsManagerAR>(this));
+    bannerView1->LoadAd(NewRequest());
+}
+
+void AdsManagerAR::ShowSimpleBanner() {
+    if (bannerView) bannerView->Show();
+}
+
+void AdsManagerAR::ShowRectBanner() {
+    if (bannerView1) bannerView1->Show();
+}
+
+void AdsManagerAR::hideAllBanner() {
+    if (bannerView1) bannerView1->Hide();
+    if (bannerView) bannerView->Hide();
+}
+
+void AdsManagerAR::DestroyBannerAd_Med() {
+    if (bannerView1) bannerView1->Hide();
+}
+
+void AdsManagerAR::DestroyBannerAd() {
+    if (bannerView) bannerView->Hide();
+}
+
+void AdsManagerAR::RequestAndLoadInterstitialAd() {
+    engine::Log::Info("Requesting Interstitial Ad.");
+    if (interstitialAd) interstitialAd->Destroy();
+    interstitialAd = std::make_unique<adsdk::InterstitialAd>(kInterstitialUnit);
+    AttachCommon(*interstitialAd, engine::Ref<AdsManagerAR>(this));
+    interstitialAd->LoadAd(NewRequest());
+}
+
+void AdsManagerAR::ShowInterstitialAd() {
+    if (interstitialAd && interstitialAd->IsLoaded()) {
+        interstitialAd->Show();
+        return;
+    }
+    engine::Log::Info("Interstitial ad is not ready yet");
+}
+
+void AdsManagerAR::DestroyInterstitialAd() {
+    if (!interstitialAd) return;
+    interstitialAd->Destroy();
+    interstitialAd.reset();
+}
+
+void AdsManagerAR::RequestAndLoadRewardedAd() {
+    engine::Log::Info("Requesting Rewarded Ad.");
+    rewardedAd = std::make_unique<adsdk::RewardedAd>(kRewardedUnit);
+    const engine::Ref<AdsManagerAR> self(this);
+    AttachCommon(*rewardedAd, self);
+    rewardedAd->OnAdFailedToShow += [self](const adsdk::AdError&) {
+        RaiseOnMainThread(self, &AdsManagerAR::OnAdFailedToShowEvent);
+    };
+    rewardedAd->OnUserEarnedReward += [self](const adsdk::Reward&) {
+        RaiseOnMainThread(self, &AdsManagerAR::OnUserEarnedRewardEvent);
+    };
+    rewardedAd->LoadAd(NewRequest());
+}
+
+void AdsManagerAR::ShowRewardedAd() {
+    if (rewardedAd) {
+        rewardedAd->Show();
+        return;
+    }
+    engine::Log::Info("Rewarded ad is not ready yet.");
+}
+
+void AdsManagerAR::RequestAndLoadRewardedInterstitialAd() {
+    engine::Log::Info("Requesting Rewarded Interstitial Ad.");
+    const engine::Ref<AdsManagerAR> self(this);
+    adsdk::RewardedInterstitialAd::Load(
+        kRewardedInterstitialUnit, NewRequest(),
+        [self](std::shared_ptr<adsdk::RewardedInterstitialAd> ad, const adsdk::AdError* error) {
+            if (error != nullptr || !ad) return;  // a failed load changes nothing
+            // Stored and wired on the main thread, never here.
+            AdService::RunOnMainThread([self, ad] {
+                AdsManagerAR* manager = self.Get();
+                if (manager == nullptr) return;
+                manager->rewardedInterstitialAd = ad;
+                auto clear = [self] {
+                    AdService::RunOnMainThread([self] {
+                        if (AdsManagerAR* m = self.Get()) m->rewardedInterstitialAd.reset();
+                    });
+                };
+                ad->OnAdDidDismissFullScreenContent += clear;
+                ad->OnAdFailedToPresentFullScreenContent +=
+                    [clear](const adsdk::AdError&) { clear(); };
+            });
+        });
+}
+
+void AdsManagerAR::ShowRewardedInterstitialAd() {
+    if (rewardedInterstitialAd) rewardedInterstitialAd->Show([](const adsdk::Reward&) {});
+}
+
+void AdsManagerAR::RequestAndLoadAppOpenAd() {}
+
+void AdsManagerAR::ShowAppOpenAd() {}
+
+}  // namespace game
