@@ -99,7 +99,7 @@ UiResult Locate(Runtime& rt, std::string_view path, T*& control) {
     if (o == nullptr) return UiResult::NotFound;
     control = o->GetComponent<T>();
     if (control == nullptr) return UiResult::NoControl;
-    if (!control->IsActiveAndEnabled()) return UiResult::Inactive;
+    if (!control->IsActiveAndEnabled() || !control->Shown()) return UiResult::Inactive;
     return UiEvents::Reachable(*o);
 }
 

@@ -22,6 +22,10 @@ class UIControl : public Component {
 public:
     ScreenRect rect;
     Vec4 color{1, 1, 1, 1};
+
+    /// Whether the control is drawn and takes the pointer and UI events while it is active and
+    /// enabled; a control with a picture of its own that can be switched off says no then.
+    virtual bool Shown() const { return true; }
 };
 
 /// A line of text.

@@ -6,6 +6,7 @@
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/files/AtomicFile.h"
+#include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
 
 namespace frontend {
@@ -42,6 +43,14 @@ Json ControlState(const engine::SceneObject& o) {
     }
     if (auto* i = o.GetComponent<engine::Image>()) ui["enabled"] = i->Enabled();
     if (auto* b = o.GetComponent<engine::InputButton>()) ui["pressed"] = b->Pressed();
+    if (auto* p = o.GetComponent<engine::ColorPicker>()) {
+        const engine::Vec4 c = p->Color();
+        ui["color"] = Json::array({Round(c.r), Round(c.g), Round(c.b), Round(c.a)});
+        ui["interactable"] = p->interactable;
+    }
+    if (auto* c = o.GetComponent<engine::UIControl>(); c != nullptr && !c->Shown()) {
+        ui["shown"] = false;
+    }
     if (auto* j = o.GetComponent<engine::Joystick>()) {
         ui["stick"] = Json::array({Round(j->Stick().x), Round(j->Stick().y)});
     }

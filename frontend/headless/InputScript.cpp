@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
 
 namespace frontend {
@@ -29,6 +30,7 @@ constexpr VerbSpec kVerbs[] = {
     {"let", Verb::Let, 0, true},         {"stick", Verb::Stick, 2, true},
     {"slider", Verb::Slider, 1, true},   {"drag", Verb::Drag, 2, true},
     {"enddrag", Verb::EndDrag, 0, true}, {"timescale", Verb::TimeScale, 1, false},
+    {"colour", Verb::Colour, 3, true},
 };
 
 bool ParseFloat(const std::string& word, float* out) {
@@ -78,11 +80,16 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
         }
         std::size_t at = 2;
         if (found->hasName) cmd.name = w[at++];
-        float* numbers[] = {&cmd.x, &cmd.y};
+        float* numbers[] = {&cmd.x, &cmd.y, &cmd.z};
         for (int i = 0; i < found->numbers; ++i, ++at) {
             if (!ParseFloat(w[at], numbers[i])) return fail("not a number: \"" + w[at] + "\"");
         }
         if (cmd.verb == Verb::TimeScale && cmd.x < 0.0f) return fail("negative time scale");
+        if (cmd.verb == Verb::Colour) {
+            for (float c : {cmd.x, cmd.y, cmd.z}) {
+                if (c < 0.0f || c > 1.0f) return fail("colour components run from 0 to 1");
+            }
+        }
         commands.push_back(std::move(cmd));
     }
     if (in.bad()) {
@@ -153,6 +160,9 @@ void InputScript::Apply(engine::Runtime& rt, std::uint64_t frame) {
                 break;
             case Verb::TimeScale:
                 rt.SetTimeScale(c.x);
+                break;
+            case Verb::Colour:
+                r = engine::SetPickerColor(rt, c.name, engine::Vec4(c.x, c.y, c.z, 1.0f));
                 break;
         }
         if (r != engine::UiResult::Done) {

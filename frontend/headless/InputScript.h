@@ -25,12 +25,14 @@ struct InputCommand {
         Drag,       // drag PATH DX DY
         EndDrag,    // enddrag PATH
         TimeScale,  // timescale VALUE         (as the pause dialog would)
+        Colour,     // colour PATH R G B       (a colour picker; each component 0 to 1)
     };
     std::uint64_t frame = 0;
     Verb verb = Verb::Press;
     std::string name;  // button, axis or object path
     float x = 0.0f;
     float y = 0.0f;
+    float z = 0.0f;
     int line = 0;
 };
 

@@ -5,6 +5,8 @@
 #include "content/GamePlayScene.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/Controls.h"
+#include "packages/vehicle/CarController.h"
+#include "packages/vehicle/DrivingButton.h"
 
 namespace frontend {
 namespace {
@@ -46,6 +48,22 @@ KeyboardMap::KeyboardMap() {
         {SDL_SCANCODE_F, SDL_SCANCODE_H, content::axes::kLifterTravelX},
         {SDL_SCANCODE_G, SDL_SCANCODE_T, content::axes::kLifterTravelZ},
     };
+    const std::string left(vehicle::kSteerLeftButton);
+    const std::string right(vehicle::kSteerRightButton);
+    const std::string accelerate(vehicle::kAccelerateButton);
+    const std::string brake(vehicle::kBrakeButton);
+    driveKeys_ = {
+        {SDL_SCANCODE_A, left},      {SDL_SCANCODE_LEFT, left},    {SDL_SCANCODE_D, right},
+        {SDL_SCANCODE_RIGHT, right}, {SDL_SCANCODE_W, accelerate}, {SDL_SCANCODE_UP, accelerate},
+        {SDL_SCANCODE_S, brake},     {SDL_SCANCODE_DOWN, brake},
+    };
+}
+
+bool KeyboardMap::IsDriveKey(int scancode) const {
+    for (const ButtonKey& k : driveKeys_) {
+        if (k.scancode == scancode) return true;
+    }
+    return false;
 }
 
 void KeyboardMap::KeyChanged(int scancode, bool down) {
@@ -60,11 +78,18 @@ void KeyboardMap::KeyChanged(int scancode, bool down) {
 void KeyboardMap::Apply(engine::Runtime& rt) {
     engine::VirtualInput& input = rt.Input();
 
+    // While a car has control its drive keys drive it, and the arm axes on those keys rest.
+    const bool driving = vehicle::CarController::AnyInControl(rt);
     std::map<std::string, std::pair<bool, bool>> buttons;  // held, tapped
     for (const ButtonKey& k : buttons_) {
         auto& [held, tapped] = buttons[k.button];
         held = held || IsDown(k.scancode);
         tapped = tapped || taps_.count(k.scancode) != 0;
+    }
+    for (const ButtonKey& k : driveKeys_) {
+        auto& [held, tapped] = buttons[k.button];
+        held = held || (driving && IsDown(k.scancode));
+        tapped = tapped || (driving && taps_.count(k.scancode) != 0);
     }
     taps_.clear();
     for (const auto& [name, state] : buttons) {
@@ -82,7 +107,9 @@ void KeyboardMap::Apply(engine::Runtime& rt) {
     }
 
     for (const AxisKeys& k : axes_) {
-        const float value = (IsDown(k.positive) ? 1.0f : 0.0f) - (IsDown(k.negative) ? 1.0f : 0.0f);
+        const bool drives = driving && (IsDriveKey(k.positive) || IsDriveKey(k.negative));
+        const float value =
+            drives ? 0.0f : (IsDown(k.positive) ? 1.0f : 0.0f) - (IsDown(k.negative) ? 1.0f : 0.0f);
         float& last = lastAxes_[k.axis];
         if (value != 0.0f) {
             input.SetAxis(k.axis, value);

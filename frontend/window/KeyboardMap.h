@@ -27,7 +27,9 @@ public:
     };
 
     /// The default mapping: Space welds, P or Return paints, Escape, WASD for the first arm
-    /// joystick, the arrows for the second, IJKL for the lifter.
+    /// joystick, the arrows for the second, IJKL for the lifter. While a car controller has
+    /// control, WASD and the arrows drive instead: A and Left steer left, D and Right steer
+    /// right, W and Up accelerate, S and Down brake.
     KeyboardMap();
 
     /// A key went down or up (scancodes as the window reports them).
@@ -42,12 +44,15 @@ public:
 
     const std::vector<ButtonKey>& Buttons() const { return buttons_; }
     const std::vector<AxisKeys>& Axes() const { return axes_; }
+    const std::vector<ButtonKey>& DriveKeys() const { return driveKeys_; }
 
 private:
     bool IsDown(int scancode) const { return down_.count(scancode) != 0; }
+    bool IsDriveKey(int scancode) const;
 
     std::vector<ButtonKey> buttons_;
     std::vector<AxisKeys> axes_;
+    std::vector<ButtonKey> driveKeys_;
     std::set<int> down_;
     std::set<int> taps_;  // went down since the last Apply, held or not
     std::map<std::string, bool> lastButtons_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/ColorPicker.h"
+
 namespace frontend {
 namespace {
 
@@ -17,6 +19,7 @@ bool TakesPointer(const engine::UIControl& c) {
            dynamic_cast<const engine::Button*>(&c) != nullptr ||
            dynamic_cast<const engine::Slider*>(&c) != nullptr ||
            dynamic_cast<const engine::DragSurface*>(&c) != nullptr ||
+           dynamic_cast<const engine::ColorPicker*>(&c) != nullptr ||
            dynamic_cast<const engine::Image*>(&c) != nullptr;
 }
 
@@ -34,7 +37,7 @@ engine::UIControl* UiPointer::ControlAt(engine::Runtime& rt, const UiLayout& lay
     // Later controls draw over earlier ones, so the search runs back to front.
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
         engine::UIControl& c = **it;
-        if (!c.IsActiveAndEnabled() || !TakesPointer(c)) continue;
+        if (!c.IsActiveAndEnabled() || !c.Shown() || !TakesPointer(c)) continue;
         const engine::UiResult reach = engine::UiEvents::Reachable(c.Owner());
         if (reach == engine::UiResult::Blocked || reach == engine::UiResult::Inactive) continue;
         if (UiLayout::GroupAlpha(c.Owner()) * c.color.a <= 0.0f) continue;
@@ -78,7 +81,8 @@ void UiPointer::Down(engine::Runtime& rt, const UiLayout& layout, std::int64_t p
         if (dynamic_cast<engine::InputButton*>(control) != nullptr) {
             engine::UiEvents::Press(rt, capture.path, true);
         } else if (dynamic_cast<engine::Joystick*>(control) != nullptr ||
-                   dynamic_cast<engine::Slider*>(control) != nullptr) {
+                   dynamic_cast<engine::Slider*>(control) != nullptr ||
+                   dynamic_cast<engine::ColorPicker*>(control) != nullptr) {
             Follow(rt, layout, capture, position);
         }
     }
@@ -97,6 +101,11 @@ void UiPointer::Follow(engine::Runtime& rt, const UiLayout& layout, Capture& cap
         const float t = std::clamp((position.x - rect.min.x) / width, 0.0f, 1.0f);
         engine::UiEvents::SetSlider(rt, capture.path,
                                     slider->Min() + t * (slider->Max() - slider->Min()));
+    } else if (auto* picker = dynamic_cast<engine::ColorPicker*>(control)) {
+        if (picker->interactable && picker->IsActiveAndEnabled() &&
+            engine::UiEvents::Reachable(picker->Owner()) == engine::UiResult::Done) {
+            picker->Pick(engine::ColorPicker::FieldPointAt(rect.min, rect.Size(), position));
+        }
     } else if (dynamic_cast<engine::DragSurface*>(control) != nullptr) {
         const engine::Vec2 delta = position - capture.last;
         if (delta.x == 0.0f && delta.y == 0.0f) return;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/input/VirtualInput.h"
+#include "engine/ui/ColorPicker.h"
 
 namespace frontend {
 namespace {
@@ -259,6 +260,40 @@ void UiRenderer::DrawImage(ImDrawList& list, const engine::Image& image, const P
     }
 }
 
+void UiRenderer::DrawColorPicker(ImDrawList& list, const engine::ColorPicker& picker,
+                                 const PixelRect& r, float alpha, float scale) {
+    if (!picker.interactable) alpha *= 0.5f;
+    const ImVec2 a(r.min.x, windowHeight_ - r.max.y);  // top left
+    const ImVec2 b(r.max.x, windowHeight_ - r.min.y);  // bottom right
+    auto at = [&](float x, float y) {
+        const engine::Vec4 c = engine::ColorPicker::ColorAt({x, y});
+        return Rgba(c.r, c.g, c.b, alpha);
+    };
+    list.AddRectFilled(ImVec2(a.x + 3 * scale, a.y + 4 * scale),
+                       ImVec2(b.x + 3 * scale, b.y + 4 * scale), Rgba(0, 0, 0, 0.3f * alpha));
+    // Six hue ramps, each in two bands: black up to the pure hue, and the pure hue up to white.
+    const float midY = (a.y + b.y) * 0.5f;
+    for (int i = 0; i < 6; ++i) {
+        const float x0 = static_cast<float>(i) / 6.0f;
+        const float x1 = static_cast<float>(i + 1) / 6.0f;
+        const float left = a.x + (b.x - a.x) * x0;
+        const float right = a.x + (b.x - a.x) * x1;
+        list.AddRectFilledMultiColor(ImVec2(left, a.y), ImVec2(right, midY), at(x0, 1.0f),
+                                     at(x1, 1.0f), at(x1, 0.5f), at(x0, 0.5f));
+        list.AddRectFilledMultiColor(ImVec2(left, midY), ImVec2(right, b.y), at(x0, 0.5f),
+                                     at(x1, 0.5f), at(x1, 0.0f), at(x0, 0.0f));
+    }
+    list.AddRect(a, b, Rgba(1, 1, 1, 0.85f * alpha), 0.0f, 0, kFrameWidth * scale);
+    // The marker: a ring at the picked point, filled with the picked colour.
+    const engine::Vec2 m = picker.Marker();
+    const ImVec2 p(a.x + (b.x - a.x) * m.x, b.y - (b.y - a.y) * m.y);
+    const float radius = std::max(7.0f * scale, 3.0f);
+    const engine::Vec4 c = picker.Color();
+    list.AddCircleFilled(p, radius, Rgba(c.r, c.g, c.b, alpha), 24);
+    list.AddCircle(p, radius, Rgba(0, 0, 0, 0.8f * alpha), 24, 3.0f * scale);
+    list.AddCircle(p, radius + 1.5f * scale, Rgba(1, 1, 1, 0.9f * alpha), 24, 1.5f * scale);
+}
+
 void UiRenderer::Draw(engine::Runtime& rt, const UiLayout& layout, const UiPointer& pointer,
                       float deltaSeconds, const engine::Image* viewImage) {
     ImGui::SetCurrentContext(context_);
@@ -274,7 +309,7 @@ void UiRenderer::Draw(engine::Runtime& rt, const UiLayout& layout, const UiPoint
     const engine::VirtualInput& input = rt.Input();
 
     for (engine::UIControl* c : rt.FindComponents<engine::UIControl>()) {
-        if (!c->IsActiveAndEnabled()) continue;
+        if (!c->IsActiveAndEnabled() || !c->Shown()) continue;
         const float alpha = UiLayout::GroupAlpha(c->Owner()) * c->color.a;
         if (alpha <= 0.004f) continue;
         const PixelRect r = layout.RectOf(*c);
@@ -292,6 +327,8 @@ void UiRenderer::Draw(engine::Runtime& rt, const UiLayout& layout, const UiPoint
             DrawButton(list, *push, r, alpha, pointer.Holds(*c) && usable, usable, scale);
         } else if (auto* slider = dynamic_cast<engine::Slider*>(c)) {
             DrawSlider(list, *slider, r, alpha, scale);
+        } else if (auto* picker = dynamic_cast<engine::ColorPicker*>(c)) {
+            DrawColorPicker(list, *picker, r, alpha, scale);
         } else if (auto* image = dynamic_cast<engine::Image*>(c)) {
             DrawImage(list, *image, r, alpha, scale, image == viewImage);
         }

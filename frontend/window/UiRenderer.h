@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Runtime.h"
+#include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
 #include "frontend/window/Layout.h"
 #include "frontend/window/UiPointer.h"
@@ -15,8 +16,8 @@ struct ImDrawList;
 namespace frontend {
 
 /// Draws every active UI control at its place with Dear ImGui's draw lists: labels, round
-/// input buttons with their label, joysticks as a ring with a knob, buttons, sliders and
-/// framed images, faded by their panel groups. It only draws; the pointer goes through
+/// input buttons with their label, joysticks as a ring with a knob, buttons, sliders, colour
+/// fields and framed images, faded by their panel groups. It only draws; the pointer goes through
 /// UiPointer.
 class UiRenderer {
 public:
@@ -47,6 +48,8 @@ private:
                     bool held, bool usable, float scale);
     void DrawSlider(ImDrawList& list, const engine::Slider& slider, const PixelRect& r, float alpha,
                     float scale);
+    void DrawColorPicker(ImDrawList& list, const engine::ColorPicker& picker, const PixelRect& r,
+                         float alpha, float scale);
     void DrawImage(ImDrawList& list, const engine::Image& image, const PixelRect& r, float alpha,
                    float scale, bool showsView);
     void CenteredText(ImDrawList& list, const std::string& text, float pixels, float x, float y,

@@ -3,7 +3,9 @@
 #include <sstream>
 
 #include "engine/input/VirtualInput.h"
+#include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
+#include "frontend/headless/Dump.h"
 #include "frontend/headless/InputScript.h"
 #include "tests/support/SceneFixture.h"
 
@@ -26,6 +28,11 @@ TEST(InputScriptParse, MalformedLinesAreRefusedWithTheirLineNumber) {
              Case{"2 press\n", "line 1: \"press\" takes 1 argument(s), got 0"},
              Case{"5\n", "line 1: missing a command"},
              Case{"1 timescale -1\n", "line 1: negative time scale"},
+             Case{"1 colour Canvas/Picker 1 0\n", "line 1: \"colour\" takes 4 argument(s), got 3"},
+             Case{"1 colour Canvas/Picker 1 0 1.5\n", "line 1: colour components run from 0 to 1"},
+             Case{"1 colour Canvas/Picker -0.1 0 0\n", "line 1: colour components run from 0 to 1"},
+             Case{"1 colour Canvas/Picker 1 inf 0\n", "line 1: not a number: \"inf\""},
+             Case{"1 colour Canvas/Picker #ff0000\n", "line 1: \"colour\" takes 4 argument(s)"},
          }) {
         std::istringstream in(c.text);
         InputScript script;
@@ -60,6 +67,38 @@ TEST_F(InputScriptApply, CommandsApplyInTheirFrameInLineOrder) {
     script.Apply(Rt(), 3);
     Frames(1);
     EXPECT_TRUE(Rt().Input().GetButtonUp("Fire1"));
+}
+
+TEST_F(InputScriptApply, ColourSetsAPickerThatTakesInput) {
+    engine::ColorPicker* picker = nullptr;
+    Build([&](engine::Runtime& rt) {
+        engine::SceneObject& canvas = rt.CreateObject("Canvas");
+        picker = &rt.CreateObject("Picker", &canvas).AddComponent<engine::ColorPicker>();
+    });
+    std::istringstream in(
+        "1 colour Canvas/Picker 0 0.5 1\n"
+        "2 colour Canvas/Picker 1 0 0\n"
+        "3 colour Canvas/Nothing 1 0 0\n");
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse(in, &script, &error)) << error;
+    script.Apply(Rt(), 1);
+    EXPECT_EQ(picker->Color(), engine::Vec4(0, 0.5f, 1, 1));
+    const nlohmann::ordered_json dump = frontend::DumpScene(Rt());
+    bool dumped = false;
+    for (const auto& o : dump["objects"]) {
+        if (o["path"] != "Canvas/Picker") continue;
+        dumped = true;
+        EXPECT_EQ(o["ui"]["color"], nlohmann::ordered_json::array({0.0, 0.5, 1.0, 1.0}));
+    }
+    EXPECT_TRUE(dumped);
+
+    picker->interactable = false;
+    script.Apply(Rt(), 2);
+    EXPECT_EQ(picker->Color(), engine::Vec4(0, 0.5f, 1, 1));
+    EXPECT_EQ(Infos("input line 2: Canvas/Picker not reached: the control is not interactable"), 1);
+    script.Apply(Rt(), 3);
+    EXPECT_EQ(Infos("input line 3: Canvas/Nothing not reached: no object at that path"), 1);
 }
 
 }  // namespace

@@ -1,0 +1,352 @@
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "engine/input/VirtualInput.h"
+#include "tests/packages/vehicle/CarTestScene.h"
+
+namespace vehicle_test {
+namespace {
+
+using Kind = vehicle::DrivingButton::Kind;
+
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+struct Phase {
+    int steps;
+    float throttle;
+    float steering;
+    float brake;
+};
+
+struct Outcome {
+    Vec3 position;
+    Vec3 forward;
+    Vec3 up;
+    float speed;
+    float lowest;  // lowest chassis height seen
+    bool finite;
+};
+
+struct DriveCase {
+    const char* name;
+    bool control;
+    float startHeight;
+    std::vector<Phase> phases;
+    std::function<void(const Outcome&)> check;
+};
+
+class DriveTest : public CarScene {};
+
+TEST_F(DriveTest, CarAnswersItsInputsOnFlatGround) {
+    const std::vector<DriveCase> cases = {
+        {"settles on its springs",
+         true,
+         0.75f,
+         {{100, 0, 0, 0}},
+         [](const Outcome& o) {
+             EXPECT_LT(std::hypot(o.position.x, o.position.z), 0.05f);
+             EXPECT_NEAR(o.position.y, 0.6f, 0.1f);
+             EXPECT_GT(o.lowest, 0.4f) << "the springs carry the car";
+         }},
+        {"accelerates straight ahead",
+         true,
+         0.75f,
+         {{150, 1, 0, 0}},
+         [](const Outcome& o) {
+             EXPECT_GT(o.speed, 12.0f);
+             EXPECT_GT(o.position.z, 15.0f);
+             EXPECT_LT(std::abs(o.position.x), 0.5f);
+         }},
+        {"steers right",
+         true,
+         0.75f,
+         {{75, 0.6f, 1, 0}},
+         [](const Outcome& o) {
+             EXPECT_GT(o.position.x, 0.5f);
+             EXPECT_GT(o.forward.x, 0.3f);
+         }},
+        {"steers left",
+         true,
+         0.75f,
+         {{75, 0.6f, -1, 0}},
+         [](const Outcome& o) {
+             EXPECT_LT(o.position.x, -0.5f);
+             EXPECT_LT(o.forward.x, -0.3f);
+         }},
+        {"coasts when let go",
+         true,
+         0.75f,
+         {{100, 1, 0, 0}, {50, 0, 0, 0}},
+         [](const Outcome& o) { EXPECT_GT(o.speed, 9.0f); }},
+        {"brakes to a stop",
+         true,
+         0.75f,
+         {{100, 1, 0, 0}, {60, 0, 0, 1}},
+         [](const Outcome& o) { EXPECT_LT(std::abs(o.speed), 1.0f); }},
+        {"backs up when the brake is held at a standstill",
+         true,
+         0.75f,
+         {{150, 0, 0, 1}},
+         [](const Outcome& o) {
+             EXPECT_LT(o.speed, -1.0f);
+             EXPECT_LT(o.position.z, -1.0f);
+         }},
+        {"ignores its inputs without control",
+         false,
+         0.75f,
+         {{150, 1, 1, 0}},
+         [](const Outcome& o) { EXPECT_LT(std::hypot(o.position.x, o.position.z), 0.05f); }},
+        {"lands from 20 units up without falling through the road",
+         true,
+         20.0f,
+         {{300, 0, 0, 0}},
+         [](const Outcome& o) {
+             EXPECT_NEAR(o.position.y, 0.6f, 0.1f);
+             EXPECT_LT(std::abs(o.speed), 0.1f);
+         }},
+        {"holds its top speed through a long bend",
+         true,
+         0.75f,
+         {{600, 1, 0, 0}, {300, 1, 0.3f, 0}},
+         [](const Outcome& o) {
+             EXPECT_GT(o.speed, 15.0f);
+             EXPECT_LT(o.speed, 25.5f);
+         }},
+    };
+    for (const DriveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Car().SetPosition(Vec3(0, c.startHeight, 0));
+        controller->canControl = c.control;
+        Outcome o{};
+        o.finite = true;
+        o.lowest = 1e9f;
+        for (const Phase& p : c.phases) {
+            controller->SetThrottle(p.throttle);
+            controller->SetSteering(p.steering);
+            controller->SetBrake(p.brake);
+            for (int i = 0; i < p.steps; ++i) {
+                Steps(1);
+                const Vec3 at = Car().Position();
+                o.finite = o.finite && Finite(at) && std::isfinite(controller->EngineRpm());
+                o.lowest = std::min(o.lowest, at.y);
+            }
+        }
+        o.position = Car().Position();
+        o.forward = Car().Forward();
+        o.up = Car().Up();
+        o.speed = controller->ForwardSpeed();
+        EXPECT_TRUE(o.finite);
+        EXPECT_GT(o.up.y, 0.95f) << "the car tipped over";
+        EXPECT_GT(o.lowest, -0.1f) << "the chassis went through the road";
+        c.check(o);
+    }
+}
+
+TEST_F(DriveTest, EngineSpeedFollowsTheWheelsThroughTheGears) {
+    controller->canControl = true;
+    Steps(50);
+    EXPECT_NEAR(controller->EngineRpm(), controller->idleRpm, 20.0f);
+    EXPECT_EQ(controller->Gear(), 1);
+
+    controller->SetThrottle(1.0f);
+    float last = controller->EngineRpm();
+    int highestGear = 1;
+    for (int i = 0; i < 500; ++i) {
+        Steps(1);
+        const float rpm = controller->EngineRpm();
+        const int gear = controller->Gear();
+        ASSERT_GE(rpm, controller->idleRpm);
+        ASSERT_LE(rpm, controller->maxRpm);
+        // Within a gear the engine speeds up with the car.
+        if (gear == highestGear) {
+            EXPECT_GE(rpm, last - 5.0f) << "step " << i;
+        }
+        if (gear > highestGear) {
+            EXPECT_LT(rpm, last) << "an upshift drops the engine speed";
+            highestGear = gear;
+        }
+        // Once rolling, the engine turns as the wheels do through the gear.
+        const float speed = controller->ForwardSpeed();
+        if (speed > 2.0f) {
+            const float expected = controller->idleRpm + speed / 0.35f * 60.0f / 6.2831853f *
+                                                             controller->gearRatios[gear - 1] *
+                                                             controller->finalDrive;
+            EXPECT_NEAR(rpm, std::min(expected, controller->maxRpm), 0.1f * expected)
+                << "step " << i;
+        }
+        last = rpm;
+    }
+    EXPECT_GE(highestGear, 3);
+}
+
+TEST_F(DriveTest, HeldDrivingButtonsFeedTheInputs) {
+    controller->canControl = true;
+    struct Case {
+        const char* name;
+        std::vector<Kind> flagged;  // held by their flag
+        std::vector<Kind> pressed;  // held by the pointer
+        float steering, throttle, brake;
+    };
+    const std::vector<Case> cases = {
+        {"accelerate by its flag", {Kind::Accelerate}, {}, 0, 1, 0},
+        {"steer left by its flag", {Kind::SteerLeft}, {}, -1, 0, 0},
+        {"steer right pressed", {}, {Kind::SteerRight}, 1, 0, 0},
+        {"brake pressed while steering left", {Kind::SteerLeft}, {Kind::Brake}, -1, 0, 1},
+        {"both ways at once cancel", {Kind::SteerLeft}, {Kind::SteerRight}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Kind k : c.flagged) Button(k).isHeld = true;
+        for (Kind k : c.pressed) {
+            Button(k).SetImageEnabled(true);
+            const std::string path = Button(k).Owner().Path();
+            ASSERT_EQ(engine::UiEvents::Press(Rt(), path, true), engine::UiResult::Done);
+        }
+        Steps(3);
+        EXPECT_FLOAT_EQ(controller->Steering(), c.steering);
+        EXPECT_FLOAT_EQ(controller->Throttle(), c.throttle);
+        EXPECT_FLOAT_EQ(controller->Brake(), c.brake);
+        for (Kind k : c.flagged) EXPECT_TRUE(Button(k).Held());
+
+        for (Kind k : c.flagged) Button(k).isHeld = false;
+        for (Kind k : c.pressed) engine::UiEvents::Press(Rt(), Button(k).Owner().Path(), false);
+        Steps(3);
+        EXPECT_FLOAT_EQ(controller->Steering(), 0.0f);
+        EXPECT_FLOAT_EQ(controller->Throttle(), 0.0f);
+        EXPECT_FLOAT_EQ(controller->Brake(), 0.0f);
+    }
+
+    // An input set by code stands until a button changes.
+    controller->SetSteering(1.0f);
+    Steps(5);
+    EXPECT_FLOAT_EQ(controller->Steering(), 1.0f);
+    Button(Kind::SteerLeft).isHeld = true;
+    Steps(3);
+    EXPECT_FLOAT_EQ(controller->Steering(), -1.0f);
+
+    // A button without its image takes no touches; its flag still holds it.
+    const std::string go = Button(Kind::Accelerate).Owner().Path();
+    Button(Kind::Accelerate).SetImageEnabled(false);
+    EXPECT_EQ(engine::UiEvents::Press(Rt(), go, true), engine::UiResult::Inactive);
+    Button(Kind::Accelerate).SetImageEnabled(true);
+    EXPECT_EQ(engine::UiEvents::Press(Rt(), go, true), engine::UiResult::Done);
+
+    EXPECT_THROW(vehicle::DrivingButton::Find(Car(), Kind::Brake), engine::ContentError);
+}
+
+TEST_F(DriveTest, ControlIsSeenByTheWindowKeys) {
+    EXPECT_FALSE(vehicle::CarController::AnyInControl(Rt()));
+    controller->canControl = true;
+    EXPECT_TRUE(vehicle::CarController::AnyInControl(Rt()));
+    controller->SetEnabled(false);
+    EXPECT_FALSE(vehicle::CarController::AnyInControl(Rt()));
+}
+
+TEST_F(DriveTest, WheelsFollowTheSuspensionAndTheSteering) {
+    controller->canControl = true;
+    controller->SetSteering(1.0f);
+    controller->SetThrottle(0.2f);
+    Steps(60);
+    const engine::SceneObject& car = Car();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const engine::SceneObject& wheel = car.Child(i);
+        EXPECT_TRUE(controller->WheelOnGround(i));
+        // The wheel stands on the road: its centre one radius above it.
+        EXPECT_NEAR(wheel.Position().y, 0.35f, 0.06f);
+        EXPECT_NEAR(wheel.LocalPosition().x, controller->wheels[i].connection.x, 1e-4f);
+        EXPECT_LT(wheel.LocalPosition().y, -0.1f);
+        // Front wheels point into the turn, rear ones straight on (seen from the chassis).
+        const Vec3 heading = wheel.LocalRotation() * engine::kRight;
+        const float yaw = std::atan2(-heading.z, heading.x) * 57.29578f;
+        if (i < 2) {
+            EXPECT_NEAR(yaw, controller->maxSteerAngle, 1.0f);
+        } else {
+            EXPECT_NEAR(yaw, 0.0f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(DriveTest, CarOnALifterRevsWithoutMoving) {
+    auto* body = Car().GetComponent<engine::RigidBody>();
+    body->SetKinematic(true);
+    Car().SetPosition(Vec3(0, 2.0f, 0));
+    controller->canControl = true;
+    controller->SetThrottle(1.0f);
+    Steps(100);
+    EXPECT_NEAR(Car().Position().y, 2.0f, 1e-5f);
+    EXPECT_NEAR(Car().Position().z, 0.0f, 1e-5f);
+    EXPECT_GT(controller->EngineRpm(), controller->idleRpm + 1000.0f);
+    EXPECT_FALSE(controller->WheelOnGround(2));
+    const engine::Quat before = Car().Child(2).LocalRotation();
+    Steps(1);
+    EXPECT_GT(1.0f - std::abs(glm::dot(before, Car().Child(2).LocalRotation())), 1e-6f)
+        << "the driven wheel spins";
+}
+
+TEST_F(DriveTest, StaysFiniteWhatEverHappensToItsParts) {
+    struct Case {
+        const char* name;
+        std::function<void(CarScene&, vehicle::CarController&)> disrupt;
+    };
+    const std::vector<Case> cases = {
+        {"body disabled mid-drive",
+         [](CarScene&, vehicle::CarController& c) {
+             c.Owner().GetComponent<engine::RigidBody>()->SetEnabled(false);
+         }},
+        {"body destroyed mid-drive",
+         [](CarScene&, vehicle::CarController& c) {
+             engine::Component::Destroy(*c.Owner().GetComponent<engine::RigidBody>());
+         }},
+        {"wheels removed and added",
+         [](CarScene&, vehicle::CarController& c) {
+             const vehicle::Wheel w = c.wheels[0];
+             c.wheels.pop_back();
+             c.wheels.push_back(w);
+             c.wheels.push_back(w);
+         }},
+        {"non-finite content and inputs",
+         [](CarScene&, vehicle::CarController& c) {
+             const float nan = std::nanf("");
+             c.wheels[0].radius = nan;
+             c.wheels[1].connection = Vec3(nan, 0, 0);
+             c.suspensionStiffness = std::numeric_limits<float>::infinity();
+             c.acceleration = nan;
+             c.gearRatios.clear();
+             c.SetThrottle(nan);
+             c.SetSteering(std::numeric_limits<float>::infinity());
+         }},
+        {"controller switched off and on",
+         [](CarScene&, vehicle::CarController& c) {
+             c.SetEnabled(false);
+             c.SetEnabled(true);
+         }},
+        {"car destroyed",
+         [](CarScene&, vehicle::CarController& c) { engine::Component::Destroy(c.Owner()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        controller->canControl = true;
+        controller->SetThrottle(1.0f);
+        Steps(50);
+        engine::Ref<vehicle::CarController> ref(controller);
+        c.disrupt(*this, *controller);
+        controller->SetThrottle(1.0f);
+        Steps(100);
+        if (vehicle::CarController* live = ref.Get()) {
+            EXPECT_TRUE(Finite(live->Owner().Position()));
+            EXPECT_TRUE(std::isfinite(live->EngineRpm()));
+            EXPECT_TRUE(std::isfinite(live->ForwardSpeed()));
+            EXPECT_FLOAT_EQ(live->Throttle(), 1.0f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vehicle_test
