@@ -8,6 +8,7 @@
 #include "engine/files/AtomicFile.h"
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
+#include "packages/adsdk/AdOverlay.h"
 
 namespace frontend {
 namespace {
@@ -94,6 +95,15 @@ nlohmann::ordered_json DumpScene(engine::Runtime& rt) {
     Json objects = Json::array();
     for (const engine::SceneObject* root : rt.Roots()) DumpTree(*root, objects);
     doc["objects"] = std::move(objects);
+    Json ads = Json::array();
+    for (const adsdk::VisibleAd& ad : adsdk::VisibleAds(rt)) {
+        ads.push_back({{"format", adsdk::ToString(ad.format)},
+                       {"position", adsdk::ToString(ad.position)},
+                       {"title", ad.title},
+                       {"link", ad.link},
+                       {"closable", ad.closable}});
+    }
+    doc["ads"] = std::move(ads);
     Json log = Json::array();
     for (const engine::LogLine& line : engine::Log::Captured()) {
         log.push_back({{"level", line.level == engine::LogLevel::Error ? "error" : "info"},

@@ -10,6 +10,7 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
+#include "game/ads/AdsOperations.h"
 
 namespace frontend {
 namespace {
@@ -31,6 +32,7 @@ constexpr VerbSpec kVerbs[] = {
     {"slider", Verb::Slider, 1, true},   {"drag", Verb::Drag, 2, true},
     {"enddrag", Verb::EndDrag, 0, true}, {"timescale", Verb::TimeScale, 1, false},
     {"colour", Verb::Colour, 3, true},
+    {"ads", Verb::Ads, 0, true},
 };
 
 bool ParseFloat(const std::string& word, float* out) {
@@ -89,6 +91,9 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
             for (float c : {cmd.x, cmd.y, cmd.z}) {
                 if (c < 0.0f || c > 1.0f) return fail("colour components run from 0 to 1");
             }
+        }
+        if (cmd.verb == Verb::Ads && game::FindAdsOperation(cmd.name) == nullptr) {
+            return fail("no ads operation named \"" + cmd.name + "\"");
         }
         commands.push_back(std::move(cmd));
     }
@@ -163,6 +168,13 @@ void InputScript::Apply(engine::Runtime& rt, std::uint64_t frame) {
                 break;
             case Verb::Colour:
                 r = engine::SetPickerColor(rt, c.name, engine::Vec4(c.x, c.y, c.z, 1.0f));
+                break;
+            case Verb::Ads:
+                if (game::AdsManagerAR* ads = game::AdsManagerAR::Instance()) {
+                    (ads->*game::FindAdsOperation(c.name))();
+                } else {
+                    r = engine::UiResult::NotFound;
+                }
                 break;
         }
         if (r != engine::UiResult::Done) {

@@ -26,6 +26,7 @@ struct InputCommand {
         EndDrag,    // enddrag PATH
         TimeScale,  // timescale VALUE         (as the pause dialog would)
         Colour,     // colour PATH R G B       (a colour picker; each component 0 to 1)
+        Ads,        // ads OPERATION           (an ads-manager operation, as a bound control)
     };
     std::uint64_t frame = 0;
     Verb verb = Verb::Press;

@@ -9,6 +9,7 @@
 
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/ColorPicker.h"
+#include "frontend/window/AdRenderer.h"
 
 namespace frontend {
 namespace {
@@ -307,12 +308,22 @@ void UiRenderer::Draw(engine::Runtime& rt, const UiLayout& layout, const UiPoint
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     const float scale = layout.Scale();
     const engine::VirtualInput& input = rt.Input();
+    const AdRenderer ads(fonts_);
 
     for (engine::UIControl* c : rt.FindComponents<engine::UIControl>()) {
         if (!c->IsActiveAndEnabled() || !c->Shown()) continue;
         const float alpha = UiLayout::GroupAlpha(c->Owner()) * c->color.a;
         if (alpha <= 0.004f) continue;
         const PixelRect r = layout.RectOf(*c);
+        if (auto* ad = dynamic_cast<adsdk::AdView*>(c)) {
+            ads.Draw(list, *ad, r, window, alpha, scale);
+            continue;
+        }
+        // An ad's card takes its own clicks through a button that it draws itself.
+        if (dynamic_cast<engine::Button*>(c) != nullptr &&
+            c->Owner().GetComponent<adsdk::AdView>() != nullptr) {
+            continue;
+        }
         if (auto* label = dynamic_cast<engine::TextLabel*>(c)) {
             DrawLabel(list, *label, r, alpha, scale);
         } else if (auto* button = dynamic_cast<engine::InputButton*>(c)) {

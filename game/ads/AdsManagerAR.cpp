@@ -1,5 +1,7 @@
 #include "game/ads/AdsManagerAR.h"
 
+#include "game/ads/AdsOperations.h"
+
 #include "engine/core/Log.h"
 
 namespace game {
@@ -186,5 +188,40 @@ void AdsManagerAR::ShowRewardedInterstitialAd() {
 void AdsManagerAR::RequestAndLoadAppOpenAd() {}
 
 void AdsManagerAR::ShowAppOpenAd() {}
+
+}  // namespace game
+
+namespace game {
+
+AdsOperation FindAdsOperation(std::string_view name) {
+    struct Entry {
+        std::string_view name;
+        AdsOperation operation;
+    };
+    static constexpr Entry kOperations[] = {
+        {"LoadAllBanners", &AdsManagerAR::LoadAllBanners},
+        {"RequestBannerAd", &AdsManagerAR::RequestBannerAd},
+        {"RequestMecBannerAd", &AdsManagerAR::RequestMecBannerAd},
+        {"ShowSimpleBanner", &AdsManagerAR::ShowSimpleBanner},
+        {"ShowRectBanner", &AdsManagerAR::ShowRectBanner},
+        {"hideAllBanner", &AdsManagerAR::hideAllBanner},
+        {"DestroyBannerAd_Med", &AdsManagerAR::DestroyBannerAd_Med},
+        {"DestroyBannerAd", &AdsManagerAR::DestroyBannerAd},
+        {"RequestAndLoadInterstitialAd", &AdsManagerAR::RequestAndLoadInterstitialAd},
+        {"ShowInterstitialAd", &AdsManagerAR::ShowInterstitialAd},
+        {"DestroyInterstitialAd", &AdsManagerAR::DestroyInterstitialAd},
+        {"RequestAndLoadRewardedAd", &AdsManagerAR::RequestAndLoadRewardedAd},
+        {"ShowRewardedAd", &AdsManagerAR::ShowRewardedAd},
+        {"RequestAndLoadRewardedInterstitialAd",
+         &AdsManagerAR::RequestAndLoadRewardedInterstitialAd},
+        {"ShowRewardedInterstitialAd", &AdsManagerAR::ShowRewardedInterstitialAd},
+        {"RequestAndLoadAppOpenAd", &AdsManagerAR::RequestAndLoadAppOpenAd},
+        {"ShowAppOpenAd", &AdsManagerAR::ShowAppOpenAd},
+    };
+    for (const Entry& e : kOperations) {
+        if (e.name == name) return e.operation;
+    }
+    return nullptr;
+}
 
 }  // namespace game

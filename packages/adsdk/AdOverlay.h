@@ -15,7 +15,7 @@ const char* ToString(AdFormat format);
 /// The picture of one visible ad, kept by the SDK on its overlay objects (a root that survives
 /// scene loads, drawn over everything). The window draws it as a card; the buttons beside it
 /// take the clicks, headless by object path as well: "AdOverlay/TopBanner",
-/// "AdOverlay/MediumRectangle", "AdOverlay/FullScreen/Action", "AdOverlay/FullScreen/Close".
+/// "AdOverlay/BottomRightBanner", "AdOverlay/FullScreen/Action", "AdOverlay/FullScreen/Close".
 class AdView : public engine::UIControl {
 public:
     AdFormat format = AdFormat::Banner;

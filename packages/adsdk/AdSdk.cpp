@@ -292,7 +292,9 @@ private:
                 busy_ = true;
             }
             for (Command& c : commands) {
-                RaiseDue(c.time);
+                // What falls due at the very time of a command is raised after it: a load
+                // never completes within the frame that asked for it.
+                RaiseBefore(c.time);
                 Apply(c);
             }
             RaiseDue(target);
@@ -331,6 +333,14 @@ private:
         if (!list) return;
         for (const auto& h : *list) {
             if (h) h(args...);
+        }
+    }
+
+    void RaiseBefore(double time) {
+        while (!timeline_.empty() && timeline_.front().due < time) {
+            Timed t = std::move(timeline_.front());
+            timeline_.erase(timeline_.begin());
+            Fire(t);
         }
     }
 
@@ -954,6 +964,10 @@ const char* ToString(Network network) {
             return "none";
     }
     return "house";
+}
+
+const char* ToString(AdPosition position) {
+    return PositionName(position);
 }
 
 const char* ToString(AdFormat format) {

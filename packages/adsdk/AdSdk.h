@@ -118,6 +118,7 @@ struct AdSize {
 };
 
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
+const char* ToString(AdPosition position);
 
 /// An SDK event: handlers are added on the main thread and called, in the order added, on
 /// the SDK's own thread. A handler that touches game state must pass its work to the main
