@@ -1,5 +1,6 @@
 #include "bot/Autoplay.h"
 
+#include "bot/DialogsPlayer.h"
 #include "bot/WeldingPlayer.h"
 
 namespace bot {
@@ -7,6 +8,7 @@ namespace bot {
 Autoplay::Autoplay() {
     // One line per area, in the order they play each frame.
     welding_ = &Add<WeldingPlayer>();
+    dialogs_ = &Add<DialogsPlayer>();
 }
 
 Autoplay::~Autoplay() = default;
@@ -44,6 +46,10 @@ void Autoplay::BeforeFrame(engine::Runtime& rt) {
     for (Slot& s : slots_) {
         if (s.bound) s.stale = !s.player->Play(rt, input);
     }
+}
+
+const DialogsPlayer& Autoplay::Dialogs() const {
+    return *dialogs_;
 }
 
 int Autoplay::WeldsSeen() const {

@@ -12,6 +12,7 @@
 namespace bot {
 
 class WeldingPlayer;
+class DialogsPlayer;
 
 /// Plays the game as a player would: it looks at the scene and answers through the on-screen
 /// controls and the virtual input, never by calling game code. Each area of the game is played
@@ -45,6 +46,8 @@ public:
 
     /// Weld points the bot has held the weld button on until they went away.
     int WeldsSeen() const;
+    /// The player of the level dialogs.
+    const DialogsPlayer& Dialogs() const;
     /// Times the players were bound (once per scene, and once per change): for tests.
     std::uint64_t Binds() const { return binds_; }
 
@@ -80,6 +83,7 @@ private:
     SceneStamp stamp_;
     std::uint64_t binds_ = 0;
     WeldingPlayer* welding_ = nullptr;
+    DialogsPlayer* dialogs_ = nullptr;
 };
 
 }  // namespace bot

@@ -2,6 +2,7 @@
 
 #include "content/AdCatalogue.h"
 #include "content/Assets.h"
+#include "content/LevelDialogs.h"
 #include "content/PlaceholderLevel.h"
 #include "engine/audio/Sound.h"
 #include "engine/ui/Controls.h"
@@ -63,6 +64,7 @@ void BuildGamePlay(engine::Runtime& rt) {
     ConnectScreen(screen, manager);
     manager.levelManager = std::move(levelRefs);
     for (const Station& s : kStations) manager.levels.push_back({s.station});
+    BuildLevelDialogs(rt);
 }
 
 }  // namespace content

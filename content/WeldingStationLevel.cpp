@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "game/assembly/GamePlayManager.h"
+#include "game/flow/GameManager.h"
 #include "game/machines/CraneControls.h"
 #include "game/machines/LookAtScript.h"
 #include "game/machines/MouseOrbitScript.h"
@@ -48,7 +49,13 @@ void WeldingStationLevel::WeldPointFinished() {
     engine::Log::Info("weld point " + std::to_string(finished_) + " of " +
                       std::to_string(points.size()) + " finished");
     manager.PlayAudioClip(1);
-    if (static_cast<std::size_t>(finished_) >= points.size()) return;
+    if (static_cast<std::size_t>(finished_) >= points.size()) {
+        // Until the dip and the holder are played here, the last weld ends the station.
+        if (game::GameManager* dialogs = game::GameManager::Instance()) {
+            dialogs->ShowAppreciationDialog();
+        }
+        return;
+    }
     game::WeldingParts& next = *points[static_cast<std::size_t>(finished_)];
     game::EventManager::TriggerEvent(game::events::kStopWelding);
     manager.gpItems.mapCamera->ChangeTarget(&next.Owner(), next.lookPoint->Position());

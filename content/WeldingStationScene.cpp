@@ -6,6 +6,7 @@
 #include "content/Assets.h"
 #include "content/GamePlayScene.h"
 #include "content/GameplayScreen.h"
+#include "content/LevelDialogs.h"
 #include "content/WeldingStationLevel.h"
 #include "engine/audio/Sound.h"
 #include "engine/physics/Collider.h"
@@ -25,6 +26,7 @@
 #include "game/machines/LookAtScript.h"
 #include "game/machines/MouseOrbitScript.h"
 #include "game/machines/RobotTriggerScript.h"
+#include "game/persistence/DataManager.h"
 
 namespace content {
 namespace {
@@ -297,6 +299,12 @@ void BuildPoolAndHolder(engine::Runtime& rt) {
 }  // namespace
 
 void BuildWeldingStation(engine::Runtime& rt) {
+    // Started on its own, the station keeps the save file as the first scene would; after
+    // another scene it uses the keeper that came along.
+    if (game::DataManager::Instance() == nullptr) {
+        rt.CreateObject("DataManager").AddComponent<game::DataManager>().playerData.unlockedLevels =
+            1;
+    }
     rt.CreateObject("EventManager").AddComponent<game::EventManager>();
     auto& cueSource = rt.CreateObject("CueAudio").AddComponent<engine::SoundSource>();
 
@@ -341,6 +349,7 @@ void BuildWeldingStation(engine::Runtime& rt) {
     manager.gpItems.otherAudioSource = &cueSource;
     manager.gpItems.clip = {PoolCue(), SuccessCue()};
     ConnectScreen(screen, manager);
+    BuildLevelDialogs(rt);
 }
 
 }  // namespace content

@@ -10,6 +10,7 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/LinkLabel.h"
 #include "game/ads/AdsOperations.h"
 
 namespace frontend {
@@ -22,6 +23,7 @@ struct VerbSpec {
     Verb verb;
     int numbers;  // numeric arguments after the name
     bool hasName;
+    bool hasText = false;  // a second word after the name
 };
 
 constexpr VerbSpec kVerbs[] = {
@@ -31,8 +33,8 @@ constexpr VerbSpec kVerbs[] = {
     {"let", Verb::Let, 0, true},         {"stick", Verb::Stick, 2, true},
     {"slider", Verb::Slider, 1, true},   {"drag", Verb::Drag, 2, true},
     {"enddrag", Verb::EndDrag, 0, true}, {"timescale", Verb::TimeScale, 1, false},
-    {"colour", Verb::Colour, 3, true},
-    {"ads", Verb::Ads, 0, true},
+    {"colour", Verb::Colour, 3, true},   {"ads", Verb::Ads, 0, true},
+    {"link", Verb::Link, 0, true, true},
 };
 
 bool ParseFloat(const std::string& word, float* out) {
@@ -75,13 +77,15 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
         }
         if (found == nullptr) return fail("unknown command \"" + w[1] + "\"");
         cmd.verb = found->verb;
-        const std::size_t want = 2 + (found->hasName ? 1 : 0) + found->numbers;
+        const std::size_t want =
+            2 + (found->hasName ? 1 : 0) + (found->hasText ? 1 : 0) + found->numbers;
         if (w.size() != want) {
             return fail("\"" + w[1] + "\" takes " + std::to_string(want - 2) +
                         " argument(s), got " + std::to_string(w.size() - 2));
         }
         std::size_t at = 2;
         if (found->hasName) cmd.name = w[at++];
+        if (found->hasText) cmd.text = w[at++];
         float* numbers[] = {&cmd.x, &cmd.y, &cmd.z};
         for (int i = 0; i < found->numbers; ++i, ++at) {
             if (!ParseFloat(w[at], numbers[i])) return fail("not a number: \"" + w[at] + "\"");
@@ -175,6 +179,9 @@ void InputScript::Apply(engine::Runtime& rt, std::uint64_t frame) {
                 } else {
                     r = engine::UiResult::NotFound;
                 }
+                break;
+            case Verb::Link:
+                r = engine::ClickLink(rt, c.name, c.text);
                 break;
         }
         if (r != engine::UiResult::Done) {

@@ -27,10 +27,12 @@ struct InputCommand {
         TimeScale,  // timescale VALUE         (as the pause dialog would)
         Colour,     // colour PATH R G B       (a colour picker; each component 0 to 1)
         Ads,        // ads OPERATION           (an ads-manager operation, as a bound control)
+        Link,       // link PATH NAME          (the link NAME of a link label)
     };
     std::uint64_t frame = 0;
     Verb verb = Verb::Press;
     std::string name;  // button, axis or object path
+    std::string text;  // a second word: the link name
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/ColorPicker.h"
+#include "engine/ui/LinkLabel.h"
 
 namespace frontend {
 namespace {
@@ -20,6 +21,7 @@ bool TakesPointer(const engine::UIControl& c) {
            dynamic_cast<const engine::Slider*>(&c) != nullptr ||
            dynamic_cast<const engine::DragSurface*>(&c) != nullptr ||
            dynamic_cast<const engine::ColorPicker*>(&c) != nullptr ||
+           dynamic_cast<const engine::LinkLabel*>(&c) != nullptr ||
            dynamic_cast<const engine::Image*>(&c) != nullptr;
 }
 
@@ -74,6 +76,7 @@ void UiPointer::Down(engine::Runtime& rt, const UiLayout& layout, std::int64_t p
     Capture capture;
     capture.pointer = pointer;
     capture.last = position;
+    capture.start = position;
     engine::UIControl* control = ControlAt(rt, layout, position);
     if (control != nullptr) {
         capture.control = control;
@@ -135,6 +138,13 @@ void UiPointer::Finish(engine::Runtime& rt, const UiLayout& layout, Capture& cap
         if (!cancelled && ControlAt(rt, layout, position) == control) {
             engine::UiEvents::Click(rt, capture.path);
         }
+    } else if (auto* label = dynamic_cast<engine::LinkLabel*>(control)) {
+        // A link counts when the pointer is let go over the link it went down on.
+        if (cancelled || ControlAt(rt, layout, position) != control) return;
+        const PixelRect rect = layout.RectOf(*control);
+        const std::string down = label->LinkAt((capture.start - rect.Center()) / layout.Scale());
+        const std::string up = label->LinkAt((position - rect.Center()) / layout.Scale());
+        if (!up.empty() && up == down) engine::ClickLink(rt, capture.path, up);
     } else if (dynamic_cast<engine::DragSurface*>(control) != nullptr) {
         if (capture.dragged) {
             engine::UiEvents::EndDrag(rt, capture.path, engine::DragEvent{position, {0, 0}});

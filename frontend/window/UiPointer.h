@@ -14,7 +14,8 @@ namespace frontend {
 /// Turns pointer presses, moves and releases (the mouse and each finger) into UI events on the
 /// control under the pointer: input buttons are held while pressed, joysticks follow the
 /// pointer, buttons click when let go over them, sliders take the pointer's x, drag surfaces
-/// get drags. A pointer keeps the control it pressed until it is let go.
+/// get drags, link labels click the link let go on. A pointer keeps the control it pressed until it
+/// is let go.
 class UiPointer {
 public:
     /// Pointer id of the mouse; fingers use their own ids.
@@ -50,6 +51,7 @@ private:
         engine::Ref<engine::UIControl> control;  // null: pressed on nothing
         std::string path;
         engine::Vec2 last{0, 0};
+        engine::Vec2 start{0, 0};
         bool dragged = false;
     };
 

@@ -37,6 +37,7 @@ unsigned Tinted(const ImVec4& base, const engine::Vec4& tint, float alpha) {
 
 UiRenderer::~UiRenderer() {
     if (context_ == nullptr) return;
+    engine::LinkLabel::SetTextMeasure(nullptr, nullptr);
     ImGui::SetCurrentContext(context_);
     if (backendReady_) ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(context_);
@@ -72,7 +73,47 @@ bool UiRenderer::Init(std::string* error) {
         return false;
     }
     backendReady_ = true;
+    engine::LinkLabel::SetTextMeasure(&UiRenderer::MeasureLinkText, this);
     return true;
+}
+
+float UiRenderer::MeasureLinkText(const void* renderer, std::string_view text, float fontSize) {
+    const auto* self = static_cast<const UiRenderer*>(renderer);
+    ImFont* font = self->FontFor(fontSize);
+    return font->CalcTextSizeA(fontSize, 1e9f, 0.0f, text.data(), text.data() + text.size()).x;
+}
+
+void UiRenderer::DrawLinkLabel(ImDrawList& list, const engine::LinkLabel& label, const PixelRect& r,
+                               float alpha, float scale) {
+    const std::vector<engine::LinkLabel::Run> runs = engine::LinkLabel::Parse(label.text);
+    const std::vector<engine::LinkLabel::Box> boxes = label.Layout();
+    if (boxes.empty()) return;
+    const float pixels = std::max(label.fontSize * scale, 6.0f);
+    ImFont* font = FontFor(pixels);
+    const engine::Vec2 c = r.Center();
+    engine::Vec2 lo = boxes.front().min;
+    engine::Vec2 hi = boxes.front().max;
+    for (const auto& b : boxes) {
+        lo = glm::min(lo, b.min);
+        hi = glm::max(hi, b.max);
+    }
+    const float pad = pixels * 0.5f;
+    list.AddRectFilled(
+        ImVec2(c.x + lo.x * scale - pad, windowHeight_ - c.y - hi.y * scale - pad * 0.5f),
+        ImVec2(c.x + hi.x * scale + pad, windowHeight_ - c.y - lo.y * scale + pad * 0.5f),
+        Rgba(0.04f, 0.05f, 0.07f, 0.55f * alpha), pixels * 0.35f);
+    for (const auto& b : boxes) {
+        const bool link = !runs[b.run].link.empty();
+        const unsigned color = link ? Tinted(kAccent, label.color, alpha)
+                                    : Rgba(label.color.r, label.color.g, label.color.b, alpha);
+        const ImVec2 at(c.x + b.min.x * scale, windowHeight_ - c.y - b.max.y * scale);
+        list.AddText(font, pixels, at, color, b.text.c_str());
+        if (link) {
+            const float y = windowHeight_ - c.y - b.min.y * scale - pixels * 0.12f;
+            list.AddLine(ImVec2(at.x, y), ImVec2(c.x + b.max.x * scale, y), color,
+                         std::max(1.0f, 1.5f * scale));
+        }
+    }
 }
 
 ImFont* UiRenderer::FontFor(float pixels) const {
@@ -326,6 +367,8 @@ void UiRenderer::Draw(engine::Runtime& rt, const UiLayout& layout, const UiPoint
         }
         if (auto* label = dynamic_cast<engine::TextLabel*>(c)) {
             DrawLabel(list, *label, r, alpha, scale);
+        } else if (auto* links = dynamic_cast<engine::LinkLabel*>(c)) {
+            DrawLinkLabel(list, *links, r, alpha, scale);
         } else if (auto* button = dynamic_cast<engine::InputButton*>(c)) {
             // Held by the pointer, or by the key mapped to its virtual button.
             const bool held = button->Pressed() || input.GetButton(button->buttonName);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Runtime.h"
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/LinkLabel.h"
 #include "frontend/window/Layout.h"
 #include "frontend/window/UiPointer.h"
 
@@ -52,6 +54,10 @@ private:
                          float alpha, float scale);
     void DrawImage(ImDrawList& list, const engine::Image& image, const PixelRect& r, float alpha,
                    float scale, bool showsView);
+    void DrawLinkLabel(ImDrawList& list, const engine::LinkLabel& label, const PixelRect& r,
+                       float alpha, float scale);
+    // How link labels measure their text: this renderer's fonts at their own size.
+    static float MeasureLinkText(const void* renderer, std::string_view text, float fontSize);
     void CenteredText(ImDrawList& list, const std::string& text, float pixels, float x, float y,
                       unsigned color);
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "content/LevelDialogs.h"
 #include "engine/core/Log.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/Platform.h"
@@ -158,6 +159,10 @@ void WindowGame::PumpEvents() {
             case SDL_KEYUP:
                 if (e.key.repeat == 0)
                     keys_.KeyChanged(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+                if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
+                    e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                    content::PauseFromKey(rt);
+                }
                 break;
             case SDL_MOUSEMOTION: {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers report themselves

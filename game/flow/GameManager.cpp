@@ -5,8 +5,8 @@
 #include "engine/scene/Runtime.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/ui/Controls.h"
+#include "game/flow/AdCalls.h"
 #include "game/flow/MainMenu.h"
-#include "game/flow/StartBanners.h"
 #include "game/persistence/DataManager.h"
 #include "game/persistence/StoredSettingsKeys.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/machines/LookAtScript.h"
 #include "game/machines/MouseOrbitScript.h"
 #include "game/machines/RobotTriggerScript.h"
+#include "game/persistence/DataManager.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -163,6 +165,8 @@ TEST_F(WeldingStation, TheCommittedScriptWeldsEveryPointTheSameWayOnTwoRuns) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(testing::Message() << "run " << run);
         Restart();
+        // Each run starts from a new player's save, as the first did.
+        std::filesystem::remove(game::DataManager::SavePathIn(dataDir));
         engine::Log::StartCapture();
         Load();
         dumps[run] = Play(600);

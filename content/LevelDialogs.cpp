@@ -1,0 +1,194 @@
+#include "content/LevelDialogs.h"
+
+#include <string>
+
+#include "content/GameplayScreen.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/LinkLabel.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/SceneHelpers.h"
+
+namespace content {
+namespace {
+
+using engine::Listener;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec4;
+using game::GameManager;
+
+constexpr Vec2 kCardSize{600, 420};
+const Vec4 kCardTint{0.55f, 0.75f, 1.0f, 1.0f};
+
+struct Dialog {
+    SceneObject* object = nullptr;
+    DialogPanel* panel = nullptr;
+};
+
+// A hidden full-screen panel: a dimmed backdrop that takes the pointer off the level, a card,
+// its title and an optional line of text.
+Dialog MakeDialog(engine::Runtime& rt, SceneObject& canvas, const char* name, const char* title,
+                  const char* message, Vec2 cardSize = kCardSize, float dim = 0.7f) {
+    auto& group = AddControl<engine::PanelGroup>(rt, canvas, name, {0, 0}, {0, 0}, {1280, 720});
+    SceneObject& o = group.Owner();
+    auto& backdrop =
+        AddControl<engine::Image>(rt, o, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    backdrop.color = {0.3f, 0.3f, 0.3f, dim};
+    AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize).color = kCardTint;
+    auto& heading = AddControl<engine::TextLabel>(rt, o, "Title", {0.5f, 0.5f},
+                                                  {0, cardSize.y * 0.5f - 60}, {520, 56});
+    heading.text = title;
+    heading.fontSize = 40.0f;
+    if (message != nullptr) {
+        auto& line =
+            AddControl<engine::TextLabel>(rt, o, "Message", {0.5f, 0.5f}, {0, 40}, {520, 80});
+        line.text = message;
+        line.fontSize = 24.0f;
+    }
+    Dialog d{&o, &o.AddComponent<DialogPanel>()};
+    o.SetActive(false);
+    return d;
+}
+
+engine::Button& MakeButton(engine::Runtime& rt, SceneObject& parent, const char* name,
+                           const char* label, Vec2 offset, const Listener<>& action,
+                           Vec2 size = {240, 64}) {
+    auto& b = AddControl<engine::Button>(rt, parent, name, {0.5f, 0.5f}, offset, size);
+    b.label = label;
+    b.onClick.Add(action);
+    return b;
+}
+
+}  // namespace
+
+void DialogPanel::Hide() {
+    Owner().SetActive(false);
+}
+
+void ReviveOffer::Offer() {
+    GameManager* gm = GameManager::Instance();
+    if (gm == nullptr) throw engine::ContentError("no dialog manager for the revive offer");
+    gm->StartRoutine(gm->ReviveCoroutine());
+}
+
+bool PauseFromKey(engine::Runtime& rt) {
+    if (rt.TimeScale() <= 0.0f) return false;
+    if (const SceneObject* shown = rt.FindPath("Dialogs")) {
+        for (const SceneObject* d : shown->Children()) {
+            if (d->ActiveSelf()) return false;
+        }
+    }
+    return engine::UiEvents::Click(rt, dialogs::kPauseButton) == engine::UiResult::Done;
+}
+
+void BuildLevelDialogs(engine::Runtime& rt) {
+    SceneObject& managerObject = rt.CreateObject("GameManager");
+    auto& gm = managerObject.AddComponent<GameManager>();
+    auto call = [&gm](void (GameManager::*method)()) { return Listener<>(&gm, method); };
+    auto hide = [](const Dialog& d) { return Listener<>(d.panel, &DialogPanel::Hide); };
+
+    // On the gameplay screen, below the controls toggle in the top-left corner.
+    SceneObject* screen = rt.FindPath("Canvas");
+    SceneObject& canvasForPause = screen != nullptr ? *screen : rt.CreateObject("Canvas");
+    auto& pause = AddControl<engine::Button>(rt, canvasForPause, "PauseButton", {0, 1}, {70, -104},
+                                             {120, 48});
+    pause.label = "PAUSE";
+    pause.onClick.Add(call(&GameManager::PauseButton));
+
+    // Its own canvas, made after the gameplay screen, so the dialogs draw over it.
+    SceneObject& canvas = rt.CreateObject("Dialogs");
+    canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
+
+    const Dialog paused = MakeDialog(rt, canvas, "PauseDialog", "PAUSED", nullptr);
+    MakeButton(rt, *paused.object, "Resume", "RESUME", {0, 70}, call(&GameManager::Resume));
+    MakeButton(rt, *paused.object, "Restart", "RESTART", {0, -10}, call(&GameManager::Restart))
+        .onClick.Add(hide(paused));
+    MakeButton(rt, *paused.object, "Home", "HOME", {-130, -100}, call(&GameManager::HomeButton))
+        .onClick.Add(hide(paused));
+    MakeButton(rt, *paused.object, "GiveUp", "GIVE UP", {130, -100}, call(&GameManager::GameOver))
+        .onClick.Add(hide(paused));
+    // While the pause dialog is open the medium rectangle shows in its corner.
+    rt.CreateObject("AdSpace", paused.object).AddComponent<game::oneneableadsrect>();
+
+    const Dialog gameOver =
+        MakeDialog(rt, canvas, "GameOverDialog", "GAME OVER", "The line has stopped.");
+    MakeButton(rt, *gameOver.object, "Restart", "RESTART", {-130, -100},
+               call(&GameManager::Restart))
+        .onClick.Add(hide(gameOver));
+    MakeButton(rt, *gameOver.object, "Home", "HOME", {130, -100}, call(&GameManager::HomeButton))
+        .onClick.Add(hide(gameOver));
+    // The game-over dialog opening starts the revive offer.
+    auto& offer = gameOver.object->AddComponent<ReviveOffer>();
+    gameOver.object->AddComponent<game::OnEvent>().onEnable.Add({&offer, &ReviveOffer::Offer});
+
+    const Dialog revive = MakeDialog(rt, canvas, "RevivePanel", "CARRY ON?",
+                                     "Pick up where the line stopped.", {520, 360}, 0.2f);
+    MakeButton(rt, *revive.object, "Revive", "REVIVE", {-130, -90}, call(&GameManager::DoRevive));
+    engine::Button& decline =
+        MakeButton(rt, *revive.object, "NoThanks", "NO THANKS", {130, -90}, hide(revive));
+    decline.onClick.Add(call(&GameManager::DontRevive));
+    // Reviving closes the game-over dialog under the offer too.
+    revive.object->FindChild("Revive")->GetComponent<engine::Button>()->onClick.Add(hide(gameOver));
+
+    const Dialog appreciation =
+        MakeDialog(rt, canvas, "AppreciationDialog", "WELL DONE!", "This station's work is done.");
+    engine::Button& next =
+        MakeButton(rt, *appreciation.object, "Continue", "CONTINUE", {0, -100}, hide(appreciation));
+    next.onClick.Add(call(&GameManager::LevelComplete));
+
+    const Dialog rateUs = MakeDialog(rt, canvas, "RateUsDialog", "ENJOYING THE FACTORY?", nullptr);
+    auto& links = AddControl<engine::LinkLabel>(rt, *rateUs.object, "Links", {0.5f, 0.5f}, {0, 40},
+                                                {520, 90});
+    links.text = std::string("Tell us on the <link=\"") + dialogs::kStoreLink +
+                 "\">store page</link>. We keep no data: see our <link=\"" + dialogs::kPrivacyLink +
+                 "\">privacy note</link>.";
+    const std::string store = rt.GetPlatform().StorePageAddress();
+    auto& href = links.Owner().AddComponent<game::HrefManager>();
+    href.hyperLinkDetails = {{dialogs::kStoreLink, store},
+                             {dialogs::kPrivacyLink, "https://carfactory.example/privacy"}};
+    engine::Button& rate =
+        MakeButton(rt, *rateUs.object, "RateNow", "RATE NOW", {-130, -100},
+                   Listener<>::WithArgument(&gm, &GameManager::RateUSYesClick, store));
+    rate.onClick.Add(hide(rateUs));
+    engine::Button& later =
+        MakeButton(rt, *rateUs.object, "Later", "LATER", {130, -100}, hide(rateUs));
+    later.onClick.Add(call(&GameManager::RateUSNoButton));
+
+    const Dialog complete =
+        MakeDialog(rt, canvas, "LevelCompleteDialog", "LEVEL COMPLETE", "On to the next station.");
+    // Each way out closes the dialog, so that the loading screen stands alone.
+    engine::Button& nextLevel =
+        MakeButton(rt, *complete.object, "Next", "NEXT", {0, -40}, hide(complete));
+    nextLevel.onClick.Add(call(&GameManager::Next));
+    MakeButton(rt, *complete.object, "Restart", "RESTART", {-130, -130}, hide(complete))
+        .onClick.Add(call(&GameManager::Restart));
+    MakeButton(rt, *complete.object, "Home", "HOME", {130, -130}, hide(complete))
+        .onClick.Add(call(&GameManager::HomeButton));
+
+    // The level stays dimly in view behind it while the next scene is built.
+    auto& loadingGroup =
+        AddControl<engine::PanelGroup>(rt, canvas, "Loading", {0, 0}, {0, 0}, {1280, 720});
+    SceneObject& loading = loadingGroup.Owner();
+    AddControl<engine::Image>(rt, loading, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1280, 720}).color = {
+        0.4f, 0.45f, 0.5f, 1.0f};
+    auto& loadingText =
+        AddControl<engine::TextLabel>(rt, loading, "Title", {0.5f, 0.5f}, {0, 60}, {520, 56});
+    loadingText.text = "LOADING";
+    loadingText.fontSize = 40.0f;
+    auto& progress =
+        AddControl<engine::Slider>(rt, loading, "Progress", {0.5f, 0.5f}, {0, -20}, {600, 28});
+    progress.interactable = false;
+    loading.SetActive(false);
+
+    gm.pauseDialog = paused.object;
+    gm.gameOverDialog = gameOver.object;
+    gm.levelCompleteDialog = complete.object;
+    gm.rateUsDialog = rateUs.object;
+    gm.loading = &loading;
+    gm.revivePanel = revive.object;
+    gm.nextButton = &nextLevel.Owner();
+    gm.appreciationDialog = appreciation.object;
+}
+
+}  // namespace content

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/BuildOrder.h"
+#include "content/LevelDialogs.h"
+#include "content/WeldingStationScene.h"
+#include "engine/platform/Platform.h"
+#include "engine/storage/StoredSettings.h"
+#include "frontend/headless/InputScript.h"
+#include "game/assembly/GamePlayManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/MainMenu.h"
+#include "game/persistence/DataManager.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+namespace dialogs = content::dialogs;
+
+const std::string kScripts = std::string(CARFACTORY_SOURCE_DIR) + "/content/scripts/";
+
+class LevelDialogs : public testing_support::SceneFixture {
+protected:
+    void Open(const char* scene, int level) {
+        content::RegisterBuildOrder(Rt());
+        game::MainMenu::selectedLevelIndex = level;
+        ASSERT_TRUE(Rt().LoadSceneNow(scene));
+    }
+    // Plays a committed script as the headless runner does.
+    void Play(const std::string& name, int frames) {
+        frontend::InputScript script;
+        std::string error;
+        ASSERT_TRUE(frontend::InputScript::ParseFile(kScripts + name, &script, &error)) << error;
+        for (int f = 1; f <= frames; ++f) {
+            script.Apply(Rt(), static_cast<std::uint64_t>(f));
+            Rt().Frame(1.0f / 60.0f);
+        }
+    }
+    bool Shown(const char* path) { return Rt().FindPath(path)->ActiveInHierarchy(); }
+};
+
+TEST_F(LevelDialogs, ScriptsWeldThroughTheDialogsToTheNextLevelDecliningThenRating) {
+    struct Case {
+        const char* script;
+        int rateUs;
+        std::vector<std::string> opened;
+    };
+    const Case runs[] = {
+        {"welding_to_next_level.txt", 0, {}},
+        {"welding_to_next_level_rated.txt",
+         1,
+         {"https://carfactory.example/privacy",
+          std::string(engine::Platform::kStoreScheme) +
+              "://details?id=" + std::string(engine::Platform::PackageIdentifier())}},
+    };
+    for (const Case& run : runs) {
+        SCOPED_TRACE(run.script);
+        Restart();  // the same data folder: the second run follows the first
+        Open(content::welding::kScene, 0);
+        Play(run.script, 900);
+        EXPECT_EQ(Rt().ActiveSceneName(), "GamePlay");
+        EXPECT_EQ(game::MainMenu::selectedLevelIndex, 1);
+        EXPECT_EQ(game::GamePlayManager::Instance()->levelIndex, 1);
+        EXPECT_EQ(game::DataManager::Instance()->Load()->unlockedLevels, 2);
+        EXPECT_EQ(Rt().Settings().GetInt("Rateus"), run.rateUs);
+        EXPECT_EQ(Rt().GetPlatform().OpenedAddresses(), run.opened);
+        EXPECT_EQ(Rt().TimeScale(), 1.0f);
+        EXPECT_EQ(Errors(), 0);
+    }
+}
+
+TEST_F(LevelDialogs, PauseGiveUpAndReviveThroughTheScreens) {
+    Open(content::welding::kScene, 0);
+    struct Step {
+        int untilFrame;
+        std::vector<const char*> shown;
+        float timeScale;
+    };
+    const Step steps[] = {
+        {60, {dialogs::kPause}, 0.0f},
+        {150, {dialogs::kGameOver}, 0.0f},
+        {240, {dialogs::kGameOver, dialogs::kRevive}, 0.0f},
+        {280, {}, 1.0f},
+        {320, {dialogs::kPause}, 0.0f},
+        {400, {}, 1.0f},
+    };
+    frontend::InputScript script;
+    std::string error;
+    ASSERT_TRUE(
+        frontend::InputScript::ParseFile(kScripts + "pause_give_up_revive.txt", &script, &error))
+        << error;
+    const char* all[] = {dialogs::kPause,        dialogs::kGameOver, dialogs::kRevive,
+                         dialogs::kAppreciation, dialogs::kRateUs,   dialogs::kLevelComplete,
+                         dialogs::kLoading};
+    int frame = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.untilFrame);
+        while (frame < s.untilFrame) {
+            script.Apply(Rt(), static_cast<std::uint64_t>(++frame));
+            Rt().Frame(1.0f / 60.0f);
+        }
+        for (const char* d : all) {
+            const bool want = std::find(s.shown.begin(), s.shown.end(), d) != s.shown.end();
+            EXPECT_EQ(Shown(d), want) << d;
+        }
+        EXPECT_EQ(Rt().TimeScale(), s.timeScale);
+    }
+    EXPECT_EQ(Infos("Revived"), 1);
+}
+
+TEST_F(LevelDialogs, EscapePausesOnlyWhileALevelPlays) {
+    Open("GamePlay", 0);
+    Frames(2);
+    EXPECT_TRUE(content::PauseFromKey(Rt()));
+    EXPECT_TRUE(Shown(dialogs::kPause));
+    EXPECT_FALSE(content::PauseFromKey(Rt()));  // paused already
+    ASSERT_EQ(engine::UiEvents::Click(Rt(), dialogs::kPauseResume), engine::UiResult::Done);
+    game::GameManager::Instance()->ShowAppreciationDialog();
+    Frames(130);
+    ASSERT_TRUE(Shown(dialogs::kAppreciation));
+    EXPECT_FALSE(content::PauseFromKey(Rt()));  // a dialog is open
+    EXPECT_FALSE(Shown(dialogs::kPause));
+}
+
+}  // namespace
