@@ -33,6 +33,14 @@ std::vector<adsdk::AdCard> HouseAdCards() {
     };
 }
 
+void InstallAds(engine::Runtime& rt, adsdk::Network network, std::uint32_t seed) {
+    adsdk::Settings settings;
+    settings.network = network;
+    settings.seed = seed;
+    settings.catalogue = HouseAdCards();
+    adsdk::Install(rt, std::move(settings));
+}
+
 void AddAdsManager(engine::Runtime& rt) {
     rt.CreateObject("AdsManager").AddComponent<game::AdsManagerAR>();
 }

@@ -59,11 +59,7 @@ int main(int argc, char** argv) {
     if (level >= 0) options.level = level;
     // The ad SDK goes in before any scene, so the first ads manager finds it set up.
     const auto registerScenes = [&](engine::Runtime& rt) {
-        adsdk::Settings ads;
-        ads.network = adNetwork;
-        ads.seed = options.seed;
-        ads.catalogue = content::HouseAdCards();
-        adsdk::Install(rt, std::move(ads));
+        content::InstallAds(rt, adNetwork, options.seed);
         content::RegisterBuildOrder(rt);
     };
     options.autoplay = autoplay;
