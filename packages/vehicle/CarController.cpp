@@ -106,6 +106,7 @@ struct CarController::Sim : btActionInterface {
         bool onGround = false;
         Quat rest{1, 0, 0, 0};  // the visual's rotation on the chassis when first seen
         engine::Handle restOf{};
+        bool movable = true;  // false for the chassis itself or an object above it
     };
 
     explicit Sim(CarController& c) : owner(c) {}
@@ -439,7 +440,17 @@ void CarController::PlaceWheels() {
             ws.rest = child ? visual->LocalRotation()
                             : glm::inverse(chassisRotation) * visual->Rotation();
             ws.restOf = visual->GetHandle();
+            // Moving the chassis or an object above it as a wheel would drag the car along.
+            ws.movable = true;
+            for (const engine::SceneObject* o = &chassis; o != nullptr; o = o->Parent()) {
+                if (o == visual) ws.movable = false;
+            }
+            if (!ws.movable) {
+                engine::Log::Error("wheel " + std::to_string(i) + " of car \"" + chassis.Path() +
+                                   "\" shows the car itself; it is left where it is");
+            }
         }
+        if (!ws.movable) continue;
         const Vec3 connection =
             FromBt(s.vehicle->getWheelInfo(static_cast<int>(i)).m_chassisConnectionPointCS);
         const Vec3 local = connection + Vec3(0, -ws.suspension, 0);

@@ -108,6 +108,11 @@ TEST_F(DriveTest, CarAnswersItsInputsOnFlatGround) {
              EXPECT_NEAR(o.position.y, 0.6f, 0.1f);
              EXPECT_LT(std::abs(o.speed), 0.1f);
          }},
+        {"stays on its wheels at full lock from top speed",
+         true,
+         0.75f,
+         {{600, 1, 0, 0}, {200, 1, 1, 0}, {200, 1, -1, 1}},
+         [](const Outcome&) {}},
         {"holds its top speed through a long bend",
          true,
          0.75f,
@@ -293,8 +298,23 @@ TEST_F(DriveTest, StaysFiniteWhatEverHappensToItsParts) {
     struct Case {
         const char* name;
         std::function<void(CarScene&, vehicle::CarController&)> disrupt;
+        const char* error = nullptr;  // the one error line it gives, if any
+        bool drivesOn = false;        // still driving afterwards
     };
     const std::vector<Case> cases = {
+        {"body switched off and on again",
+         [](CarScene&, vehicle::CarController& c) {
+             auto* body = c.Owner().GetComponent<engine::RigidBody>();
+             body->SetEnabled(false);
+             body->SetEnabled(true);
+         },
+         nullptr, true},
+        {"a wheel that shows the car itself",
+         [](CarScene&, vehicle::CarController& c) { c.wheels[0].visual = &c.Owner(); },
+         "shows the car itself", true},
+        {"seventeen wheels",
+         [](CarScene&, vehicle::CarController& c) { c.wheels.resize(17, c.wheels[3]); },
+         "more than 16 wheels"},
         {"body disabled mid-drive",
          [](CarScene&, vehicle::CarController& c) {
              c.Owner().GetComponent<engine::RigidBody>()->SetEnabled(false);
@@ -336,6 +356,8 @@ TEST_F(DriveTest, StaysFiniteWhatEverHappensToItsParts) {
         controller->SetThrottle(1.0f);
         Steps(50);
         engine::Ref<vehicle::CarController> ref(controller);
+        const int errorsBefore = Errors();
+        const int matchingBefore = c.error != nullptr ? Errors(c.error) : 0;
         c.disrupt(*this, *controller);
         controller->SetThrottle(1.0f);
         Steps(100);
@@ -344,6 +366,13 @@ TEST_F(DriveTest, StaysFiniteWhatEverHappensToItsParts) {
             EXPECT_TRUE(std::isfinite(live->EngineRpm()));
             EXPECT_TRUE(std::isfinite(live->ForwardSpeed()));
             EXPECT_FLOAT_EQ(live->Throttle(), 1.0f);
+            if (c.drivesOn) {
+                EXPECT_GT(live->ForwardSpeed(), 3.0f);
+            }
+        }
+        EXPECT_EQ(Errors() - errorsBefore, c.error != nullptr ? 1 : 0);
+        if (c.error != nullptr) {
+            EXPECT_EQ(Errors(c.error) - matchingBefore, 1);
         }
     }
 }
