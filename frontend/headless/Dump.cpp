@@ -9,6 +9,7 @@
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
 #include "packages/adsdk/AdOverlay.h"
+#include "packages/vehicle/CarController.h"
 
 namespace frontend {
 namespace {
@@ -68,6 +69,15 @@ void DumpTree(const engine::SceneObject& o, Json& out) {
     j["euler"] = Vec(o.EulerAngles());
     Json ui = ControlState(o);
     if (!ui.empty()) j["ui"] = std::move(ui);
+    if (auto* car = o.GetComponent<vehicle::CarController>()) {
+        j["car"] = {{"canControl", car->canControl},
+                    {"steering", Round(car->Steering())},
+                    {"throttle", Round(car->Throttle())},
+                    {"brake", Round(car->Brake())},
+                    {"speed", Round(car->ForwardSpeed())},
+                    {"rpm", Round(car->EngineRpm())},
+                    {"gear", car->Gear()}};
+    }
     if (auto* s = o.GetComponent<engine::SoundSource>()) {
         j["sound"] = {{"clip", s->clip ? s->clip->name : ""}, {"playing", s->IsPlaying()}};
     }

@@ -128,6 +128,7 @@ struct CarController::Sim : btActionInterface {
     float reverseHeld = 0.0f;
     bool reportedBadState = false;
     bool reportedWheels = false;
+    bool reportedNoBody = false;
 };
 
 CarController::CarController() = default;
@@ -195,6 +196,10 @@ void CarController::OnFixedUpdate() {
     if (rb == nullptr || &rb->Owner() != &Owner()) {
         rb = Owner().GetComponent<engine::RigidBody>();
         s.body = rb;
+    }
+    if (rb == nullptr && !s.reportedNoBody) {
+        s.reportedNoBody = true;
+        engine::Log::Error("car \"" + Owner().Path() + "\" has no rigid body: it cannot drive");
     }
     btRigidBody* chassis = rb != nullptr && rb->IsActiveAndEnabled() ? rb->NativeBody() : nullptr;
     const std::size_t count = std::min(wheels.size(), kMaxWheels);

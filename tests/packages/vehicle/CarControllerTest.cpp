@@ -322,7 +322,8 @@ TEST_F(DriveTest, StaysFiniteWhatEverHappensToItsParts) {
         {"body destroyed mid-drive",
          [](CarScene&, vehicle::CarController& c) {
              engine::Component::Destroy(*c.Owner().GetComponent<engine::RigidBody>());
-         }},
+         },
+         "has no rigid body: it cannot drive"},
         {"wheels removed and added",
          [](CarScene&, vehicle::CarController& c) {
              const vehicle::Wheel w = c.wheels[0];
