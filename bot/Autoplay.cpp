@@ -1,5 +1,6 @@
 #include "bot/Autoplay.h"
 
+#include "bot/AdsPlayer.h"
 #include "bot/DialogsPlayer.h"
 #include "bot/WeldingPlayer.h"
 
@@ -7,6 +8,7 @@ namespace bot {
 
 Autoplay::Autoplay() {
     // One line per area, in the order they play each frame.
+    Add<AdsPlayer>();  // a full-screen ad covers everything: it goes first
     welding_ = &Add<WeldingPlayer>();
     dialogs_ = &Add<DialogsPlayer>();
 }

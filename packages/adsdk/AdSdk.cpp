@@ -781,6 +781,8 @@ engine::SceneObject& AdSystem::Root() {
     root_ = &r;
     for (auto& b : banners_) b = nullptr;
     fullScreen_ = nullptr;
+    // Made with the root, so that whoever looks for its close control finds it at once.
+    FullScreenObject();
     return r;
 }
 
@@ -895,7 +897,9 @@ void AdSystem::UpdateOverlay() {
             continue;
         }
         if (ad.visibleSince == 0) ad.visibleSince = core_->visibleOrder_++;
-        shown.push_back({id, std::string(FormatLabel(ad)) + " \"" + ad.card.title + "\""});
+        // The first word says which kind of ad it is, for the closing line.
+        shown.push_back({id, std::string(ad.kind == Kind::Banner ? "banner " : "full-screen ") +
+                                 FormatLabel(ad) + " \"" + ad.card.title + "\""});
         if (ad.kind == Kind::Banner) {
             const int index = static_cast<int>(ad.position);
             if (bannerAt[index]) continue;  // one banner per place; the first keeps it
@@ -927,13 +931,15 @@ void AdSystem::UpdateOverlay() {
     for (const auto& [id, text] : shown) {
         if (std::none_of(shownLast_.begin(), shownLast_.end(),
                          [&](const auto& p) { return p.first == id; })) {
-            engine::Log::Info("Ad shown: " + text);
+            engine::Log::Info("Ad shown: " + text.substr(text.find(' ') + 1));
         }
     }
     for (const auto& [id, text] : shownLast_) {
         if (std::none_of(shown.begin(), shown.end(),
                          [&](const auto& p) { return p.first == id; })) {
-            engine::Log::Info("Ad closed: " + text);
+            // Banners are hidden; full-screen ads are closed.
+            engine::Log::Info((text.starts_with("full-screen ") ? "Ad closed: " : "Ad hidden: ") +
+                              text.substr(text.find(' ') + 1));
         }
     }
     shownLast_ = std::move(shown);
