@@ -7,6 +7,7 @@
 #include "content/GamePlayScene.h"
 #include "content/GameplayScreen.h"
 #include "content/LevelDialogs.h"
+#include "content/PaintBoard.h"
 #include "content/WeldingStationLevel.h"
 #include "engine/audio/Sound.h"
 #include "engine/physics/Collider.h"
@@ -349,6 +350,8 @@ void BuildWeldingStation(engine::Runtime& rt) {
     manager.gpItems.otherAudioSource = &cueSource;
     manager.gpItems.clip = {PoolCue(), SuccessCue()};
     ConnectScreen(screen, manager);
+    // Beside the arm, facing the camera's start.
+    BuildPaintBoard(rt, orbit, {-3.2f, 1.4f, 1.5f}, {-90.0f, 0.0f, 0.0f});
     BuildLevelDialogs(rt);
 }
 

@@ -7,6 +7,7 @@
 #include "content/LevelDialogs.h"
 #include "content/WeldingStationScene.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/storage/StoredSettings.h"
 #include "frontend/headless/InputScript.h"
 #include "game/assembly/GamePlayManager.h"
@@ -122,6 +123,28 @@ TEST_F(LevelDialogs, EscapePausesOnlyWhileALevelPlays) {
     ASSERT_TRUE(Shown(dialogs::kAppreciation));
     EXPECT_FALSE(content::PauseFromKey(Rt()));  // a dialog is open
     EXPECT_FALSE(Shown(dialogs::kPause));
+}
+
+TEST_F(LevelDialogs, TheCommittedStrokesPaintTheWeldingStationsBoard) {
+    Open(content::welding::kScene, 0);
+    auto* renderer = Rt().FindPath("PaintBoard")->GetComponent<engine::MeshRenderer>();
+    auto* texture =
+        dynamic_cast<engine::Texture2D*>(renderer->GetSharedMaterial()->mainTexture.Get());
+    ASSERT_NE(texture, nullptr);
+    Play("paint_board.txt", 240);
+    int black = 0;
+    int rowsTouched = 0;
+    for (int y = 0; y < texture->Height(); ++y) {
+        int inRow = 0;
+        for (int x = 0; x < texture->Width(); ++x)
+            inRow += texture->GetPixel(x, y) == engine::Vec4(0, 0, 0, 1);
+        black += inRow;
+        rowsTouched += inRow > 0;
+    }
+    // A line across most of the board and a diagonal over several rows.
+    EXPECT_GE(black, 30);
+    EXPECT_GE(rowsTouched, 5);
+    EXPECT_EQ(Errors(), 0);
 }
 
 }  // namespace
