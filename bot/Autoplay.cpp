@@ -2,6 +2,7 @@
 
 #include "bot/AdsPlayer.h"
 #include "bot/DialogsPlayer.h"
+#include "bot/MissionPlayer.h"
 #include "bot/WeldingPlayer.h"
 
 namespace bot {
@@ -11,6 +12,7 @@ Autoplay::Autoplay() {
     Add<AdsPlayer>();  // a full-screen ad covers everything: it goes first
     welding_ = &Add<WeldingPlayer>();
     dialogs_ = &Add<DialogsPlayer>();
+    Add<MissionPlayer>();
 }
 
 Autoplay::~Autoplay() = default;

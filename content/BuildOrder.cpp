@@ -1,6 +1,7 @@
 #include "content/BuildOrder.h"
 
 #include "content/GamePlayScene.h"
+#include "content/MissionScene.h"
 #include "content/WeldingStationScene.h"
 
 namespace content {
@@ -9,6 +10,7 @@ void RegisterBuildOrder(engine::Runtime& rt) {
     rt.RegisterScene("GamePlay", BuildGamePlay);
     // A station on its own, for trying the welding arm and for benchmarks.
     rt.RegisterScene(welding::kScene, BuildWeldingStation);
+    rt.RegisterScene(mission::kScene, BuildMissionScene);
 }
 
 }  // namespace content

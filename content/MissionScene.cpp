@@ -1,0 +1,439 @@
+#include "content/MissionScene.h"
+
+#include <array>
+#include <string>
+
+#include "content/AdCatalogue.h"
+#include "content/Assets.h"
+#include "content/GameplayScreen.h"
+#include "engine/audio/Sound.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/ui/Controls.h"
+#include "game/ads/AdsManagerAR.h"
+#include "game/core/EventManager.h"
+#include "game/flow/AttacherPoint.h"
+#include "game/flow/LocalGameManager.h"
+#include "game/flow/MissionBehavior.h"
+#include "game/machines/CraneControls.h"
+#include "game/machines/CustomMinimap.h"
+#include "game/machines/CustomPickableObjects.h"
+#include "game/machines/MouseOrbitScript.h"
+#include "game/machines/RobotTriggerScript.h"
+#include "game/persistence/DataManager.h"
+
+namespace content {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+// The arm's build, as at the welding station: shoulder height, links, the gripper's reach.
+constexpr float kShoulderHeight = 2.0f;
+constexpr float kFirstLink = 1.5f;
+constexpr float kSecondLink = 1.5f;
+constexpr float kGripReach = 0.3f;
+constexpr float kElbow = -45.0f;
+// The arms stand either side of the chassis, facing it.
+constexpr float kArmDistance = 3.4f;
+
+// One mission step: the part, its side, and the arm's pose (base turn from facing the chassis,
+// first joint's tilt) at its stand and at its place on the car.
+struct StepContent {
+    const char* part;
+    const char* name;
+    bool right;
+    float pickTurn;
+    float pickTilt;
+    float dropTurn;
+    float dropTilt;
+};
+
+constexpr std::array<StepContent, mission::kStepCount> kSteps = {{
+    {"FrontRightWheel", "the front right wheel", true, 75.0f, 0.0f, 32.0f, -5.0f},
+    {"FrontLeftWheel", "the front left wheel", false, -75.0f, 0.0f, -32.0f, -5.0f},
+    {"RearRightWheel", "the rear right wheel", true, -75.0f, 0.0f, -32.0f, -5.0f},
+    {"RearLeftWheel", "the rear left wheel", false, 75.0f, 0.0f, 32.0f, -5.0f},
+    {"RightDoor", "the right door", true, 100.0f, 5.0f, 0.0f, 0.0f},
+    {"LeftDoor", "the left door", false, -100.0f, 5.0f, 0.0f, 0.0f},
+}};
+
+std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& color) {
+    auto m = std::make_shared<engine::Material>(name);
+    m->SetColor(color);
+    return m;
+}
+
+std::shared_ptr<engine::Material> BodyBlue() {
+    static const auto m = Paint("MissionBody", {0.16f, 0.38f, 0.78f, 1.0f});
+    return m;
+}
+
+std::shared_ptr<engine::Material> TyreBlack() {
+    static const auto m = Paint("MissionTyre", {0.08f, 0.08f, 0.09f, 1.0f});
+    return m;
+}
+
+SceneObject& Node(engine::Runtime& rt, const std::string& name, SceneObject* parent,
+                  const Vec3& local, const Vec3& euler = Vec3(0.0f)) {
+    SceneObject& o = rt.CreateObject(name, parent);
+    o.SetLocalPosition(local);
+    o.SetLocalEulerAngles(euler);
+    return o;
+}
+
+engine::MeshRenderer& Shape(engine::Runtime& rt, SceneObject& parent, const char* name,
+                            const Vec3& local, std::shared_ptr<engine::Mesh> mesh,
+                            const std::shared_ptr<engine::Material>& material,
+                            const Vec3& euler = Vec3(0.0f)) {
+    auto& r = Node(rt, name, &parent, local, euler).AddComponent<engine::MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.SetSharedMaterial(material);
+    return r;
+}
+
+engine::ParticleEmitter& Glow(engine::Runtime& rt, SceneObject& parent, const char* name,
+                              const engine::Vec4& color) {
+    auto& e = Node(rt, name, &parent, Vec3(0.0f), {-90.0f, 0.0f, 0.0f})
+                  .AddComponent<engine::ParticleEmitter>();
+    e.startColor = color;
+    e.startSpeed = 0.6f;
+    e.startLifetime = 0.8f;
+    e.emissionRate = 12.0f;
+    e.maxParticles = 16;
+    return e;
+}
+
+game::CraneControls::RoboticArm Joint(const char* name, SceneObject& node, const char* axis,
+                                      game::CraneControls::Boundry limit = {}) {
+    game::CraneControls::RoboticArm j;
+    j.armName = name;
+    j.armTransform = &node;
+    j.armMovementAxisName = axis;
+    j.boundryLimit = limit;
+    return j;
+}
+
+struct Arm {
+    game::CraneControls* controls = nullptr;
+    SceneObject* base = nullptr;
+    SceneObject* first = nullptr;
+    SceneObject* toolHead = nullptr;
+    // Base turn that faces the chassis.
+    float facing = 0.0f;
+};
+
+Arm BuildArm(engine::Runtime& rt, const char* name, bool right) {
+    Arm a;
+    SceneObject& root = rt.CreateObject(name);
+    root.SetPosition({right ? kArmDistance : -kArmDistance, 0.0f, 0.0f});
+    // Each arm faces the chassis, so the orbit camera, seen from behind the arm, frames both.
+    root.SetEulerAngles({0.0f, right ? -90.0f : 90.0f, 0.0f});
+    Shape(rt, root, "Pedestal", {0, 0.25f, 0}, engine::Mesh::Box({0.9f, 0.5f, 0.9f}),
+          MachineOrange());
+    // The links reach along the base's +x; a turn of -90 lays them along the arm's +z.
+    a.facing = -90.0f;
+    a.base = &Node(rt, "Base", &root, {0, 0.5f, 0}, {0, a.facing, 0});
+    Shape(rt, *a.base, "Column", {0, 0.75f, 0}, engine::Mesh::Box({0.4f, 1.5f, 0.4f}),
+          MachineOrange());
+    a.first = &Node(rt, "First", a.base, {0, kShoulderHeight - 0.5f, 0}, {0, 0, 20.0f});
+    Shape(rt, *a.first, "FirstLink", {kFirstLink / 2, 0, 0},
+          engine::Mesh::Box({kFirstLink, 0.25f, 0.25f}), MachineOrange());
+    SceneObject& second = Node(rt, "Second", a.first, {kFirstLink, 0, 0}, {0, 0, kElbow});
+    Shape(rt, second, "SecondLink", {kSecondLink / 2, 0, 0},
+          engine::Mesh::Box({kSecondLink, 0.2f, 0.2f}), MachineOrange());
+    SceneObject& third = Node(rt, "Third", &second, {kSecondLink, 0, 0});
+
+    a.toolHead = &Node(rt, "ToolHead", &third, {kGripReach, 0, 0});
+    a.toolHead->AddComponent<engine::RigidBody>().SetKinematic(true);
+    auto& volume = a.toolHead->AddComponent<engine::SphereCollider>();
+    volume.SetRadius(0.15f);
+    volume.SetTrigger(true);
+    a.toolHead->AddComponent<engine::SoundSource>().clip = WeldingSound();
+    auto& joint = a.toolHead->AddComponent<engine::PhysicsJoint>();
+    joint.SetAutoConfigureConnectedAnchor(false);
+    auto& tool = a.toolHead->AddComponent<game::RobotTriggerScript>();
+    tool.joint = &joint;
+    for (const char* nozzleName : {"Torch", "PaintNozzle", "Gripper"}) {
+        SceneObject& nozzle = Node(rt, nozzleName, a.toolHead, {-0.1f, 0, 0});
+        Shape(rt, nozzle, "Model", Vec3(0.0f), engine::Mesh::Box({0.2f, 0.12f, 0.12f}),
+              BareSteel());
+        // The mission works with the gripper alone.
+        nozzle.SetActive(std::string(nozzleName) == "Gripper");
+        tool.nozles.emplace_back(&nozzle);
+    }
+    tool.rayCastPoint = &Node(rt, "RayPoint", a.toolHead, {0.2f, 0, 0});
+    // A part is held at the gripper's centre, whatever its number.
+    SceneObject& mount = Node(rt, "Mount", a.toolHead, Vec3(0.0f));
+    for (int id = 0; id < mission::kStepCount; ++id) tool.attachPositions.emplace_back(&mount);
+    auto& sparks = Node(rt, "Sparks", &root, Vec3(0.0f)).AddComponent<engine::ParticleEmitter>();
+    sparks.Owner().SetActive(false);
+    tool.weldingparticles = &sparks;
+
+    auto& motor = root.AddComponent<engine::SoundSource>();
+    motor.clip = ArmMotorSound();
+    a.controls = &root.AddComponent<game::CraneControls>();
+    a.controls->armBase = Joint("base", *a.base, axes::kArmBase);
+    a.controls->firstArm =
+        Joint("first arm", *a.first, axes::kFirstArm, {.maxAngel = 60.0f, .minAngel = -30.0f});
+    a.controls->secondArm =
+        Joint("second arm", second, axes::kSecondArm, {.maxAngel = 30.0f, .minAngel = -80.0f});
+    a.controls->thirdArm = Joint("wrist", third, axes::kThirdArm);
+    a.controls->audioSource = &motor;
+    return a;
+}
+
+// Where the gripper is with the base turned `turn` from facing the chassis and the first joint
+// tilted `tilt`: the places of the stands and of the parts on the car.
+Vec3 GripAt(const Arm& arm, float turn, float tilt) {
+    const engine::Quat base = arm.base->LocalRotation();
+    const engine::Quat first = arm.first->LocalRotation();
+    arm.base->SetLocalEulerAngles({0, arm.facing + turn, 0});
+    arm.first->SetLocalEulerAngles({0, 0, tilt});
+    const Vec3 at = arm.toolHead->Position();
+    arm.base->SetLocalRotation(base);
+    arm.first->SetLocalRotation(first);
+    return at;
+}
+
+std::shared_ptr<engine::Mesh> PartMesh(const StepContent& s) {
+    const std::string part = s.part;
+    if (part.find("Wheel") != std::string::npos) return engine::Mesh::Cylinder(0.34f, 0.24f);
+    return engine::Mesh::Box({0.08f, 0.6f, 1.1f});
+}
+
+Vec3 PartEuler(const StepContent& s) {
+    const std::string part = s.part;
+    // Wheels turn about the car's cross axis.
+    return part.find("Wheel") != std::string::npos ? Vec3(0.0f, 0.0f, 90.0f) : Vec3(0.0f);
+}
+
+std::shared_ptr<engine::Material> PartMaterial(const StepContent& s) {
+    const std::string part = s.part;
+    return part.find("Wheel") != std::string::npos ? TyreBlack() : BodyBlue();
+}
+
+// The screen's panel group with a dimmed backdrop and a title; shown by the panel switch.
+SceneObject& Panel(engine::Runtime& rt, SceneObject& canvas, const char* name, const char* title,
+                   bool dim) {
+    auto& panel =
+        AddControl<engine::PanelGroup>(rt, canvas, name, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    if (dim) {
+        auto& back = AddControl<engine::Image>(rt, panel.Owner(), "Backdrop", {0.5f, 0.5f}, {0, 0},
+                                               {560, 420});
+        back.color = {0.1f, 0.14f, 0.2f, 0.92f};
+    }
+    if (title[0] != '\0') {
+        auto& label = AddControl<engine::TextLabel>(rt, panel.Owner(), "Title", {0.5f, 0.5f},
+                                                    {0, 150}, {520, 60});
+        label.text = title;
+        label.fontSize = 40.0f;
+    }
+    return panel.Owner();
+}
+
+template <class T>
+engine::Button& PanelButton(engine::Runtime& rt, SceneObject& panel, const char* name,
+                            const char* label, float y, T* target, void (T::*method)()) {
+    auto& b = AddControl<engine::Button>(rt, panel, name, {0.5f, 0.5f}, {0, y}, {320, 64});
+    b.label = label;
+    b.onClick.Add(engine::Listener<>(target, method));
+    return b;
+}
+
+}  // namespace
+
+/// The video offer's accept control: the rewarded ad when the ads manager has one, then back
+/// to the mission.
+class MissionVideoOffer : public engine::Component {
+public:
+    /// Bound to the accept button of the video offer.
+    void Watch() {
+        if (game::AdsManagerAR* ads = game::AdsManagerAR::Instance()) ads->ShowRewardedAd();
+        game::LocalGameManager::Instance()->OnResume();
+    }
+};
+
+void BuildMissionScene(engine::Runtime& rt) {
+    // Kept from the first scene; these copies only serve a start in this scene.
+    rt.CreateObject("DataManager").AddComponent<game::DataManager>().playerData.unlockedLevels = 1;
+    AddAdsManager(rt);
+    rt.CreateObject("EventManager").AddComponent<game::EventManager>();
+
+    SceneObject& floor = rt.CreateObject("Floor");
+    floor.SetPosition({0.0f, -0.25f, 0.0f});
+    Shape(rt, floor, "Slab", Vec3(0.0f), engine::Mesh::Box({16.0f, 0.5f, 14.0f}), FloorConcrete());
+
+    const Arm right = BuildArm(rt, mission::kRightArm, true);
+    const Arm left = BuildArm(rt, mission::kLeftArm, false);
+
+    // The chassis: a bare frame with the parts to fit hidden on it.
+    SceneObject& chassis = rt.CreateObject(mission::kChassis);
+    chassis.SetPosition({0.0f, 0.0f, 0.0f});
+    Shape(rt, chassis, "Frame", {0, 0.55f, 0}, engine::Mesh::Box({1.5f, 0.3f, 3.8f}), BareSteel());
+    Shape(rt, chassis, "Cabin", {0, 1.05f, -0.2f}, engine::Mesh::Box({1.4f, 0.7f, 1.8f}),
+          BodyBlue());
+    Shape(rt, chassis, "Bonnet", {0, 0.85f, 1.3f}, engine::Mesh::Box({1.4f, 0.3f, 1.1f}),
+          BodyBlue());
+    auto& parts = chassis.AddComponent<game::CarPartsManager>();
+
+    auto& missionObject = rt.CreateObject("MissionBehavior");
+    auto& missionBehavior = missionObject.AddComponent<game::MissionBehavior>();
+    missionBehavior.craneRight = right.controls;
+    missionBehavior.craneLeft = left.controls;
+
+    for (int id = 0; id < mission::kStepCount; ++id) {
+        const StepContent& s = kSteps[static_cast<std::size_t>(id)];
+        const Arm& arm = s.right ? right : left;
+        const std::string n = std::to_string(id);
+
+        const Vec3 dropAt = GripAt(arm, s.dropTurn, s.dropTilt);
+        auto& fitted =
+            Shape(rt, chassis, s.part, dropAt, PartMesh(s), PartMaterial(s), PartEuler(s));
+        fitted.Owner().SetActive(false);
+        parts.items.emplace_back(&fitted.Owner());
+
+        SceneObject& drop = Node(rt, "Drop" + n, &chassis, dropAt);
+        auto& volume = drop.AddComponent<engine::BoxCollider>();
+        volume.SetSize({0.5f, 0.5f, 0.5f});
+        volume.SetTrigger(true);
+        auto& point = drop.AddComponent<game::AttacherPoint>();
+        point.id = id;
+        point.particleObject = &Glow(rt, drop, "Highlight", {0.3f, 1.0f, 0.5f, 1.0f}).Owner();
+        drop.SetActive(false);
+
+        // The stand, with the part waiting on it.
+        const Vec3 pickAt = GripAt(arm, s.pickTurn, s.pickTilt);
+        SceneObject& pick = rt.CreateObject(mission::kPickPrefix + n);
+        pick.SetPosition(pickAt);
+        Shape(rt, pick, "Stand", {0, -(pickAt.y + 0.2f) / 2.0f, 0},
+              engine::Mesh::Box({0.5f, pickAt.y - 0.2f, 0.5f}), MachineOrange());
+        SceneObject& part = rt.CreateObject("Part", &pick);
+        part.SetLocalPosition(Vec3(0.0f));
+        // The first child is the part's "pick me" glow, hidden once it is held.
+        Glow(rt, part, "Glow", {1.0f, 0.85f, 0.3f, 1.0f});
+        Shape(rt, part, "Model", Vec3(0.0f), PartMesh(s), PartMaterial(s), PartEuler(s));
+        part.AddComponent<engine::BoxCollider>().SetSize({0.3f, 0.3f, 0.3f});
+        auto& pickable = part.AddComponent<game::CustomPickableObjects>();
+        pickable.id = id;
+        pickable.pos = &part;
+        pick.SetActive(false);
+
+        // The map camera looks down on the work from above the stand and the car.
+        SceneObject& marker = rt.CreateObject("CamPos" + n);
+        marker.SetPosition((pickAt + dropAt) * 0.5f + Vec3(0.0f, 7.0f, 0.0f));
+        marker.SetEulerAngles({90.0f, 0.0f, 0.0f});
+
+        game::AttacherManager step;
+        step.pickPoint = &pick;
+        step.dropPoint = &drop;
+        step.campos = &marker;
+        step.partName = s.name;
+        step.right = s.right;
+        missionBehavior.simpleLevel.stuffsToDo.push_back(step);
+    }
+
+    // The screen.
+    SceneObject& canvas = rt.CreateObject("Canvas");
+    canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
+    auto& orbitDrag =
+        AddControl<engine::DragSurface>(rt, canvas, "OrbitDrag", {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    auto& objective = AddControl<engine::TextLabel>(rt, canvas, "ObjectiveText", {0.5f, 1.0f},
+                                                    {0, -95}, {780, 48});
+    auto& hint =
+        AddControl<engine::TextLabel>(rt, canvas, "HintText", {0.5f, 1.0f}, {0, -140}, {780, 40});
+    hint.text = "Steer the glowing arm to the part, then to its place on the car.";
+    hint.fontSize = 20.0f;
+    missionBehavior.objective = &objective;
+    missionBehavior.txt = &hint;
+
+    auto& managerObject = rt.CreateObject("LocalGameManager");
+    auto& manager = managerObject.AddComponent<game::LocalGameManager>();
+    auto& offer = managerObject.AddComponent<MissionVideoOffer>();
+    using game::LocalGameManager;
+    using game::UIStates;
+
+    SceneObject& inGame = Panel(rt, canvas, "GamePanel", "", false);
+    auto& leftStick =
+        AddControl<engine::Joystick>(rt, inGame, "LeftStick", {0, 0}, {140, 140}, {180, 180});
+    leftStick.horizontalAxis = axes::kArmBase;
+    leftStick.verticalAxis = axes::kFirstArm;
+    auto& rightStick =
+        AddControl<engine::Joystick>(rt, inGame, "RightStick", {1, 0}, {-140, 140}, {180, 180});
+    rightStick.horizontalAxis = axes::kThirdArm;
+    rightStick.verticalAxis = axes::kSecondArm;
+    auto& pause =
+        AddControl<engine::Button>(rt, inGame, "PauseButton", {0, 1}, {90, -95}, {140, 48});
+    pause.label = "PAUSE";
+    pause.onClick.Add(engine::Listener<>(&manager, &LocalGameManager::OnPause));
+
+    SceneObject& paused = Panel(rt, canvas, "PausePanel", "Paused", true);
+    PanelButton(rt, paused, "ResumeButton", "RESUME", 60, &manager, &LocalGameManager::OnResume);
+    PanelButton(rt, paused, "RestartButton", "RESTART", -15, &manager,
+                &LocalGameManager::OnRestart);
+    PanelButton(rt, paused, "HomeButton", "MAIN MENU", -90, &manager, &LocalGameManager::OnBack);
+    PanelButton(rt, paused, "GiveUpButton", "GIVE UP", -165, &manager,
+                &LocalGameManager::MissionFail);
+
+    SceneObject& video = Panel(rt, canvas, "VideoPanel", "Continue the mission?", true);
+    PanelButton(rt, video, "WatchVideoButton", "WATCH VIDEO", 30, &offer,
+                &MissionVideoOffer::Watch);
+    PanelButton(rt, video, "LaterButton", "LATER", -60, &manager,
+                &LocalGameManager::WatchVideoLater);
+
+    SceneObject& fail = Panel(rt, canvas, "FailPanel", "Mission failed", true);
+    PanelButton(rt, fail, "RestartButton", "RESTART", 30, &manager, &LocalGameManager::OnRestart);
+    PanelButton(rt, fail, "HomeButton", "MAIN MENU", -60, &manager, &LocalGameManager::OnBack);
+
+    SceneObject& complete = Panel(rt, canvas, "CompletePanel", "Mission complete", true);
+    PanelButton(rt, complete, "NextButton", "NEXT", 60, &manager, &LocalGameManager::OnNext);
+    PanelButton(rt, complete, "RestartButton", "RESTART", -15, &manager,
+                &LocalGameManager::OnRestart);
+    PanelButton(rt, complete, "HomeButton", "MAIN MENU", -90, &manager, &LocalGameManager::OnBack);
+
+    SceneObject& rate = Panel(rt, canvas, "RateUsPanel", "Enjoying the factory? Rate us!", true);
+    PanelButton(rt, rate, "RateButton", "RATE", 30, &manager, &LocalGameManager::OnRateUS);
+    PanelButton(rt, rate, "LaterButton", "LATER", -60, &manager, &LocalGameManager::OnRateUSLater);
+
+    SceneObject& praise = Panel(rt, canvas, "AppreciatePanel", "Well done!", true);
+    auto& praiseText =
+        AddControl<engine::TextLabel>(rt, praise, "Message", {0.5f, 0.5f}, {0, 70}, {520, 48});
+    praiseText.text = "Every part is on the chassis.";
+    PanelButton(rt, praise, "ContinueButton", "CONTINUE", -60, &manager,
+                &LocalGameManager::MissionComplete);
+
+    manager.uiData = {{UIStates::pausePanel, &paused}, {UIStates::rewardedVideo, &video},
+                      {UIStates::levelFail, &fail},    {UIStates::levelComplete, &complete},
+                      {UIStates::gpPanel, &inGame},    {UIStates::rateUS, &rate},
+                      {UIStates::appreciate, &praise}};
+    // The scene opens on the in-game panel; the manager's panel switch takes over from there.
+    for (SceneObject* p : {&paused, &video, &fail, &complete, &rate, &praise}) p->SetActive(false);
+
+    // Cameras: the orbit camera circles the working arm; the map camera jumps to each step's
+    // marker.
+    SceneObject& orbit = rt.CreateObject("OrbitCamera");
+    orbit.AddComponent<engine::Camera>();
+    auto& orbitScript = orbit.AddComponent<game::MouseOrbitScript>();
+    orbitScript.target = &right.controls->Owner();
+    orbitScript.eventTrigger = &orbitDrag;
+    orbitScript.maxDistance = 9.0f;
+    missionBehavior.mouseOrbit = &orbitScript;
+
+    SceneObject& mapObject = rt.CreateObject("MapCamera");
+    mapObject.SetPosition({0.0f, 9.0f, 0.0f});
+    mapObject.SetEulerAngles({90.0f, 0.0f, 0.0f});
+    auto& mapCamera = mapObject.AddComponent<engine::Camera>();
+    mapCamera.viewportSize = {220.0f, 220.0f};
+    mapCamera.depth = 1;
+    auto& minimap = mapObject.AddComponent<game::CustomMinimap>();
+    missionBehavior.lookAt = &minimap;
+}
+
+}  // namespace content

@@ -1,0 +1,121 @@
+#include "game/flow/LocalGameManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Runtime.h"
+#include "engine/storage/StoredSettings.h"
+#include "game/flow/AdCalls.h"
+#include "game/flow/MainMenu.h"
+#include "game/persistence/DataManager.h"
+#include "game/persistence/StoredSettingsKeys.h"
+
+namespace game {
+namespace {
+
+// Next past this selected level index starts over at 0.
+constexpr int kLastSelectableLevel = 9;
+
+DataManager& Data() {
+    DataManager* manager = DataManager::Instance();
+    if (manager == nullptr) throw engine::ContentError("no DataManager: progress cannot be kept");
+    return *manager;
+}
+
+}  // namespace
+
+void LocalGameManager::OnStart() {
+    ShowStartBanners();
+    // No file yet reads as a new record; the data manager has logged why.
+    data = Data().Load().value_or(PlayerData{});
+}
+
+void LocalGameManager::Init() {
+    currentMission = GetRuntime().Settings().GetInt(StoredSettingsKeys::kCurrentMission);
+    SwitchUI(UIStates::gpPanel);
+    SetTime(1.0f);
+}
+
+void LocalGameManager::SetTime(float i) {
+    engine::Time::SetTimeScale(i);
+}
+
+void LocalGameManager::SwitchUI(UIStates state) {
+    for (const UIData& entry : uiData) entry.panel->SetActive(false);
+    for (const UIData& entry : uiData) entry.panel->SetActive(entry.state == state);
+}
+
+void LocalGameManager::OnPause() {
+    SetTime(0.0f);
+    SwitchUI(UIStates::pausePanel);
+}
+
+void LocalGameManager::OnResume() {
+    SetTime(1.0f);
+    SwitchUI(UIStates::gpPanel);
+}
+
+void LocalGameManager::OnRestart() {
+    SetTime(1.0f);
+    SwitchUI(UIStates::gpPanel);
+    engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneBuildIndex());
+}
+
+void LocalGameManager::OnBack() {
+    SetTime(1.0f);
+    SwitchUI(UIStates::gpPanel);
+    engine::SceneManager::LoadScene("MainMenu");
+}
+
+void LocalGameManager::OnNext() {
+    SetTime(1.0f);
+    int& selected = MainMenu::selectedLevelIndex;
+    selected = selected >= kLastSelectableLevel ? 0 : selected + 1;
+    engine::StoredSettings& settings = GetRuntime().Settings();
+    settings.SetInt(StoredSettingsKeys::kCurrentMission, currentMission);
+    const int mode = settings.GetInt(StoredSettingsKeys::kCurrentMode);
+    if (mode == 1) {
+        engine::SceneManager::LoadScene("GameTraining");
+    } else if (mode == 0) {
+        engine::SceneManager::LoadScene("GamePlay");
+    }
+    SwitchUI(UIStates::gpPanel);
+}
+
+void LocalGameManager::MissionComplete() {
+    SetTime(0.0f);
+    const bool rated = GetRuntime().Settings().GetInt(StoredSettingsKeys::kRateus) != 0;
+    SwitchUI(rated ? UIStates::levelComplete : UIStates::rateUS);
+}
+
+void LocalGameManager::MissionFail() {
+    SetTime(0.0f);
+    SwitchUI(UIStates::rewardedVideo);
+}
+
+void LocalGameManager::WatchVideoLater() {
+    SwitchUI(UIStates::levelFail);
+}
+
+void LocalGameManager::OnRateUS() {
+    engine::StoredSettings& settings = GetRuntime().Settings();
+    settings.SetInt(StoredSettingsKeys::kRateus, 1);
+    settings.Save();
+    engine::Platform& platform = GetRuntime().GetPlatform();
+    // A refused address changes nothing in the flow; the platform has logged it.
+    platform.OpenAddress(platform.StorePageAddress());
+    SwitchUI(UIStates::levelComplete);
+}
+
+void LocalGameManager::OnRateUSLater() {
+    SwitchUI(UIStates::levelComplete);
+}
+
+void LocalGameManager::Appreciate() {
+    SwitchUI(UIStates::appreciate);
+    if (data.unlockedLevels <= 0) {
+        data.unlockedLevels = 1;
+        Data().Save(data);
+    }
+}
+
+}  // namespace game
