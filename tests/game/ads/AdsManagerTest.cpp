@@ -172,12 +172,13 @@ TEST_P(AdsManagerTest, HiddenBannersComeBackWithoutANewRequest) {
         {&AdsManagerAR::DestroyBannerAd_Med, &AdsManagerAR::ShowRectBanner,
          adsdk::AdPosition::BottomRight},
     };
+    AdsManagerAR& m = *manager;
     for (const Case& c : cases) {
         const std::uint64_t before = VisibleBannerAt(c.position);
         EXPECT_EQ(before != 0, Fills());
-        (manager->*c.hide)();
+        (m.*c.hide)();
         EXPECT_EQ(VisibleBannerAt(c.position), 0u);
-        (manager->*c.show)();
+        (m.*c.show)();
         EXPECT_EQ(VisibleBannerAt(c.position), before);
     }
     manager->hideAllBanner();
