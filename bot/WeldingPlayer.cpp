@@ -112,13 +112,16 @@ bool WeldingPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
         }
     }
 
-    // With a weld point waiting, the weld button shows while the torch touches one: hold it
-    // until the point is done and the button goes away.
-    HoldWeld(rt, target != nullptr && weldButton != nullptr && weldButton->ActiveInHierarchy());
+    // With a weld point waiting and the torch on it, hold the weld button while it is shown,
+    // until the point is done. A screen may show the button before the torch arrives.
+    const engine::SceneObject* head = head_.Get();
+    constexpr float kOnPoint = 0.28f;  // inside the touching distance of the torch and a point
+    const bool onPoint = target != nullptr && head != nullptr &&
+                         glm::distance(head->Position(), target->Owner().Position()) < kOnPoint;
+    HoldWeld(rt, onPoint && weldButton != nullptr && weldButton->ActiveInHierarchy());
 
     if (!driving) return true;
     CentreSticks(input, *arm);
-    const engine::SceneObject* head = head_.Get();
     if (welding_ || target == nullptr || head == nullptr) return true;
 
     // Try a full push each way on each joint and take the one that brings the torch closest.

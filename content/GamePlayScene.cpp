@@ -1,34 +1,49 @@
 #include "content/GamePlayScene.h"
 
+#include <array>
+
 #include "content/AdCatalogue.h"
 #include "content/Assets.h"
+#include "content/CarModel.h"
 #include "content/LevelDialogs.h"
-#include "content/PlaceholderLevel.h"
+#include "content/Machines.h"
+#include "content/stations/Station.h"
 #include "engine/audio/Sound.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Controls.h"
 #include "game/assembly/GamePlayManager.h"
 #include "game/core/EventManager.h"
+#include "game/machines/LookAtScript.h"
+#include "game/machines/MouseOrbitScript.h"
 #include "game/persistence/DataManager.h"
 
 namespace content {
 namespace {
 
-struct Station {
-    const char* object;
-    const char* station;
-    int firstObjective;
-};
+using engine::SceneObject;
+using engine::Vec3;
 
-// Level index order; each station's first objective.
-constexpr Station kStations[] = {
-    {"Welding", "welding and primer dip", 0},
-    {"Fitting", "doors and bonnet", 3},
-    {"Paint", "paint shop", 6},
-    {"Windscreen", "windscreen and bumpers", 7},
-    {"Tyres", "tyres", 10},
-    {"TestBench", "engine test bench", 14},
-    {"TestDrive", "test drive", 15},
-};
+// Level index order.
+constexpr std::array<const char*, stations::kStationCount> kLevelObjects = {
+    "Welding", "Fitting", "Paint", "Windscreen", "Tyres", "TestBench", "TestDrive"};
+constexpr std::array<const char*, stations::kStationCount> kLevelNames = {
+    "welding and primer dip", "doors and bonnet", "paint shop", "windscreen and bumpers", "tyres",
+    "engine test bench",      "test drive"};
+
+void BuildFloor(engine::Runtime& rt) {
+    SceneObject& floor = rt.CreateObject("Floor");
+    const float length = stations::kStationSpacing * stations::kStationCount;
+    floor.SetPosition({0.5f * length - 0.5f * stations::kStationSpacing, -0.25f, 4.0f});
+    const Vec3 size{length, 0.5f, 40.0f};
+    auto& box = floor.AddComponent<engine::BoxCollider>();
+    box.SetSize(size);
+    auto& slab = rt.CreateObject("Slab", &floor).AddComponent<engine::MeshRenderer>();
+    slab.mesh = engine::Mesh::Box(size);
+    slab.SetSharedMaterial(FloorConcrete());
+}
 
 }  // namespace
 
@@ -38,32 +53,52 @@ void BuildGamePlay(engine::Runtime& rt) {
     rt.CreateObject("DataManager").AddComponent<game::DataManager>().playerData.unlockedLevels = 1;
     AddAdsManager(rt);
     rt.CreateObject("EventManager").AddComponent<game::EventManager>();
-
-    engine::SceneObject& audio = rt.CreateObject("CueAudio");
-    auto& cueSource = audio.AddComponent<engine::SoundSource>();
+    auto& cueSource = rt.CreateObject("CueAudio").AddComponent<engine::SoundSource>();
 
     const GameplayScreen screen = BuildGameplayScreen(rt, true);
+    BuildFloor(rt);
+    const Vec3 station0 = stations::StationOrigin(0);
+    const RobotArm arm = BuildRobotArm(rt, gameplay::kArm, nullptr, station0, 0.0f);
+    const CarModel car = BuildCar(rt, gameplay::kCar, station0 + Vec3(3.5f, 0.0f, 0.0f));
 
-    // Levels, all inactive until the manager starts the selected one.
-    engine::SceneObject& levels = rt.CreateObject("Levels");
-    std::vector<engine::Ref<game::LevelManager>> levelRefs;
-    for (const Station& s : kStations) {
-        engine::SceneObject& o = rt.CreateObject(s.object, &levels);
-        auto& level = o.AddComponent<PlaceholderLevel>();
-        level.station = s.station;
-        level.firstObjective = s.firstObjective;
-        o.SetActive(false);
-        levelRefs.emplace_back(&level);
-    }
+    SceneObject& orbit = rt.CreateObject("OrbitCamera");
+    orbit.AddComponent<engine::Camera>();
+    auto& orbitScript = orbit.AddComponent<game::MouseOrbitScript>();
+    orbitScript.target = &arm.controls->Owner();
+    orbitScript.eventTrigger = screen.orbitDrag;
+    orbitScript.maxDistance = 9.0f;
+    orbitScript.distance = 9.0f;
 
-    engine::SceneObject& managerObject = rt.CreateObject("GamePlayManager");
-    auto& manager = managerObject.AddComponent<game::GamePlayManager>();
+    SceneObject& mapObject = rt.CreateObject("MapCamera");
+    mapObject.SetPosition(station0 + Vec3(0.5f, 12.0f, -6.0f));
+    auto& mapCamera = mapObject.AddComponent<engine::Camera>();
+    mapCamera.viewportSize = {220.0f, 220.0f};
+    mapCamera.depth = 1;
+    auto& map = mapObject.AddComponent<game::LookAtScript>();
+    map.target = car.object;
+
+    auto& manager = rt.CreateObject("GamePlayManager").AddComponent<game::GamePlayManager>();
     manager.objective = GameplayObjectives();
+    manager.gpItems.roboticArm = arm.controls;
+    manager.gpItems.carChasis = car.object;
+    manager.gpItems.camera = &orbitScript;
+    manager.gpItems.mapCamera = &map;
     manager.gpItems.otherAudioSource = &cueSource;
     manager.gpItems.clip = {PoolCue(), SuccessCue()};
     ConnectScreen(screen, manager);
-    manager.levelManager = std::move(levelRefs);
-    for (const Station& s : kStations) manager.levels.push_back({s.station});
+
+    // Levels, all inactive until the manager starts the selected one; each station's props
+    // live below its level object.
+    SceneObject& levels = rt.CreateObject(gameplay::kLevels);
+    for (int i = 0; i < stations::kStationCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        SceneObject& o = rt.CreateObject(kLevelObjects[at], &levels);
+        o.SetActive(false);
+        stations::StationSite site{rt, i, o, stations::StationOrigin(i), manager, car, arm, screen};
+        game::LevelManager& level = stations::kStationBuilders[at](site);
+        manager.levelManager.emplace_back(&level);
+        manager.levels.push_back({kLevelNames[at]});
+    }
     BuildLevelDialogs(rt);
 }
 

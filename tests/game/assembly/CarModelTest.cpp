@@ -325,7 +325,10 @@ TEST_F(CarState, AFittedSlotTakesNoPartAnyMore) {
     BuildCar(1, state, true, {"DoorFitted"});
     SceneObject* door = nullptr;
     Build([&](engine::Runtime& rt) {
-        starter->Owner().AddComponent<game::CarPartsController>().partsEventName = "DoorFitted";
+        // Here the controller only names the slots' event; its own sequence stays off.
+        auto& controller = starter->Owner().AddComponent<game::CarPartsController>();
+        controller.partsEventName = "DoorFitted";
+        controller.SetEnabled(false);
         door = &rt.CreateObject("LooseDoor");
         door->SetTag("Pickable");
         door->SetPosition({0, 5, 0});
@@ -350,7 +353,10 @@ protected:
         Build([&](engine::Runtime& rt) {
             car_test::Station(rt, levelIndex, {"DoorFitted", "LevelNextpart"}, &log);
             SceneObject& car = rt.CreateObject("Car");
-            car.AddComponent<game::CarPartsController>().partsEventName = "DoorFitted";
+            // Here the controller only names the slots' event; its own sequence stays off.
+            auto& controller = car.AddComponent<game::CarPartsController>();
+            controller.partsEventName = "DoorFitted";
+            controller.SetEnabled(false);
             SceneObject& side = rt.CreateObject("Side", &car);  // the slot sits deeper down
             slot = MakeSlot(rt, side, "LeftDoor", {0, 0, 0}, true);
 

@@ -75,7 +75,8 @@ protected:
             a = MakePart(rt, "PanelA", {2.0f, 2.0f, 0.0f});
             b = MakePart(rt, "PanelB", {-2.0f, 2.0f, 0.0f});
             SceneObject& car = rt.CreateObject("Car");
-            car.AddComponent<game::CarPartsController>();
+            // The slots' directory only: the controller's own sequence stays off.
+            car.AddComponent<game::CarPartsController>().SetEnabled(false);
             slotA = MakeSlot(rt, car, "PanelA", {-2.0f, 0.0f, 0.0f}, {2.5f, 1.0f, 2.5f});
             slotB = MakeSlot(rt, car, "PanelB", {0.0f, 1.0f, 4.0f}, {1.5f, 1.5f, 1.5f});
         });

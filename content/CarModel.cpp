@@ -1,0 +1,479 @@
+#include "content/CarModel.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/Assets.h"
+#include "content/GameplayScreen.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/ui/Controls.h"
+#include "game/assembly/CarParts.h"
+#include "game/assembly/WeldingParts.h"
+
+namespace content {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+using Materials = game::CarStateScriptAble::Materials;
+
+std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& color) {
+    auto m = std::make_shared<engine::Material>(name);
+    m->SetColor(color);
+    return m;
+}
+
+std::shared_ptr<engine::Material> Glass() {
+    static const auto m = Paint("Glass", {0.25f, 0.38f, 0.5f, 0.45f});
+    return m;
+}
+std::shared_ptr<engine::Material> Rubber() {
+    static const auto m = Paint("Rubber", {0.07f, 0.07f, 0.08f, 1.0f});
+    return m;
+}
+std::shared_ptr<engine::Material> Chrome() {
+    static const auto m = Paint("Chrome", {0.85f, 0.87f, 0.9f, 1.0f});
+    return m;
+}
+std::shared_ptr<engine::Material> Trim() {
+    static const auto m = Paint("Trim", {0.12f, 0.12f, 0.13f, 1.0f});
+    return m;
+}
+std::shared_ptr<engine::Material> Seat() {
+    static const auto m = Paint("Seat", {0.25f, 0.2f, 0.18f, 1.0f});
+    return m;
+}
+std::shared_ptr<engine::Material> CarRed() {
+    static const auto m = Paint("CarRed", {0.75f, 0.08f, 0.1f, 1.0f});
+    return m;
+}
+
+// --- mesh generators ------------------------------------------------------------------------
+
+// Boxes merged into one mesh, each in the submesh (material slot) it names.
+class BoxMesh {
+public:
+    void Add(int slot, const Vec3& centre, const Vec3& size) {
+        const auto box = engine::Mesh::Box(size);
+        const auto base = static_cast<std::uint32_t>(vertices_.size());
+        for (const Vec3& v : box->Vertices()) vertices_.push_back(v + centre);
+        for (const Vec3& n : box->Normals()) normals_.push_back(n);
+        for (const engine::Vec2& t : box->Uv()) uv_.push_back(t);
+        if (static_cast<int>(triangles_.size()) <= slot) triangles_.resize(slot + 1);
+        for (std::uint32_t i : box->Triangles()) triangles_[slot].push_back(base + i);
+    }
+
+    std::shared_ptr<engine::Mesh> Make(const char* name) const {
+        auto mesh = std::make_shared<engine::Mesh>(name);
+        mesh->SetVertices(vertices_);
+        mesh->SetNormals(normals_);
+        mesh->SetUv(uv_);
+        std::vector<std::uint32_t> all;
+        std::vector<engine::SubMesh> subs;
+        for (const auto& t : triangles_) {
+            subs.push_back({all.size(), t.size()});
+            all.insert(all.end(), t.begin(), t.end());
+        }
+        mesh->SetTriangles(std::move(all));
+        mesh->SetSubMeshes(std::move(subs));
+        return mesh;
+    }
+
+private:
+    std::vector<Vec3> vertices_;
+    std::vector<Vec3> normals_;
+    std::vector<engine::Vec2> uv_;
+    std::vector<std::vector<std::uint32_t>> triangles_;
+};
+
+}  // namespace
+
+std::shared_ptr<engine::Mesh> Loft(const std::vector<LoftSection>& sections, int around) {
+    auto mesh = std::make_shared<engine::Mesh>("Loft");
+    if (sections.size() < 2 || around < 4) return mesh;
+    std::vector<Vec3> v;
+    std::vector<engine::Vec2> uv;
+    const auto ring = static_cast<std::uint32_t>(around);
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        const LoftSection& s = sections[k];
+        const float cy = 0.5f * (s.bottom + s.top);
+        const float b = 0.5f * (s.top - s.bottom);
+        for (int j = 0; j < around; ++j) {
+            const float a = 6.2831853f * static_cast<float>(j) / static_cast<float>(around);
+            // A squared-off ellipse: flat flanks and a flat roof with rounded corners.
+            const float c = std::cos(a);
+            const float sn = std::sin(a);
+            const float x = std::copysign(std::pow(std::abs(c), 0.4f), c);
+            const float y = std::copysign(std::pow(std::abs(sn), 0.4f), sn);
+            const float up = 0.5f * (y + 1.0f);
+            v.push_back({x * s.halfWidth * (1.0f - s.tumble * up), cy + y * b, s.z});
+            uv.push_back({static_cast<float>(k) / static_cast<float>(sections.size() - 1),
+                          static_cast<float>(j) / static_cast<float>(around)});
+        }
+    }
+    std::vector<std::uint32_t> t;
+    for (std::uint32_t k = 0; k + 1 < sections.size(); ++k) {
+        for (std::uint32_t j = 0; j < ring; ++j) {
+            const std::uint32_t a = k * ring + j;
+            const std::uint32_t b = k * ring + (j + 1) % ring;
+            const std::uint32_t c = a + ring;
+            const std::uint32_t d = b + ring;
+            t.insert(t.end(), {a, c, b, b, c, d});
+        }
+    }
+    // End caps, fanned from a centre point.
+    for (int end = 0; end < 2; ++end) {
+        const std::uint32_t first =
+            end == 0 ? 0 : static_cast<std::uint32_t>(sections.size() - 1) * ring;
+        const LoftSection& s = end == 0 ? sections.front() : sections.back();
+        const auto centre = static_cast<std::uint32_t>(v.size());
+        v.push_back({0.0f, 0.5f * (s.bottom + s.top), s.z});
+        uv.push_back({0.5f, 0.5f});
+        for (std::uint32_t j = 0; j < ring; ++j) {
+            const std::uint32_t a = first + j;
+            const std::uint32_t b = first + (j + 1) % ring;
+            if (end == 0) {
+                t.insert(t.end(), {centre, b, a});
+            } else {
+                t.insert(t.end(), {centre, a, b});
+            }
+        }
+    }
+    // Face outwards: a side triangle's normal must point away from the axis.
+    const Vec3 p0 = v[t[0]], p1 = v[t[1]], p2 = v[t[2]];
+    const Vec3 n = glm::cross(p1 - p0, p2 - p0);
+    const Vec3 out = p0 - Vec3(0.0f, 0.5f * (sections[0].bottom + sections[0].top), p0.z);
+    if (glm::dot(n, out) < 0.0f) {
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) std::swap(t[i + 1], t[i + 2]);
+    }
+    mesh->SetVertices(std::move(v));
+    mesh->SetUv(std::move(uv));
+    mesh->SetTriangles(std::move(t));
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+std::shared_ptr<engine::Material> PrimerGrey() {
+    static const auto m = Paint("Primer", {0.62f, 0.64f, 0.66f, 1.0f});
+    return m;
+}
+
+std::shared_ptr<engine::Material> PartPrimer() {
+    static const auto m = Paint("PartPrimer", {0.58f, 0.62f, 0.68f, 1.0f});
+    return m;
+}
+
+std::shared_ptr<game::CarStateScriptAble> CarState(int level) {
+    static const auto states = [] {
+        std::array<std::shared_ptr<game::CarStateScriptAble>, 7> s;
+        for (int i = 0; i < 7; ++i) {
+            auto r = std::make_shared<game::CarStateScriptAble>();
+            // Before the dip the shell is bare steel; from the fitting station on it is primed,
+            // and from the windscreen station on it carries its paint.
+            r->carMaterials = {i == 0 ? BareSteel() : i <= 2 ? PrimerGrey() : CarRed()};
+            r->doorMaterils = {i <= 2 ? PrimerGrey() : CarRed(), Trim(), Chrome()};
+            r->pickAbleMaterials = {PartPrimer()};
+            r->hasChasisWeld = i >= 1;
+            r->hasLeftDoor = r->hasRightDoor = r->hasBonat = i >= 2;
+            r->hasFrontDumber = r->hasBackBumber = r->hasWindScreen = i >= 4;
+            r->hasFronLeftTyre = r->hasFronRightTyre = r->hasBackLeftTyre = r->hasbackRightTyre =
+                i >= 5;
+            r->hasInterior = r->hasMissilinious = i >= 5;
+            r->hasEngine = i >= 5;
+            s[static_cast<std::size_t>(i)] = std::move(r);
+        }
+        return s;
+    }();
+    return states.at(static_cast<std::size_t>(level < 0 ? 0 : level > 6 ? 6 : level));
+}
+
+namespace {
+
+SceneObject& Node(engine::Runtime& rt, const std::string& name, SceneObject* parent,
+                  const Vec3& local, const Vec3& euler = Vec3(0.0f)) {
+    SceneObject& o = rt.CreateObject(name, parent);
+    o.SetLocalPosition(local);
+    o.SetLocalEulerAngles(euler);
+    return o;
+}
+
+engine::MeshRenderer& Draw(SceneObject& o, std::shared_ptr<engine::Mesh> mesh,
+                           Materials materials) {
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.SetSharedMaterials(std::move(materials));
+    return r;
+}
+
+engine::MeshRenderer& BoxPart(engine::Runtime& rt, const std::string& name, SceneObject& parent,
+                              const Vec3& at, const Vec3& size,
+                              std::shared_ptr<engine::Material> material,
+                              const Vec3& euler = Vec3(0.0f)) {
+    return Draw(Node(rt, name, &parent, at, euler), engine::Mesh::Box(size), {std::move(material)});
+}
+
+// The arch cut into the body's lower edge over each wheel.
+float SillAt(float z) {
+    constexpr float kSill = 0.3f;
+    constexpr float kArch = 0.44f;
+    float bottom = kSill;
+    for (float axle : {-car::kAxleZ, car::kAxleZ}) {
+        const float dz = z - axle;
+        if (std::abs(dz) < kArch) {
+            bottom = std::max(bottom, car::kWheelRadius + std::sqrt(kArch * kArch - dz * dz));
+        }
+    }
+    return bottom;
+}
+
+std::shared_ptr<engine::Mesh> BodyShellMesh() {
+    // Side profile: bonnet line low at the nose, belt line along the doors, boot deck at the
+    // back; the plan narrows towards both ends.
+    std::vector<LoftSection> s;
+    constexpr int kSteps = 28;
+    const float half = 0.5f * car::kLength;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float z = -half + car::kLength * static_cast<float>(i) / kSteps;
+        const float t = std::clamp((std::abs(z) - 1.5f) / 0.6f, 0.0f, 1.0f);
+        LoftSection sec;
+        sec.z = z;
+        sec.halfWidth = car::kHalfWidth * (1.0f - 0.12f * t * t);
+        sec.bottom = SillAt(z);
+        const float nose = z > 0.0f ? 0.12f * t : 0.04f * t;
+        sec.top = (z > 0.8f ? 0.8f : car::kBeltLine) - nose;
+        sec.tumble = 0.05f;
+        s.push_back(sec);
+    }
+    return Loft(s, 24);
+}
+
+std::shared_ptr<engine::Mesh> CabinMesh() {
+    // The greenhouse: raked windscreen and rear window, the roof between them.
+    std::vector<LoftSection> s;
+    const float front = 0.78f, back = -1.25f;
+    constexpr int kSteps = 12;
+    for (int i = 0; i <= kSteps; ++i) {
+        const float z = back + (front - back) * static_cast<float>(i) / kSteps;
+        const float rear = std::clamp((z - back) / 0.55f, 0.0f, 1.0f);
+        const float fore = std::clamp((front - z) / 0.8f, 0.0f, 1.0f);
+        const float rise = std::min(rear, fore);
+        LoftSection sec;
+        sec.z = z;
+        sec.halfWidth = car::kHalfWidth - 0.05f;
+        sec.bottom = car::kBeltLine - 0.1f;
+        sec.top = car::kBeltLine + 0.02f + (car::kRoofTop - 0.02f - car::kBeltLine) * rise;
+        sec.tumble = 0.22f;
+        s.push_back(sec);
+    }
+    return Loft(s, 24);
+}
+
+std::shared_ptr<engine::Mesh> DoorMesh(float outward) {
+    BoxMesh m;
+    m.Add(0, {0, 0, 0}, {0.05f, 0.55f, 1.05f});                         // edges and inner face
+    m.Add(1, {0.035f * outward, 0.12f, -0.3f}, {0.03f, 0.04f, 0.16f});  // handle
+    m.Add(2, {0.028f * outward, 0, 0}, {0.01f, 0.53f, 1.03f});          // outer skin
+    return m.Make("Door");
+}
+
+engine::ParticleEmitter& Marker(engine::Runtime& rt, SceneObject& parent, const char* name,
+                                const engine::Vec4& color) {
+    auto& e = Node(rt, name, &parent, Vec3(0.0f), {-90.0f, 0.0f, 0.0f})
+                  .AddComponent<engine::ParticleEmitter>();
+    e.startColor = color;
+    e.startSpeed = 0.6f;
+    e.startLifetime = 0.8f;
+    e.emissionRate = 12.0f;
+    e.maxParticles = 16;
+    return e;
+}
+
+// A part slot: a box trigger where its part arrives, the name label on a screen panel, the
+// marker, and the part as it looks fitted (`fitted`, hidden until then). Starts inactive.
+game::CarParts& Slot(engine::Runtime& rt, SceneObject& group, const char* name, const char* label,
+                     const Vec3& at, const Vec3& volume, SceneObject& fitted) {
+    SceneObject& o = Node(rt, name, &group, at);
+    auto& box = o.AddComponent<engine::BoxCollider>();
+    box.SetSize(volume);
+    box.SetTrigger(true);
+    auto& slot = o.AddComponent<game::CarParts>();
+    slot.partName = name;
+    auto& panel =
+        AddControl<engine::PanelGroup>(rt, o, "LabelPanel", {0.5f, 1.0f}, {0, -150}, {260, 36});
+    auto& text =
+        AddControl<engine::TextLabel>(rt, panel.Owner(), "Label", {0.5f, 0.5f}, {0, 0}, {250, 30});
+    text.text = label;
+    slot.partNameText = &text;
+    slot.partIndicatorParticles = &Marker(rt, o, "Marker", {0.3f, 1.0f, 0.4f, 1.0f}).Owner();
+    slot.originalPart = &fitted;
+    slot.weldingPoints = &rt.CreateObject("WeldPoints", &o);
+    fitted.SetActive(false);
+    o.SetActive(false);
+    return slot;
+}
+
+}  // namespace
+
+CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
+    CarModel m;
+    SceneObject& root = rt.CreateObject(name);
+    root.SetPosition(position);
+    m.object = &root;
+    auto& body = root.AddComponent<engine::RigidBody>();
+    // Kinematic while it stands; the lifter's hook sets it free to hang, well damped so that it
+    // swings a little and settles.
+    body.SetKinematic(true);
+    body.SetMass(2.0f);
+    body.SetLinearDamping(0.6f);
+    body.SetAngularDamping(0.9f);
+    const Vec3 hull{2.0f * car::kHalfWidth, car::kRoofTop - 0.3f, car::kLength};
+    auto hullMesh = engine::Mesh::Box(hull);
+    SceneObject& hullObject = Node(rt, "Hull", &root, {0, 0.3f + 0.5f * hull.y, 0});
+    hullObject.AddComponent<engine::MeshCollider>().SetMesh(hullMesh);
+
+    SceneObject& hook = Node(rt, "HookPoint", &root, {0, car::kRoofTop + 0.05f, -0.25f});
+    hook.SetTag("Body");
+    auto& hookBox = hook.AddComponent<engine::BoxCollider>();
+    hookBox.SetSize({0.8f, 0.1f, 1.0f});
+    m.hookPoint = &hook;
+
+    m.controller = &root.AddComponent<game::CarPartsController>();
+    game::CarPartsController& controller = *m.controller;
+    controller.partsEventName = "CarPartFitted";
+    game::CarOriginalParts& parts = controller.carParts;
+
+    // --- body panels, in carMeshparts order ---
+    SceneObject& panels = rt.CreateObject("Body", &root);
+    auto& shell = Draw(Node(rt, "Shell", &panels, Vec3(0.0f)), BodyShellMesh(), {BareSteel()});
+    auto& roof = BoxPart(rt, "Roof", panels, {0, car::kRoofTop - 0.01f, -0.25f},
+                         {1.5f, 0.04f, 1.0f}, BareSteel());
+    auto& boot = BoxPart(rt, "BootLid", panels, {0, car::kBeltLine + 0.01f, -1.65f},
+                         {1.5f, 0.04f, 0.8f}, BareSteel());
+    SceneObject& bonnet = Node(rt, "Bonnet", &panels, car::kBonnetAt, {-4.0f, 0, 0});
+    auto& bonnetR = Draw(bonnet, engine::Mesh::Box({1.5f, 0.05f, 1.3f}), {BareSteel()});
+    BoxPart(rt, "Badge", bonnet, {0, 0.03f, 0.55f}, {0.18f, 0.02f, 0.1f}, Chrome());
+    SceneObject& frontBumper = Node(rt, "FrontBumper", &panels, {0, 0.42f, 2.12f});
+    auto& frontBumperR = Draw(frontBumper, engine::Mesh::Box({1.62f, 0.22f, 0.16f}), {Trim()});
+    SceneObject& backBumper = Node(rt, "BackBumper", &panels, {0, 0.42f, -2.12f});
+    auto& backBumperR = Draw(backBumper, engine::Mesh::Box({1.62f, 0.22f, 0.16f}), {Trim()});
+
+    struct WheelPlace {
+        const char* name;
+        float x, z;
+    };
+    const WheelPlace wheelPlaces[4] = {{"WheelFL", -0.82f, car::kAxleZ},
+                                       {"WheelBL", -0.82f, -car::kAxleZ},
+                                       {"WheelFR", 0.82f, car::kAxleZ},
+                                       {"WheelBR", 0.82f, -car::kAxleZ}};
+    SceneObject* wheels[4];
+    engine::MeshRenderer* rims[4];
+    for (int i = 0; i < 4; ++i) {
+        const WheelPlace& w = wheelPlaces[i];
+        SceneObject& wheel = Node(rt, w.name, &panels, {w.x, car::kWheelRadius, w.z}, {0, 0, 90});
+        Draw(wheel, engine::Mesh::Cylinder(car::kWheelRadius, 0.22f, 28), {Rubber()});
+        rims[i] = &BoxPart(rt, "Rim", wheel, Vec3(0.0f), Vec3(1.0f), Chrome());
+        rims[i]->mesh = engine::Mesh::Cylinder(0.2f, 0.235f, 20);
+        wheels[i] = &wheel;
+    }
+    SceneObject& leftDoor = Node(rt, "LeftDoor", &panels, car::kLeftDoorAt);
+    auto& leftDoorR = Draw(leftDoor, DoorMesh(-1.0f), {BareSteel(), Chrome(), PrimerGrey()});
+    SceneObject& rightDoor = Node(rt, "RightDoor", &panels, car::kRightDoorAt);
+    auto& rightDoorR = Draw(rightDoor, DoorMesh(1.0f), {BareSteel(), Chrome(), PrimerGrey()});
+    BoxMesh pillars;
+    for (float x : {-0.74f, 0.74f}) {
+        pillars.Add(0, {x, 1.15f, -0.3f}, {0.05f, 0.5f, 0.08f});  // B pillars
+    }
+    auto& pillarsR =
+        Draw(Node(rt, "Pillars", &panels, Vec3(0.0f)), pillars.Make("Pillars"), {BareSteel()});
+    parts.carMeshparts = {&shell,       &roof,       &boot,    &bonnetR, &frontBumperR,
+                          &backBumperR, rims[0],     rims[1],  rims[2],  rims[3],
+                          &leftDoorR,   &rightDoorR, &pillarsR};
+
+    // Glass, its own transparent mesh; the windscreen is the windscreen slot's part.
+    Draw(Node(rt, "Glass", &root, Vec3(0.0f)), CabinMesh(), {Glass()});
+    SceneObject& windscreen = Node(rt, "Windscreen", &panels, {0, 1.13f, 0.45f}, {-55.0f, 0, 0});
+    Draw(windscreen, engine::Mesh::Box({1.45f, 0.62f, 0.02f}), {Glass()});
+    BoxPart(rt, "Underbody", root, {0, 0.32f, 0}, {1.6f, 0.06f, 4.0f}, Trim());
+
+    // --- inside and under the bonnet ---
+    SceneObject& engineBlock = Node(rt, "Engine", &root, {0, 0.55f, 1.4f});
+    Draw(engineBlock, engine::Mesh::Box({0.7f, 0.4f, 0.6f}), {Trim()});
+    engineBlock.SetActive(false);
+    parts.engine = &engineBlock;
+    SceneObject& interior = rt.CreateObject("Interior", &root);
+    for (float x : {-0.4f, 0.4f})
+        BoxPart(rt, "Seat", interior, {x, 0.6f, -0.4f}, {0.5f, 0.5f, 0.5f}, Seat());
+    interior.SetActive(false);
+    parts.interior = &interior;
+    SceneObject& fittings = rt.CreateObject("Fittings", &root);
+    BoxPart(rt, "Dashboard", fittings, {0, 0.85f, 0.55f}, {1.5f, 0.18f, 0.25f}, Trim());
+    fittings.SetActive(false);
+    parts.mislinious = &fittings;
+
+    // --- part slots, all closed until a level opens them ---
+    SceneObject& slots = rt.CreateObject("Slots", &root);
+    parts.leftDoor = &Slot(rt, slots, "LeftDoor", "Left Door",
+                           car::kLeftDoorAt + Vec3(-0.35f, 0, 0), {0.6f, 0.8f, 1.3f}, leftDoor);
+    parts.rightDoor = &Slot(rt, slots, "RightDoor", "Right Door",
+                            car::kRightDoorAt + Vec3(0.35f, 0, 0), {0.6f, 0.8f, 1.3f}, rightDoor);
+    parts.bonat = &Slot(rt, slots, "Bonnet", "Bonnet", car::kBonnetAt + Vec3(0, 0.35f, 0),
+                        {1.4f, 0.6f, 1.2f}, bonnet);
+    parts.frontBumber = &Slot(rt, slots, "FrontBumper", "Front Bumper", {0, 0.42f, 2.4f},
+                              {1.6f, 0.5f, 0.6f}, frontBumper);
+    parts.backBumber = &Slot(rt, slots, "BackBumper", "Back Bumper", {0, 0.42f, -2.4f},
+                             {1.6f, 0.5f, 0.6f}, backBumper);
+    parts.windScreen = &Slot(rt, slots, "Windscreen", "Windscreen", {0, 1.35f, 0.5f},
+                             {1.4f, 0.7f, 0.8f}, windscreen);
+    game::CarParts* tyreSlots[4];
+    const char* tyreNames[4] = {"FrontLeftTyre", "BackLeftTyre", "FrontRightTyre", "BackRightTyre"};
+    const char* tyreLabels[4] = {"Front Left Tyre", "Back Left Tyre", "Front Right Tyre",
+                                 "Back Right Tyre"};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 out{wheelPlaces[i].x < 0 ? -0.25f : 0.25f, 0, 0};
+        tyreSlots[i] = &Slot(rt, slots, tyreNames[i], tyreLabels[i],
+                             wheels[i]->LocalPosition() + out, {0.6f, 0.8f, 0.8f}, *wheels[i]);
+    }
+    parts.frontleftTyre = tyreSlots[0];
+    parts.backlefttyre = tyreSlots[1];
+    parts.frontRightTyre = tyreSlots[2];
+    parts.backRightTyre = tyreSlots[3];
+
+    // --- chassis weld points, shown one at a time ---
+    SceneObject& group = rt.CreateObject("WeldPoints", &root);
+    parts.chasisWeldingParts = &group;
+    for (int i = 0; i < car::kWeldPointCount; ++i) {
+        const std::string n = std::to_string(i + 1);
+        SceneObject& point = Node(rt, "WeldPoint" + n, &group,
+                                  {-car::kHalfWidth, 0.6f, 0.9f * static_cast<float>(i - 1)});
+        point.SetTag("WeldingCollider");
+        auto& volume = point.AddComponent<engine::BoxCollider>();
+        volume.SetSize({0.3f, 0.3f, 0.3f});
+        volume.SetTrigger(true);
+        auto& weld = point.AddComponent<game::WeldingParts>();
+        weld.partName = "ChassisWeld" + n;
+        weld.weldingTime = car::kWeldSeconds;
+        weld.partIndicatorParticles =
+            &Marker(rt, point, "Marker", {0.2f, 0.9f, 1.0f, 1.0f}).Owner();
+        weld.lookPoint = &Node(rt, "LookPoint", &point, {-1.5f, 4.0f, -1.5f});
+        auto& panel = AddControl<engine::PanelGroup>(rt, point, "TimerPanel", {0.5f, 1.0f},
+                                                     {0, -110}, {320, 40});
+        auto& timer =
+            AddControl<engine::Slider>(rt, panel.Owner(), "Timer", {0.5f, 0.5f}, {0, 0}, {300, 24});
+        timer.interactable = false;
+        timer.SetMax(car::kWeldSeconds);
+        timer.SetValue(car::kWeldSeconds);
+        timer.Owner().SetActive(false);
+        panel.Owner().SetActive(false);
+        weld.weldingTimeSlider = &timer;
+        point.SetActive(false);
+        controller.carChasisWeldingparts.emplace_back(&weld);
+    }
+    return m;
+}
+
+}  // namespace content

@@ -1,0 +1,167 @@
+// Station 1: the first robot arm brings the left door, the second arm the right door, and the
+// chain lifter the bonnet, each to its open slot on the car.
+//
+// Layout, from the station's origin (where the first arm is moved to): the car 3.95 along +x
+// facing +z, so that its door slots lie where the tool heads come with the first joints level;
+// the second arm 7.9 along +x facing back at it; each door waits on a rack 70 degrees round
+// from its slot, within its arm's reach; the bonnet waits on a stand 6 in front of the car,
+// under the lifter's run.
+
+#include <string>
+
+#include "content/Assets.h"
+#include "content/stations/Station.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "game/assembly/Pickables.h"
+#include "game/levels/Level2.h"
+
+namespace content::stations {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+constexpr float kCarX = 3.95f;
+constexpr float kSecondArmX = 7.9f;
+constexpr float kRackYaw = -70.0f;
+constexpr float kChain = 1.5f;
+const Vec3 kDoorSize{0.05f, 0.55f, 1.05f};
+const Vec3 kBonnetSize{1.5f, 0.05f, 1.3f};
+
+SceneObject& Node(engine::Runtime& rt, const char* name, SceneObject* parent, const Vec3& world) {
+    SceneObject& o = rt.CreateObject(name, parent);
+    o.SetPosition(world);
+    return o;
+}
+
+void Prop(engine::Runtime& rt, SceneObject& parent, const char* name, const Vec3& local,
+          const Vec3& size, std::shared_ptr<engine::Material> material) {
+    SceneObject& o = rt.CreateObject(name, &parent);
+    o.SetLocalPosition(local);
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = engine::Mesh::Box(size);
+    r.SetSharedMaterial(std::move(material));
+}
+
+engine::ParticleEmitter& Marker(engine::Runtime& rt, SceneObject& parent, const char* name,
+                                const engine::Vec4& color) {
+    SceneObject& o = rt.CreateObject(name, &parent);
+    o.SetLocalEulerAngles({-90.0f, 0, 0});
+    auto& e = o.AddComponent<engine::ParticleEmitter>();
+    e.startColor = color;
+    e.startSpeed = 0.6f;
+    e.startLifetime = 0.8f;
+    e.emissionRate = 14.0f;
+    e.maxParticles = 16;
+    return e;
+}
+
+// A loose part: tagged "Pickable", kinematic until grabbed, its collider enabled only while it
+// is the current part; child 0 the marker the grabbing tool hides, child 1 the marker shown
+// when it becomes current, then its pivot and model.
+game::Pickables& Pickable(engine::Runtime& rt, SceneObject& parent, const char* name,
+                          const char* partName, const Vec3& at, const Vec3& size, const Vec3& pivot,
+                          bool current) {
+    SceneObject& o = Node(rt, name, &parent, at);
+    o.SetTag("Pickable");
+    auto& body = o.AddComponent<engine::RigidBody>();
+    body.SetKinematic(true);
+    body.SetMass(0.5f);
+    body.SetLinearDamping(0.6f);
+    body.SetAngularDamping(0.9f);
+    auto& box = o.AddComponent<engine::BoxCollider>();
+    box.SetSize(size);
+    box.SetEnabled(current);
+    Marker(rt, o, "GrabMarker", {1.0f, 0.8f, 0.2f, 1.0f});
+    SceneObject& currentMarker = Marker(rt, o, "CurrentMarker", {0.3f, 1.0f, 0.4f, 1.0f}).Owner();
+    currentMarker.SetActive(current);
+    SceneObject& pivotNode = rt.CreateObject("Pivot", &o);
+    pivotNode.SetLocalPosition(pivot);
+    Prop(rt, o, "Model", Vec3(0.0f), size, PartPrimer());
+    auto& p = o.AddComponent<game::Pickables>();
+    p.partName = partName;
+    p.pivotTransform = &pivotNode;
+    return p;
+}
+
+// A door hanging ready on its rack where the tool head comes at the rack's yaw, pivot at the
+// top edge.
+game::Pickables& Door(engine::Runtime& rt, SceneObject& parent, const RobotArm& arm,
+                      const char* name, const char* partName, bool current) {
+    const Vec3 head = ToolHeadAt(arm, kRackYaw, 0.0f, arm::kElbow);
+    const Vec3 pivot{0.0f, 0.5f * kDoorSize.y, 0.0f};
+    const Vec3 at = head - pivot - Vec3(0.0f, 0.05f, 0.0f);
+    game::Pickables& door = Pickable(rt, parent, name, partName, at, kDoorSize, pivot, current);
+    SceneObject& rack = Node(rt, "Rack", &parent, {at.x, 0.0f, at.z});
+    Prop(rt, rack, "Post", {0, 0.5f * (at.y - 0.5f * kDoorSize.y), 0},
+         {0.1f, at.y - 0.5f * kDoorSize.y, 0.8f}, MachineOrange());
+    return door;
+}
+
+}  // namespace
+
+game::LevelManager& BuildFittingStation(StationSite& site) {
+    engine::Runtime& rt = site.rt;
+    SceneObject& level = site.levelObject;
+    const Vec3 o = site.origin;
+
+    SceneObject& start = Node(rt, "CarInitPoint", &level, o + Vec3(kCarX, 0.0f, 0.0f));
+    for (float x : {-0.6f, 0.6f}) {
+        for (float z : {-1.6f, 1.6f}) {
+            Prop(rt, start, "Jig", {x, 0.15f, z}, {0.25f, 0.3f, 0.25f}, MachineOrange());
+        }
+    }
+    SceneObject& armPlace = Node(rt, "ArmPosition", &level, o);
+
+    // The racks are laid out for each arm standing where it works here: the first arm is still
+    // at station 0 while the scene is built, so its rack is placed from a copy of its pose moved
+    // by the station's offset.
+    SceneObject& armRoot = site.arm.controls->Owner();
+    const Vec3 armHome = armRoot.Position();
+    armRoot.SetPosition(o);
+    game::Pickables& leftDoor = Door(rt, level, site.arm, "LeftDoorPart", "LeftDoor", true);
+    armRoot.SetPosition(armHome);
+
+    const RobotArm second =
+        BuildRobotArm(rt, "SecondArm", &level, o + Vec3(kSecondArmX, 0, 0), 180.0f);
+    second.controls->canControl = false;
+    game::Pickables& rightDoor = Door(rt, level, second, "RightDoorPart", "RightDoor", false);
+    second.controls->Owner().SetActive(false);
+
+    const Vec3 bonnetAt = o + Vec3(kCarX, 0.9f, 6.0f);
+    game::Pickables& bonnet =
+        Pickable(rt, level, "BonnetPart", "Bonnet", bonnetAt, kBonnetSize, Vec3(0.0f), false);
+    SceneObject& stand = Node(rt, "BonnetStand", &level, {bonnetAt.x, 0.0f, bonnetAt.z});
+    Prop(rt, stand, "Table", {0, 0.44f, 0}, {1.2f, 0.88f, 1.0f}, MachineOrange());
+
+    game::CraneLifterScript& lifter =
+        BuildChainLifter(rt, "ChainLifter", &level, o + Vec3(kCarX, 5.0f, 4.0f), kChain,
+                         {.minX = o.x - 1.0f,
+                          .minY = 2.4f,
+                          .maxX = o.x + 9.0f,
+                          .maxY = 6.0f,
+                          .minZ = o.z - 3.0f,
+                          .maxZ = o.z + 10.0f});
+    lifter.Owner().SetActive(false);
+
+    game::CarPartsController& car = *site.car.controller;
+    car.carPartsPickAbles = {&leftDoor, &rightDoor, &bonnet};
+
+    auto& fitting = level.AddComponent<game::Level2>();
+    fitting.carInitPoint = &start;
+    fitting.levelEndPoint = &start;
+    fitting.roboticArmPoisition = &armPlace;
+    fitting.secondRoboticArm = &second.controls->Owner();
+    fitting.chainLifter = &lifter.Owner();
+    fitting.car = &car;
+    fitting.carMaterials = {PrimerGrey()};
+    fitting.carState = CarState(site.level);
+    fitting.level2 = &fitting;
+    return fitting;
+}
+
+}  // namespace content::stations

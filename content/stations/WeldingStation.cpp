@@ -1,0 +1,174 @@
+// Station 0: the welding arm welds the chassis point by point; the chain lifter hooks the
+// welded body by its roof, dips it in the "Dipping Pool" until the dip slider runs out, and
+// sets it down in the car holder at the end of the line.
+//
+// Layout, from the station's origin (the arm's foot): the car 3.5 along +x facing +z, its
+// left side towards the arm; the pool 7 along +z from the car, the holder 14 along. The
+// lifter runs above the car's line between its bounds.
+
+#include <string>
+
+#include "content/Assets.h"
+#include "content/stations/Station.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/ui/Controls.h"
+#include "game/levels/Level1.h"
+
+namespace content::stations {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+constexpr float kWeldYawStep = 20.0f;
+constexpr float kDipSeconds = 3.0f;
+constexpr float kChain = 1.5f;
+// The hook catches the roof's hook point on the way down and lowers the hanging body into
+// the pool and the holder without its hull reaching the floor.
+constexpr float kLifterLowest = 3.1f;
+constexpr float kLifterHighest = 6.0f;
+
+SceneObject& Node(engine::Runtime& rt, const char* name, SceneObject* parent, const Vec3& world) {
+    SceneObject& o = rt.CreateObject(name, parent);
+    o.SetPosition(world);
+    return o;
+}
+
+void Prop(engine::Runtime& rt, SceneObject& parent, const char* name, const Vec3& local,
+          std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material) {
+    SceneObject& o = rt.CreateObject(name, &parent);
+    o.SetLocalPosition(local);
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.SetSharedMaterial(std::move(material));
+}
+
+void Glow(engine::Runtime& rt, SceneObject& parent, const Vec3& world, const engine::Vec4& color) {
+    SceneObject& o = Node(rt, "Glow", &parent, world);
+    o.SetLocalEulerAngles({-90.0f, 0, 0});
+    auto& e = o.AddComponent<engine::ParticleEmitter>();
+    e.startColor = color;
+    e.startSpeed = 0.8f;
+    e.startLifetime = 1.0f;
+    e.emissionRate = 16.0f;
+    e.coneAngle = 30.0f;
+    e.maxParticles = 24;
+}
+
+engine::BoxCollider& Volume(SceneObject& o, const Vec3& size, const Vec3& centre, bool trigger) {
+    auto& c = o.AddComponent<engine::BoxCollider>();
+    c.SetSize(size);
+    c.SetCenter(centre);
+    c.SetTrigger(trigger);
+    return c;
+}
+
+// The pool: child 0 the dip timer panel with the slider as its child 0, child 1 the marker
+// shown while the chassis is to be dipped (the map camera's vantage point, glow at the bath),
+// then the trigger volume tagged "DippingPool" and the tank.
+void BuildPool(engine::Runtime& rt, SceneObject& level, const Vec3& at) {
+    SceneObject& pool = Node(rt, "Dipping Pool", &level, at);
+    auto& dip =
+        AddControl<engine::PanelGroup>(rt, pool, "DipTimer", {0.5f, 1.0f}, {0, -110}, {320, 40});
+    auto& slider =
+        AddControl<engine::Slider>(rt, dip.Owner(), "DipSlider", {0.5f, 0.5f}, {0, 0}, {300, 24});
+    slider.interactable = false;
+    slider.SetMax(kDipSeconds);
+    slider.SetValue(kDipSeconds);
+    slider.Owner().SetActive(false);
+
+    SceneObject& marker = Node(rt, "PoolMarker", &pool, at + Vec3(-3.0f, 8.0f, -5.0f));
+    Glow(rt, marker, at + Vec3(0, 1.0f, 0), {0.3f, 0.6f, 1.0f, 1.0f});
+    marker.SetActive(false);
+
+    SceneObject& bath = Node(rt, "PoolTrigger", &pool, at);
+    bath.SetTag("DippingPool");
+    Volume(bath, {2.6f, 1.0f, 5.0f}, {0, 0.5f, 0}, true);
+
+    const Vec3 tank{3.0f, 1.0f, 5.4f};
+    Prop(rt, pool, "Primer", {0, 0.45f, 0}, engine::Mesh::Box({2.8f, 0.9f, 5.2f}), PrimerBath());
+    for (float side : {-1.0f, 1.0f}) {
+        Prop(rt, pool, "WallSide", {side * 0.5f * tank.x, 0.5f, 0},
+             engine::Mesh::Box({0.1f, tank.y, tank.z}), MachineOrange());
+        Prop(rt, pool, "WallEnd", {0, 0.5f, side * 0.5f * tank.z},
+             engine::Mesh::Box({tank.x, tank.y, 0.1f}), MachineOrange());
+    }
+}
+
+}  // namespace
+
+game::LevelManager& BuildWeldingStation(StationSite& site) {
+    engine::Runtime& rt = site.rt;
+    SceneObject& level = site.levelObject;
+    const Vec3 o = site.origin;
+    const Vec3 carAt = site.car.object->Position();
+
+    // The weld points sit where the torch comes with the first joint level, one base turn of
+    // 20 degrees apart: lowering the first joint from the start pose reaches the first.
+    auto& welds = site.car.controller->carChasisWeldingparts;
+    for (std::size_t i = 0; i < welds.size(); ++i) {
+        const float yaw = arm::kStartYaw + kWeldYawStep * static_cast<float>(i);
+        SceneObject& point = welds[i]->Owner();
+        point.SetPosition(ToolHeadAt(site.arm, yaw, 0.0f, arm::kElbow));
+        welds[i]->lookPoint->SetPosition(point.Position() + Vec3(-1.5f, 4.0f, -1.5f));
+    }
+
+    SceneObject& start = Node(rt, "CarInitPoint", &level, carAt);
+    // The jig the bare shell stands on while it is welded.
+    for (float x : {-0.6f, 0.6f}) {
+        for (float z : {-1.6f, 1.6f}) {
+            Prop(rt, start, "Jig", {x, 0.15f, z}, engine::Mesh::Box({0.25f, 0.3f, 0.25f}),
+                 MachineOrange());
+        }
+    }
+
+    const Vec3 poolAt = o + Vec3(carAt.x - o.x, 0.0f, 7.0f);
+    BuildPool(rt, level, poolAt);
+
+    const Vec3 holderAt = o + Vec3(carAt.x - o.x, 0.0f, 14.0f);
+    SceneObject& holder = Node(rt, "CarHolder", &level, holderAt);
+    holder.SetTag("CarHolder");
+    Volume(holder, {2.0f, 0.6f, 4.4f}, {0, 0.3f, 0}, true);
+    for (float x : {-0.75f, 0.75f}) {
+        Prop(rt, holder, "Rail", {x, 0.1f, 0}, engine::Mesh::Box({0.2f, 0.2f, 4.4f}),
+             MachineOrange());
+    }
+
+    SceneObject& end = Node(rt, "LevelEnd", &level, holderAt);
+    Node(rt, "View", &end, holderAt + Vec3(-3.0f, 8.0f, -5.0f));
+    Glow(rt, end, holderAt + Vec3(0, 0.2f, 0), {0.3f, 1.0f, 0.4f, 1.0f});
+    end.SetActive(false);
+
+    game::CraneLifterScript& lifter =
+        BuildChainLifter(rt, "ChainLifter", &level, {carAt.x, 5.0f, carAt.z}, kChain,
+                         {.minX = o.x - 1.0f,
+                          .minY = kLifterLowest,
+                          .maxX = o.x + 8.0f,
+                          .maxY = kLifterHighest,
+                          .minZ = o.z - 3.0f,
+                          .maxZ = o.z + 16.0f});
+    lifter.Owner().SetActive(false);
+    site.manager.gpItems.chainLifter = &lifter;
+
+    // The hint over the arm's sticks for the first seconds.
+    auto& hint =
+        AddControl<engine::PanelGroup>(rt, level, "HandHint", {0.5f, 0.0f}, {0, 300}, {300, 60});
+    AddControl<engine::TextLabel>(rt, hint.Owner(), "Text", {0.5f, 0.5f}, {0, 0}, {290, 50}).text =
+        "Drag the sticks to move the arm";
+    hint.Owner().SetActive(false);
+
+    auto& welding = level.AddComponent<game::Level1>();
+    welding.carInitPoint = &start;
+    welding.handAnim = &hint.Owner();
+    welding.levelEndPoint = &end;
+    welding.roboticArmPoisition = &site.arm.controls->Owner();
+    welding.carMaterials = {PrimerGrey()};
+    welding.carState = CarState(site.level);
+    welding.level1 = &welding;
+    return welding;
+}
+
+}  // namespace content::stations
