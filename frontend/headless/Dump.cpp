@@ -8,6 +8,7 @@
 #include "engine/files/AtomicFile.h"
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/LinkLabel.h"
 #include "packages/adsdk/AdOverlay.h"
 #include "packages/vehicle/CarController.h"
 
@@ -28,6 +29,7 @@ Json Vec(const engine::Vec3& v) {
 Json ControlState(const engine::SceneObject& o) {
     Json ui = Json::object();
     if (auto* t = o.GetComponent<engine::TextLabel>()) ui["text"] = t->text;
+    if (auto* l = o.GetComponent<engine::LinkLabel>()) ui["text"] = l->text;
     if (auto* s = o.GetComponent<engine::Slider>()) {
         ui["value"] = Round(s->Value());
         ui["min"] = Round(s->Min());
