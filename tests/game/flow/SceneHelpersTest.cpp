@@ -9,7 +9,10 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/LinkLabel.h"
+#include "game/ads/AdsManagerAR.h"
 #include "game/flow/SceneHelpers.h"
+#include "packages/adsdk/AdOverlay.h"
+#include "packages/adsdk/AdSdk.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -107,6 +110,41 @@ TEST_F(SceneHelpers, OnEventFiresEnableBeforeStartAndAtEveryChange) {
     Frames(1);
     const std::vector<std::string> want = {"enable", "start", "disable", "enable"};
     EXPECT_EQ(journal->entries, want);
+}
+
+TEST_F(SceneHelpers, MediumRectanglePanelSwapsTheBannersAndAsksForTheRewardedAd) {
+    adsdk::Settings settings;
+    settings.network = adsdk::Network::Test;
+    adsdk::Install(Rt(), settings);
+    SceneObject* panel = nullptr;
+    Build([&](engine::Runtime& rt) {
+        rt.CreateObject("AdsManager").AddComponent<game::AdsManagerAR>();
+        panel = &rt.CreateObject("Panel");
+        panel->AddComponent<game::oneneableadsrect>();
+        panel->SetActive(false);
+    });
+    auto visible = [&](adsdk::AdPosition at) {
+        int n = 0;
+        for (const auto& v : adsdk::VisibleAds(Rt())) {
+            n += v.format == adsdk::AdFormat::Banner && v.position == at ? 1 : 0;
+        }
+        return n;
+    };
+    Frames(4);  // initialised, and the three automatic loads in
+    game::AdsManagerAR::Instance()->ShowSimpleBanner();
+    Frames(1);
+    ASSERT_EQ(visible(adsdk::AdPosition::Top), 1);
+
+    panel->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(visible(adsdk::AdPosition::Top), 0);
+    EXPECT_EQ(visible(adsdk::AdPosition::BottomRight), 1);
+
+    panel->SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(adsdk::VisibleAds(Rt()).empty());
+    // Nothing asked for a rewarded ad before, so asking to show one only logs.
+    EXPECT_EQ(Infos("Rewarded ad is not ready yet."), 1);
 }
 
 // A board seen from straight above through a camera whose pointer ray meets it at texture
