@@ -2,6 +2,8 @@
 
 #include "bot/AdsPlayer.h"
 #include "bot/DialogsPlayer.h"
+#include "bot/FittingPlayer.h"
+#include "bot/LifterPlayer.h"
 #include "bot/MissionPlayer.h"
 #include "bot/WeldingPlayer.h"
 
@@ -11,6 +13,8 @@ Autoplay::Autoplay() {
     // One line per area, in the order they play each frame.
     Add<AdsPlayer>();  // a full-screen ad covers everything: it goes first
     welding_ = &Add<WeldingPlayer>();
+    Add<FittingPlayer>();
+    Add<LifterPlayer>();
     dialogs_ = &Add<DialogsPlayer>();
     Add<MissionPlayer>();
 }

@@ -329,8 +329,8 @@ CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
     // swings a little and settles.
     body.SetKinematic(true);
     body.SetMass(2.0f);
-    body.SetLinearDamping(0.6f);
-    body.SetAngularDamping(0.9f);
+    body.SetLinearDamping(0.9f);
+    body.SetAngularDamping(0.95f);
     const Vec3 hull{2.0f * car::kHalfWidth, car::kRoofTop - 0.3f, car::kLength};
     auto hullMesh = engine::Mesh::Box(hull);
     SceneObject& hullObject = Node(rt, "Hull", &root, {0, 0.3f + 0.5f * hull.y, 0});

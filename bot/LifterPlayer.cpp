@@ -1,0 +1,157 @@
+#include "bot/LifterPlayer.h"
+
+#include <cmath>
+
+#include "engine/input/VirtualInput.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Runtime.h"
+#include "game/assembly/CarParts.h"
+#include "game/assembly/CarPartsController.h"
+#include "game/assembly/GamePlayManager.h"
+#include "game/assembly/Pickables.h"
+#include "game/machines/CraneLifterScript.h"
+
+namespace bot {
+namespace {
+
+using engine::Vec3;
+
+// Close enough over the goal to go down; the sticks move the lifter about 0.05 a frame.
+constexpr float kOver = 0.12f;
+// Travel this far below the lifter's highest point.
+constexpr float kTravelBelowTop = 0.3f;
+// A load moving slower than this has settled enough to be set down.
+constexpr float kSettled = 0.25f;
+
+const char* const kHoist = "Vertical";
+const char* const kTravelX = "Horizontal1";
+const char* const kTravelZ = "Vertical1";
+const char* const kTurn = "Horizontal";
+
+bool Current(const game::Pickables& p) {
+    if (!p.IsActiveAndEnabled()) return false;
+    const auto* c = p.Owner().GetComponent<engine::Collider>();
+    return c != nullptr && c->Enabled();
+}
+
+}  // namespace
+
+bool LifterPlayer::Bind(engine::Runtime& rt) {
+    manager_ = game::GamePlayManager::Instance();
+    car_ = nullptr;
+    lifters_.clear();
+    parts_.clear();
+    slots_.clear();
+    body_ = pool_ = holder_ = nullptr;
+    steering_ = false;
+    if (!manager_) return false;
+    for (auto* l : rt.FindComponents<game::CraneLifterScript>(true)) lifters_.emplace_back(l);
+    if (lifters_.empty()) return false;
+    for (auto* p : rt.FindComponents<game::Pickables>(true)) parts_.emplace_back(p);
+    for (auto* s : rt.FindComponents<game::CarParts>(true)) slots_.emplace_back(s);
+    for (auto* c : rt.FindComponents<engine::Collider>(true)) {
+        engine::SceneObject& o = c->Owner();
+        if (o.CompareTag("Body")) body_ = &o;
+        if (o.CompareTag("DippingPool")) pool_ = &o;
+        if (o.CompareTag("CarHolder")) holder_ = &o;
+    }
+    if (engine::SceneObject* chassis = manager_->gpItems.carChasis.Get())
+        car_ = chassis->GetComponent<game::CarPartsController>();
+    return true;
+}
+
+bool LifterPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
+    game::GamePlayManager* manager = manager_.Get();
+    if (manager == nullptr || manager != game::GamePlayManager::Instance()) return false;
+
+    game::CraneLifterScript* lifter = nullptr;
+    for (const auto& ref : lifters_) {
+        game::CraneLifterScript* l = ref.Get();
+        if (l != nullptr && l->canControl && l->IsActiveAndEnabled()) {
+            lifter = l;
+            break;
+        }
+    }
+    if (lifter == nullptr) {
+        if (steering_) {
+            for (const char* axis : {kHoist, kTravelX, kTravelZ, kTurn}) input.SetAxis(axis, 0.0f);
+            steering_ = false;
+        }
+        return true;
+    }
+    steering_ = true;
+    const engine::PhysicsJoint* joint = lifter->joint.Get();
+    if (joint == nullptr) return true;
+    const Vec3 hook = joint->Owner().Position();
+    const engine::RigidBody* held = joint->ConnectedBody().Get();
+
+    // Where the hook has to be, horizontally, and whether to go down there.
+    bool haveGoal = false;
+    Vec3 goal{0.0f};
+    bool atWelding = manager->levelIndex == 0;
+    if (held == nullptr) {
+        if (atWelding && body_ && body_->ActiveInHierarchy()) {
+            goal = body_->Position();
+            haveGoal = true;
+        } else {
+            for (const auto& ref : parts_) {
+                const game::Pickables* p = ref.Get();
+                if (p != nullptr && Current(*p)) {
+                    goal = p->Owner().Position();
+                    haveGoal = true;
+                    break;
+                }
+            }
+        }
+    } else {
+        const engine::SceneObject* place = nullptr;
+        if (atWelding) {
+            // Once the body is set down in the holder the work is done: a hook lowered onto it
+            // again would take it up.
+            const game::CarPartsController* car = car_.Get();
+            if (car == nullptr || !car->isGameOver)
+                place = car != nullptr && !car->isBaseColorApplied ? pool_.Get() : holder_.Get();
+        } else if (const auto* part = held->Owner().GetComponent<game::Pickables>()) {
+            for (const auto& ref : slots_) {
+                const game::CarParts* s = ref.Get();
+                if (s != nullptr && s->Owner().ActiveInHierarchy() && s->partName == part->partName) {
+                    place = &s->Owner();
+                    break;
+                }
+            }
+        }
+        if (place != nullptr) {
+            // The load hangs about where it was caught, under the hook: steering the hook, not
+            // the swinging load, keeps the lifter from chasing the swing.
+            goal = place->Position();
+            haveGoal = true;
+        }
+    }
+
+    float hoist = 0.0f, travelX = 0.0f, travelZ = 0.0f;
+    if (haveGoal) {
+        const float dx = goal.x - hook.x;
+        const float dz = goal.z - hook.z;
+        if (std::abs(dx) > kOver || std::abs(dz) > kOver) {
+            const float travelY = lifter->boundry.maxY - kTravelBelowTop;
+            if (lifter->Owner().Position().y < travelY) {
+                hoist = 1.0f;
+            } else {
+                if (std::abs(dx) > kOver) travelX = dx > 0.0f ? 1.0f : -1.0f;
+                if (std::abs(dz) > kOver) travelZ = dz > 0.0f ? 1.0f : -1.0f;
+            }
+        } else if (held == nullptr || glm::length(held->Velocity()) < kSettled) {
+            // Over the place: down, once the load has stopped swinging.
+            hoist = -1.0f;
+        }
+    }
+    input.SetAxis(kHoist, hoist);
+    input.SetAxis(kTravelX, travelX);
+    input.SetAxis(kTravelZ, travelZ);
+    input.SetAxis(kTurn, 0.0f);
+    return true;
+}
+
+}  // namespace bot

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "bot/AreaPlayer.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Collider;
+class SceneObject;
+}  // namespace engine
+namespace game {
+class CarParts;
+class CarPartsController;
+class CraneLifterScript;
+class GamePlayManager;
+class Pickables;
+}  // namespace game
+
+namespace bot {
+
+/// Drives the chain lifter that has control: over what it is to hook (the welded body at the
+/// welding station, else the part on offer), down until the hook holds it, up to travel
+/// height, over where it goes (the primer pool until the dip is done, then the car holder; a
+/// part's open slot), and down again. It only ever pushes the hoist and travel sticks; the
+/// lifter keeps its heading.
+class LifterPlayer : public AreaPlayer {
+public:
+    /// Finds the lifters, the hook point, the pool, the holder, the loose parts and the slots.
+    bool Bind(engine::Runtime& rt) override;
+    /// Steers the lifter in control; stale when the manager changed.
+    bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
+
+private:
+    engine::Ref<game::GamePlayManager> manager_;
+    engine::Ref<game::CarPartsController> car_;
+    std::vector<engine::Ref<game::CraneLifterScript>> lifters_;
+    std::vector<engine::Ref<game::Pickables>> parts_;
+    std::vector<engine::Ref<game::CarParts>> slots_;
+    engine::Ref<engine::SceneObject> body_;
+    engine::Ref<engine::SceneObject> pool_;
+    engine::Ref<engine::SceneObject> holder_;
+    bool steering_ = false;
+};
+
+}  // namespace bot
