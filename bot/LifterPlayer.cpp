@@ -116,7 +116,8 @@ bool LifterPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
         } else if (const auto* part = held->Owner().GetComponent<game::Pickables>()) {
             for (const auto& ref : slots_) {
                 const game::CarParts* s = ref.Get();
-                if (s != nullptr && s->Owner().ActiveInHierarchy() && s->partName == part->partName) {
+                if (s != nullptr && s->Owner().ActiveInHierarchy() &&
+                    s->partName == part->partName) {
                     place = &s->Owner();
                     break;
                 }

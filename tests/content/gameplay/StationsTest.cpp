@@ -1,0 +1,328 @@
+// The welding and fitting stations of the gameplay scene, played through the controls alone
+// (input scripts and the bot) and driven by contacts where an edge case needs one.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bot/Autoplay.h"
+#include "content/BuildOrder.h"
+#include "content/CarModel.h"
+#include "content/GamePlayScene.h"
+#include "engine/audio/Sound.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Controls.h"
+#include "frontend/headless/Dump.h"
+#include "frontend/headless/InputScript.h"
+#include "game/assembly/CarPartsController.h"
+#include "game/assembly/GamePlayManager.h"
+#include "game/core/EventManager.h"
+#include "game/flow/MainMenu.h"
+#include "game/machines/CraneControls.h"
+#include "game/machines/CraneLifterScript.h"
+#include "game/machines/MouseOrbitScript.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+namespace gameplay = content::gameplay;
+using engine::SceneObject;
+using engine::Vec3;
+
+std::string Script(int level) {
+    return std::string(CARFACTORY_SOURCE_DIR) + "/content/scripts/gameplay_level" +
+           std::to_string(level) + ".txt";
+}
+
+class Stations : public testing_support::SceneFixture {
+protected:
+    void Load(int level) {
+        content::RegisterBuildOrder(Rt());
+        game::MainMenu::selectedLevelIndex = level;
+        ASSERT_TRUE(Rt().LoadSceneNow("GamePlay"));
+        Frames(2);
+    }
+
+    SceneObject& At(const std::string& path) {
+        SceneObject* o = Rt().FindPath(path);
+        if (o == nullptr) throw std::runtime_error("no object " + path);
+        return *o;
+    }
+    game::GamePlayManager& Manager() { return *game::GamePlayManager::Instance(); }
+    game::CarPartsController& Car() {
+        return *At(gameplay::kCar).GetComponent<game::CarPartsController>();
+    }
+    bool Appreciated() { return At(gameplay::kAppreciation).ActiveSelf(); }
+    engine::Slider& DipSlider() { return *At(gameplay::kDipSlider).GetComponent<engine::Slider>(); }
+    // Puts the standing car at a place, as the lifter would lower it there.
+    void PutCar(const Vec3& at) { At(gameplay::kCar).SetPosition(at); }
+    void FinishWelding() {
+        for (int i = 0; i < content::car::kWeldPointCount; ++i) {
+            game::EventManager::TriggerEvent(game::events::kNextWelding);
+        }
+        Frames(1);
+    }
+
+    // Plays frames with the committed script or the bot until the appreciation dialog shows;
+    // returns the frame it showed, or 0.
+    int PlayUntilAppreciated(int level, bool autoplay, int frames) {
+        frontend::InputScript script;
+        std::string error;
+        if (!autoplay) {
+            EXPECT_TRUE(frontend::InputScript::ParseFile(Script(level), &script, &error)) << error;
+        }
+        bot::Autoplay player;
+        for (int f = 1; f <= frames; ++f) {
+            if (autoplay) {
+                player.BeforeFrame(Rt());
+            } else {
+                script.Apply(Rt(), static_cast<std::uint64_t>(f));
+            }
+            Rt().Frame(1.0f / 60.0f);
+            if (Appreciated()) return f;
+        }
+        return 0;
+    }
+};
+
+// --- whole stations through the controls ----------------------------------------------------
+
+struct PlayCase {
+    int level;
+    bool autoplay;
+};
+
+class WholeStation : public Stations, public testing::WithParamInterface<PlayCase> {};
+
+TEST_P(WholeStation, PlaysFromTheStartToTheAppreciationDialogTheSameWayTwice) {
+    const PlayCase c = GetParam();
+    std::string dumps[2];
+    for (std::string& dump : dumps) {
+        Restart();
+        Load(c.level);
+        const int frame = PlayUntilAppreciated(c.level, c.autoplay, 3000);
+        ASSERT_GT(frame, 0) << "the station never ends";
+        EXPECT_EQ(Errors(), 0);
+        if (c.level == 0) {
+            // Dipped, primed and set down in the holder.
+            game::CarPartsController& car = Car();
+            EXPECT_TRUE(car.isBaseColorApplied);
+            EXPECT_TRUE(car.isGameOver);
+            EXPECT_EQ(car.carParts.carMeshparts[0]->GetSharedMaterial(), content::PrimerGrey());
+            EXPECT_LT(
+                glm::distance(At(gameplay::kCar).Position(), At(gameplay::kHolder).Position()),
+                1e-3f);
+        } else {
+            game::CarOriginalParts& parts = Car().carParts;
+            for (auto* slot : {&parts.leftDoor, &parts.rightDoor, &parts.bonat}) {
+                EXPECT_TRUE((*slot)->originalPart->ActiveSelf()) << (*slot)->partName;
+            }
+            EXPECT_EQ(Car().partsIndex, 3);
+        }
+        // The log is captured across runs of the process; the scene must match.
+        dump = frontend::DumpScene(Rt())["objects"].dump();
+    }
+    EXPECT_TRUE(dumps[0] == dumps[1]) << "two runs differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScriptAndBot, WholeStation,
+                         testing::Values(PlayCase{0, false}, PlayCase{0, true}, PlayCase{1, false},
+                                         PlayCase{1, true}),
+                         [](const testing::TestParamInfo<PlayCase>& i) {
+                             return std::string(i.param.autoplay ? "Bot" : "Script") + "Level" +
+                                    std::to_string(i.param.level);
+                         });
+
+TEST_F(Stations, TheLifterHooksTheWeldedBodyThroughItsStickAlone) {
+    Load(0);
+    FinishWelding();
+    auto& lifter = *At(gameplay::kWeldingLifter).GetComponent<game::CraneLifterScript>();
+    ASSERT_TRUE(lifter.canControl);
+    Rt().Input().SetAxis("Vertical", -1.0f);
+    Frames(60);
+    Rt().Input().SetAxis("Vertical", 0.0f);
+    EXPECT_EQ(lifter.joint->ConnectedBody().Get(),
+              At(gameplay::kCar).GetComponent<engine::RigidBody>());
+    EXPECT_FALSE(At(gameplay::kCar).GetComponent<engine::RigidBody>()->IsKinematic());
+}
+
+// --- the end of welding, by level index ---------------------------------------------------
+
+TEST_F(Stations, TheThirdNextWeldingHandsTheWeldedBodyToTheLifterOnlyAtTheWeldingLevel) {
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "level index " << level);
+        Restart();
+        Load(level);
+        game::GamePlayManager& m = Manager();
+        for (int i = 0; i < 2; ++i) game::EventManager::TriggerEvent(game::events::kNextWelding);
+        Frames(1);
+        EXPECT_FALSE(m.gpItems.chainLifter->canControl) << "not before the last weld point";
+        game::EventManager::TriggerEvent(game::events::kNextWelding);
+        Frames(10);
+        EXPECT_EQ(Car().weldingPartIndex, 3);
+        EXPECT_TRUE(m.gpItems.otherAudioSource->IsPlaying());  // the success cue
+        if (level == 0) {
+            EXPECT_TRUE(m.gpItems.chainLifter->canControl);
+            EXPECT_TRUE(m.gpItems.chainLifter->Owner().ActiveInHierarchy());
+            EXPECT_FALSE(m.gpItems.roboticArm->canControl);
+            EXPECT_FALSE(m.uiItems.weldingButton->ActiveSelf());
+            EXPECT_TRUE(At(gameplay::kPool).Child(1).ActiveSelf());
+            EXPECT_EQ(m.uiItems.rigthJoyStick->alpha, 1.0f);
+            EXPECT_EQ(m.uiItems.objectText->text.front(), m.objective->levelObjectives[1].front());
+        } else {
+            EXPECT_FALSE(m.gpItems.chainLifter->canControl);
+            EXPECT_TRUE(m.gpItems.roboticArm->canControl);
+            // Still the fitting level's own objective.
+            EXPECT_EQ(m.objective->levelObjectives[3].rfind(m.uiItems.objectText->text, 0), 0u);
+        }
+        EXPECT_EQ(Errors(), 0);
+    }
+}
+
+// --- the dip --------------------------------------------------------------------------------
+
+TEST_F(Stations, LeavingThePoolKeepsTheDipAndDippingAgainGoesOnFromThere) {
+    Load(0);
+    FinishWelding();
+    const Vec3 pool = At(gameplay::kPool).Position();
+    const Vec3 away = At(gameplay::kCar).Position();
+    const float full = DipSlider().Value();
+    PutCar(pool);
+    Frames(60);  // 1 s in the pool, with the hull and the roof both in its volume
+    const float afterFirst = DipSlider().Value();
+    // Once per physics step, however many of the car's colliders touch the pool.
+    EXPECT_NEAR(afterFirst, full - 1.0f, 0.05f);
+    EXPECT_EQ(Manager().gpItems.otherAudioSource->clip.Get(), Manager().gpItems.clip[0].Get());
+    PutCar(away);
+    Frames(60);
+    EXPECT_FLOAT_EQ(DipSlider().Value(), afterFirst);
+    EXPECT_FALSE(Car().isBaseColorApplied);
+    PutCar(pool);
+    Frames(static_cast<int>(afterFirst * 60.0f) + 5);
+    game::CarPartsController& car = Car();
+    EXPECT_TRUE(car.isBaseColorApplied);
+    EXPECT_LE(DipSlider().Value(), 0.0f);
+    // The pool sound is cut off and the success cue follows at once.
+    EXPECT_EQ(Manager().gpItems.otherAudioSource->clip.Get(), Manager().gpItems.clip[1].Get());
+    EXPECT_TRUE(Manager().gpItems.otherAudioSource->IsPlaying());
+    EXPECT_EQ(car.carParts.carMeshparts[0]->GetSharedMaterial(), content::PrimerGrey());
+    EXPECT_FALSE(At(gameplay::kPool).Child(1).ActiveSelf());
+    EXPECT_TRUE(At("Levels/Welding/LevelEnd").ActiveSelf());
+    EXPECT_EQ(Errors(), 0);
+}
+
+// --- the car holder -------------------------------------------------------------------------
+
+TEST_F(Stations, TheHolderSetsTheBodyDownOnceAndEndsTheWeldingLevel) {
+    Load(0);
+    FinishWelding();
+    SceneObject& car = At(gameplay::kCar);
+    const SceneObject& holder = At(gameplay::kHolder);
+    PutCar(holder.Position() + Vec3(0.1f, 0.2f, -0.2f));
+    Frames(2);
+    EXPECT_TRUE(Car().isGameOver);
+    EXPECT_LT(glm::distance(car.Position(), holder.Position()), 1e-4f);
+    EXPECT_TRUE(car.GetComponent<engine::RigidBody>()->IsKinematic());
+    EXPECT_FALSE(car.GetComponentInChildren<engine::MeshCollider>()->Convex());
+    // A second contact changes nothing: the body stays where it is put.
+    const Vec3 moved = holder.Position() + Vec3(0.0f, 3.0f, 0.0f);
+    PutCar(moved);
+    Frames(2);
+    PutCar(holder.Position() + Vec3(0.3f, 0.1f, 0.0f));
+    Frames(2);
+    EXPECT_GT(glm::distance(car.Position(), holder.Position()), 0.2f);
+    EXPECT_FALSE(Appreciated());
+    Frames(120);  // 2 s after the first contact
+    EXPECT_TRUE(Appreciated());
+    EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(Stations, TheHolderIgnoresTheCarAtOtherLevels) {
+    Load(1);
+    SceneObject* holder = nullptr;
+    Build([&](engine::Runtime& rt) {
+        holder = &rt.CreateObject("OtherHolder");
+        holder->SetTag("CarHolder");
+        holder->SetPosition({60.0f, 0.0f, 0.0f});
+        auto& box = holder->AddComponent<engine::BoxCollider>();
+        box.SetSize({2.0f, 0.6f, 4.4f});
+        box.SetTrigger(true);
+    });
+    PutCar(holder->Position() + Vec3(0.2f, 0.1f, 0.0f));
+    Frames(150);
+    EXPECT_FALSE(Car().isGameOver);
+    EXPECT_FALSE(Appreciated());
+    EXPECT_GT(glm::distance(At(gameplay::kCar).Position(), holder->Position()), 0.1f);
+}
+
+// --- the fitting station's hand-overs ------------------------------------------------------
+
+TEST_F(Stations, TheFittingHandOversSwingTheArmsAwayAndFixTheCameraOnTheLifter) {
+    Load(1);
+    game::GamePlayManager& m = Manager();
+    auto& first = *m.gpItems.roboticArm;
+    auto& second = *At(gameplay::kSecondArm).GetComponent<game::CraneControls>();
+    ASSERT_TRUE(second.Owner().ActiveSelf());
+    EXPECT_EQ(m.uiItems.rigthJoyStick->alpha, 0.0f);
+    EXPECT_FALSE(m.uiItems.canvasMap->ActiveSelf());
+
+    // Fitting the left door: 1.5 s later the second arm has control.
+    game::EventManager::TriggerEvent(Car().partsEventName);
+    Frames(80);
+    EXPECT_TRUE(first.canControl);
+    Frames(20);
+    EXPECT_FALSE(first.canControl);
+    EXPECT_TRUE(second.canControl);
+    EXPECT_TRUE(Car().carParts.rightDoor->Owner().ActiveSelf());
+    Frames(60);
+    EXPECT_NEAR(first.armBase.armTransform->EulerAngles().y, 280.0f, 0.5f);
+    const Vec3 firstBase = first.armBase.armTransform->EulerAngles();
+    Rt().Input().SetAxis("ArmBase", 1.0f);
+    Frames(10);
+    Rt().Input().SetAxis("ArmBase", 0.0f);
+    EXPECT_EQ(first.armBase.armTransform->EulerAngles(), firstBase) << "the first arm follows";
+
+    // Fitting the right door: the lifter, the camera fixed on it.
+    game::EventManager::TriggerEvent(Car().partsEventName);
+    Frames(100);
+    auto& lifter = *At(gameplay::kFittingLifter).GetComponent<game::CraneLifterScript>();
+    EXPECT_FALSE(second.canControl);
+    EXPECT_TRUE(lifter.canControl);
+    EXPECT_TRUE(lifter.Owner().ActiveInHierarchy());
+    EXPECT_EQ(m.uiItems.rigthJoyStick->alpha, 1.0f);
+    EXPECT_FALSE(m.gpItems.camera->canRotate);
+    EXPECT_EQ(m.gpItems.camera->target.Get(), &lifter.Owner());
+    Frames(60);
+    EXPECT_NEAR(second.armBase.armTransform->EulerAngles().y, 80.0f, 0.5f);
+
+    // The bonnet, the last part: no hand-over, the dialog 2 s later.
+    EXPECT_FALSE(Appreciated());
+    game::EventManager::TriggerEvent(Car().partsEventName);
+    Frames(125);
+    EXPECT_TRUE(Appreciated());
+    EXPECT_TRUE(lifter.canControl);
+    EXPECT_EQ(Errors(), 0);
+}
+
+// --- the welding level's start ------------------------------------------------------------
+
+TEST_F(Stations, TheHandHintStaysForFourSecondsOfPlayAlsoWhenPaused) {
+    Load(0);
+    SceneObject& hint = At("Levels/Welding/HandHint");
+    EXPECT_TRUE(hint.ActiveSelf());
+    EXPECT_EQ(Manager().uiItems.rigthJoyStick->alpha, 0.0f);
+    engine::Time::SetTimeScale(0.0f);
+    Frames(600);
+    EXPECT_TRUE(hint.ActiveSelf());
+    engine::Time::SetTimeScale(1.0f);
+    Frames(230);
+    EXPECT_TRUE(hint.ActiveSelf());
+    Frames(20);
+    EXPECT_FALSE(hint.ActiveSelf());
+}
+
+}  // namespace
