@@ -50,6 +50,11 @@ int main(int argc, char** argv) {
         ->default_str("house");
     app.add_option("--window-size", windowSize, "window: width x height in pixels")
         ->capture_default_str();
+    std::string quality = "auto";
+    app.add_option("--quality", quality,
+                   "window: low, high, or auto (high, lowering the 3D resolution to hold 60 fps)")
+        ->check(CLI::IsMember({"low", "high", "auto"}))
+        ->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -83,6 +88,7 @@ int main(int argc, char** argv) {
     window.frameLimit = framesOption->count() > 0 || !screenshot.empty();
     window.fixedFrameTime = frameTimeOption->count() > 0 || !screenshot.empty();
     window.screenshotPath = screenshot;
+    frontend::ParseRenderQuality(quality, &window.quality);
     // A screenshot needs no screen: with no display it renders offscreen.
     if (!screenshot.empty() && !frontend::DisplayAvailable()) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);

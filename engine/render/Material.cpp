@@ -31,10 +31,29 @@ bool Material::HasColor(std::string_view property) const {
     return false;
 }
 
+float Material::GetFloat(std::string_view property, float fallback) const {
+    for (const FloatProperty& f : floats_) {
+        if (f.name == property) return f.value;
+    }
+    return fallback;
+}
+
+void Material::SetFloat(std::string_view property, float value) {
+    ++version_;
+    for (FloatProperty& f : floats_) {
+        if (f.name == property) {
+            f.value = value;
+            return;
+        }
+    }
+    floats_.push_back(FloatProperty{std::string(property), value});
+}
+
 std::shared_ptr<Material> Material::Clone() const {
     auto copy = std::make_shared<Material>(name);
     copy->mainTexture = mainTexture;
     copy->colors_ = colors_;
+    copy->floats_ = floats_;
     return copy;
 }
 

@@ -19,11 +19,23 @@ class Material {
 public:
     /// Name of the main colour property.
     static constexpr std::string_view kColor = "_Color";
+    /// Surface properties the window's lighting reads (content sets them; absent ones take
+    /// the defaults below): smoothness 0 (chalk) to 1 (mirror), metal 0 (paint, rubber,
+    /// glass) to 1 (bare steel), and the colour the surface glows with, unlit.
+    static constexpr std::string_view kGloss = "gloss";
+    static constexpr std::string_view kMetal = "metal";
+    static constexpr std::string_view kGlow = "glow";
+    static constexpr float kDefaultGloss = 0.3f;
 
     /// One named colour.
     struct ColorProperty {
         std::string name;
         Vec4 value;
+    };
+    /// One named number.
+    struct FloatProperty {
+        std::string name;
+        float value;
     };
 
     /// A material whose main colour is opaque white.
@@ -45,7 +57,14 @@ public:
     /// Colour properties in the order they were first set (drawing and dumps read them).
     const std::vector<ColorProperty>& Colors() const { return colors_; }
 
-    /// A new material with the same name, colours and texture; no renderer owns it.
+    /// A number property; `fallback` when the material has none of that name.
+    float GetFloat(std::string_view property, float fallback = 0.0f) const;
+    /// Sets a number property, adding it when missing.
+    void SetFloat(std::string_view property, float value);
+    /// Number properties in the order they were first set.
+    const std::vector<FloatProperty>& Floats() const { return floats_; }
+
+    /// A new material with the same name, colours, numbers and texture; no renderer owns it.
     std::shared_ptr<Material> Clone() const;
 
     /// Bumped by every colour change; drawing compares it with what it last used.
@@ -55,6 +74,7 @@ private:
     friend class MeshRenderer;
 
     std::vector<ColorProperty> colors_;
+    std::vector<FloatProperty> floats_;
     std::uint64_t version_ = 1;
     // The renderer that made this material as its own copy; empty for shared assets.
     Handle ownerRenderer_{};

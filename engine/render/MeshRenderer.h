@@ -26,6 +26,10 @@ public:
     std::vector<AssetRef<Material>> GetSharedMaterials() const { return materials_; }
     /// Writes the slots whole, keeping each material as it is.
     void SetSharedMaterials(std::vector<AssetRef<Material>> materials);
+    /// The material in slot `index` as it is, or null (drawing reads it without copying).
+    const Material* SharedMaterialAt(std::size_t index) const {
+        return index < materials_.size() ? materials_[index].Get() : nullptr;
+    }
     /// Slot 0, or empty when there are no slots.
     AssetRef<Material> GetSharedMaterial() const;
     /// Puts a material into slot 0, adding the slot when there is none.

@@ -47,10 +47,11 @@ bool AudioMixer::Open(std::string* error) {
     return true;
 }
 
-void AudioMixer::Follow(engine::Runtime& rt) {
+void AudioMixer::Follow(engine::Runtime& rt, const std::vector<engine::SoundSource*>& sources) {
     const double now = rt.RealTime();
-    std::vector<bool> alive(voices_.size(), false);
-    for (engine::SoundSource* s : rt.FindComponents<engine::SoundSource>()) {
+    std::vector<char>& alive = alive_;
+    alive.assign(voices_.size(), 0);
+    for (engine::SoundSource* s : sources) {
         if (!s->IsActiveAndEnabled() || !s->IsPlaying()) continue;
         const std::shared_ptr<engine::AudioClip>& clip = s->clip.Shared();
         if (!clip || clip->samples.empty() || clip->sampleRate <= 0) continue;
@@ -61,7 +62,7 @@ void AudioMixer::Follow(engine::Runtime& rt) {
         if (i == followed_.size()) {
             voices_.push_back(Voice{clip, observed, s->volume, s->loop, false});
             followed_.push_back(Followed{s->GetHandle(), observed, now, true});
-            alive.push_back(true);
+            alive.push_back(1);
             continue;
         }
         Voice& v = voices_[i];
@@ -80,7 +81,7 @@ void AudioMixer::Follow(engine::Runtime& rt) {
         v.loop = s->loop;
         f.lastPosition = observed;
         f.lastSeen = now;
-        alive[i] = true;
+        alive[i] = 1;
     }
     // A source that stopped (or went away) is cut at once.
     std::size_t keep = 0;
@@ -94,9 +95,10 @@ void AudioMixer::Follow(engine::Runtime& rt) {
     followed_.resize(keep);
 }
 
-void AudioMixer::Update(engine::Runtime& rt, float frameSeconds) {
+void AudioMixer::Update(engine::Runtime& rt, const std::vector<engine::SoundSource*>& sources,
+                        float frameSeconds) {
     if (device_ == 0) return;
-    Follow(rt);
+    Follow(rt, sources);
     const double queued =
         static_cast<double>(SDL_GetQueuedAudioSize(device_)) / sizeof(float) / rate_;
     const double target =

@@ -39,7 +39,8 @@ public:
     int SampleRate() const { return rate_; }
 
     /// Follows the playing sources and queues what the device needs until the next frame.
-    void Update(engine::Runtime& rt, float frameSeconds);
+    void Update(engine::Runtime& rt, const std::vector<engine::SoundSource*>& sources,
+                float frameSeconds);
 
     /// Adds `count` samples at `rate` of every voice into `out` (which it does not clear),
     /// advancing their positions; linear interpolation between the clip's own samples.
@@ -54,13 +55,14 @@ private:
         bool seen = false;
     };
 
-    void Follow(engine::Runtime& rt);
+    void Follow(engine::Runtime& rt, const std::vector<engine::SoundSource*>& sources);
 
     std::uint32_t device_ = 0;
     int rate_ = 48000;
     std::vector<Voice> voices_;  // index by index with followed_
     std::vector<Followed> followed_;
     std::vector<float> buffer_;
+    std::vector<char> alive_;  // per voice, this frame; kept to reuse its storage
 };
 
 }  // namespace frontend

@@ -80,7 +80,9 @@ void KeyboardMap::Apply(engine::Runtime& rt) {
 
     // While a car has control its drive keys drive it, and the arm axes on those keys rest.
     const bool driving = vehicle::CarController::AnyInControl(rt);
-    std::map<std::string, std::pair<bool, bool>> buttons;  // held, tapped
+    // Filled in place each frame: once every name is in, nothing more is allocated.
+    std::map<std::string, std::pair<bool, bool>>& buttons = frameButtons_;
+    for (auto& [name, state] : buttons) state = {false, false};
     for (const ButtonKey& k : buttons_) {
         auto& [held, tapped] = buttons[k.button];
         held = held || IsDown(k.scancode);

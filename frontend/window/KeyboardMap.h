@@ -56,6 +56,7 @@ private:
     std::set<int> down_;
     std::set<int> taps_;  // went down since the last Apply, held or not
     std::map<std::string, bool> lastButtons_;
+    std::map<std::string, std::pair<bool, bool>> frameButtons_;  // held, tapped; reused
     std::map<std::string, float> lastAxes_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -14,6 +15,8 @@
 namespace frontend {
 namespace {
 
+// --- Shaders -------------------------------------------------------------------------------
+
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,72 +24,156 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
+uniform vec3 uEye;
+uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out float vFog;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    float x = max(distance(world.xyz, uEye) - 20.0, 0.0) * uFogDensity;
+    vFog = x / (1.0 + x);
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
     gl_Position = uViewProj * world;
 }
 )";
 
-constexpr const char* kMeshFragment = R"(#version 330 core
+// Light, shadow, fog and the tone curve, shared by the meshes and the ground. Colours come in
+// already linear (squared on the CPU: gamma 2, which the square root at the end undoes
+// exactly, so a colour picked in the UI comes out as picked where the light falls fully).
+// Every function here is cheap on purpose: a software rasteriser runs it for each pixel.
+constexpr const char* kLighting = R"(
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform vec3 uEye;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;
+uniform int uShadowTaps;
+uniform vec2 uShadowTexel;
+
+float Shadow(vec3 world, vec3 n) {
+    if (uShadowTaps == 0) return 1.0;
+    // Pushed out along the normal by about a texel: no acne, and no gap under the object.
+    vec4 s = uShadowMatrix * vec4(world + n * uShadowOffset, 1.0);
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    if (uShadowTaps == 1) return texture(uShadowMap, s.xyz);
+    // Four filtered taps on a turned square: a soft edge a few texels wide.
+    vec2 t = uShadowTexel;
+    float sum = texture(uShadowMap, vec3(s.xy + vec2(-1.0, -0.4) * t, s.z));
+    sum += texture(uShadowMap, vec3(s.xy + vec2(0.4, -1.0) * t, s.z));
+    sum += texture(uShadowMap, vec3(s.xy + vec2(1.0, 0.4) * t, s.z));
+    sum += texture(uShadowMap, vec3(s.xy + vec2(-0.4, 1.0) * t, s.z));
+    return sum * 0.25;
+}
+
+float Pow5(float x) {
+    float x2 = x * x;
+    return x2 * x2 * x;
+}
+
+// `power` is the highlight's sharpness and `norm` its energy-keeping scale, both from gloss.
+vec3 Shade(vec3 albedo, float metal, float gloss, float power, float norm, vec3 n, vec3 world) {
+    vec3 v = normalize(uEye - world);
+    float ndl = dot(n, uLightDir);
+    float shadow = ndl > 0.0 ? Shadow(world, n) : 0.0;
+    ndl = max(ndl, 0.0);
+    vec3 f0 = mix(vec3(0.04), albedo, metal);
+    vec3 h = normalize(uLightDir + v);
+    vec3 fresnel = f0 + (1.0 - f0) * Pow5(1.0 - max(dot(v, h), 0.0));
+    vec3 specular = fresnel * (norm * pow(max(dot(n, h), 1e-4), power) * ndl);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    // What a smooth or metal surface mirrors: the sky above, the floor below.
+    float up = clamp(reflect(-v, n).y * 0.5 + 0.5, 0.0, 1.0);
+    vec3 around = mix(uGround, uSky, up);
+    vec3 mirror = around * (f0 + (max(vec3(gloss), f0) - f0) * Pow5(1.0 - max(dot(n, v), 0.0)));
+    vec3 diffuse = albedo * (1.0 - metal);
+    return diffuse * (ambient + uLightColor * (ndl * shadow)) + specular * uLightColor * shadow +
+           mirror * (0.3 + 0.7 * gloss);
+}
+
+// Linear light to the screen: a soft shoulder above 0.75, fog into the sky (its amount
+// worked out per vertex), then gamma 2.
+in float vFog;
+vec4 Display(vec3 c, float alpha) {
+    vec3 over = max(c - 0.75, 0.0);
+    c = min(c, vec3(0.75)) + 0.25 * over / (over + 0.25);
+    return vec4(sqrt(mix(c, uFogColor, vFog)), alpha);
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
+uniform vec3 uGlow;
+uniform float uGloss;
+uniform float uMetal;
+uniform vec2 uSpecular;
+uniform int uTextured;
 uniform sampler2D uTexture;
-uniform vec3 uLightDir;
-uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
-    vec3 n = length(vNormal) > 1e-6 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
+    float length = length(vNormal);
+    vec3 n = length > 1e-6 ? vNormal / length : vec3(0.0, 1.0, 0.0);
     // Open meshes show their inner side too; it is lit as if it faced the viewer.
     if (!gl_FrontFacing) n = -n;
-    vec4 base = uColor * texture(uTexture, vUv);
-    float diffuse = max(dot(n, uLightDir), 0.0);
-    vec3 ambient = mix(vec3(0.26, 0.25, 0.24), vec3(0.40, 0.43, 0.48), n.y * 0.5 + 0.5);
-    vec3 toEye = normalize(uEye - vWorld);
-    float specular = pow(max(dot(n, normalize(uLightDir + toEye)), 0.0), 40.0) * 0.22;
-    vec3 lit = base.rgb * (ambient + diffuse * vec3(0.78, 0.76, 0.72)) + specular;
-    fragColor = vec4(lit, base.a);
+    vec3 albedo = uColor.rgb;
+    float alpha = uColor.a;
+    if (uTextured != 0) {
+        vec4 texel = texture(uTexture, vUv);
+        albedo *= texel.rgb * texel.rgb;
+        alpha *= texel.a;
+    }
+    vec3 lit = Shade(albedo, uMetal, uGloss, uSpecular.x, uSpecular.y, n, vWorld) + uGlow;
+    fragColor = Display(lit, alpha);
 }
 )";
 
 constexpr const char* kGroundVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform float uFogDensity;
 out vec3 vWorld;
+out float vFog;
 void main() {
     vWorld = aPosition;
+    float x = max(distance(aPosition, uEye) - 20.0, 0.0) * uFogDensity;
+    vFog = x / (1.0 + x);
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
-constexpr const char* kGroundFragment = R"(#version 330 core
+constexpr const char* kGroundFragment = R"(
 in vec3 vWorld;
-uniform vec3 uEye;
-uniform vec3 uHorizon;
-uniform float uFadeEnd;
+uniform float uGridFade;
 out vec4 fragColor;
-float Lines(vec2 coord) {
-    vec2 d = abs(fract(coord - 0.5) - 0.5) / max(fwidth(coord), vec2(1e-4));
+float Lines(vec2 coord, vec2 width) {
+    vec2 d = abs(fract(coord - 0.5) - 0.5) / width;
     return 1.0 - min(min(d.x, d.y), 1.0);
 }
 void main() {
     vec2 xz = vWorld.xz;
+    vec2 width = max(fwidth(xz), vec2(1e-4));
     float distance = length(xz - uEye.xz);
     // Fine lines give way to the 10 m lines with distance, before they shimmer.
     float fine = 1.0 - smoothstep(12.0, 35.0, distance);
-    float coarse = 1.0 - smoothstep(60.0, 220.0, distance);
-    vec3 color = vec3(0.33, 0.34, 0.35);
-    color = mix(color, vec3(0.41, 0.42, 0.44), Lines(xz) * 0.7 * fine);
-    color = mix(color, vec3(0.52, 0.53, 0.56), Lines(xz / 10.0) * 0.85 * coarse);
-    float fade = smoothstep(uFadeEnd * 0.3, uFadeEnd, distance);
-    fragColor = vec4(mix(color, uHorizon, fade), 1.0);
+    float coarse = 1.0 - smoothstep(60.0, uGridFade, distance);
+    vec3 color = vec3(0.36, 0.37, 0.38);
+    if (fine > 0.0) color = mix(color, vec3(0.44, 0.45, 0.47), Lines(xz, width) * 0.7 * fine);
+    color = mix(color, vec3(0.55, 0.56, 0.59), Lines(xz * 0.1, width * 0.1) * 0.85 * coarse);
+    // The floor faces straight up: its light is the same everywhere but for the shadows.
+    float shadow = Shadow(vWorld, vec3(0.0, 1.0, 0.0));
+    vec3 lit = color * color * (uSky + uLightColor * (uLightDir.y * shadow));
+    fragColor = Display(lit, 1.0);
 }
 )";
 
@@ -105,7 +192,7 @@ uniform vec3 uZenith;
 out vec4 fragColor;
 void main() {
     float t = clamp((gl_FragCoord.y - uViewport.y) / uViewport.w, 0.0, 1.0);
-    fragColor = vec4(mix(uHorizon, uZenith, t), 1.0);
+    fragColor = vec4(mix(uHorizon, uZenith, t * t * (3.0 - 2.0 * t)), 1.0);
 }
 )";
 
@@ -133,9 +220,67 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum type, const char* source, std::string* error) {
+constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+constexpr const char* kPostVertex = R"(#version 330 core
+uniform vec2 uUvScale;
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vUv = (p * 0.5 + 0.5) * uUvScale;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The edge filter: finds the direction of an edge from the luma around the pixel and blends
+// along it; flat areas come through as they are.
+constexpr const char* kPostFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+uniform vec2 uUvMax;
+out vec4 fragColor;
+vec3 At(vec2 uv) { return texture(uScene, min(uv, uUvMax)).rgb; }
+void main() {
+    const vec3 toLuma = vec3(0.299, 0.587, 0.114);
+    vec3 m = At(vUv);
+    float lNW = dot(At(vUv + vec2(-1.0, -1.0) * uTexel), toLuma);
+    float lNE = dot(At(vUv + vec2(1.0, -1.0) * uTexel), toLuma);
+    float lSW = dot(At(vUv + vec2(-1.0, 1.0) * uTexel), toLuma);
+    float lSE = dot(At(vUv + vec2(1.0, 1.0) * uTexel), toLuma);
+    float lM = dot(m, toLuma);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.0312, lMax * 0.125)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (At(vUv + dir * (1.0 / 3.0 - 0.5)) + At(vUv + dir * (2.0 / 3.0 - 0.5)));
+    vec3 b = a * 0.5 + 0.25 * (At(vUv - dir * 0.5) + At(vUv + dir * 0.5));
+    float lB = dot(b, toLuma);
+    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+}
+)";
+
+// --- GL helpers ----------------------------------------------------------------------------
+
+unsigned Compile(GLenum type, const char* first, const char* second, std::string* error) {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* sources[] = {first, second};
+    glShaderSource(shader, second != nullptr ? 2 : 1, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -149,10 +294,13 @@ unsigned Compile(GLenum type, const char* source, std::string* error) {
     return shader;
 }
 
-unsigned Link(const char* vertex, const char* fragment, std::string* error) {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, error);
+// A lit fragment shader is the lighting block followed by its own main.
+unsigned Link(const char* vertex, const char* fragment, bool lit, std::string* error) {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, nullptr, error);
     if (vs == 0) return 0;
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    static const std::string litPrefix = std::string("#version 330 core\n") + kLighting;
+    const unsigned fs = lit ? Compile(GL_FRAGMENT_SHADER, litPrefix.c_str(), fragment, error)
+                            : Compile(GL_FRAGMENT_SHADER, fragment, nullptr, error);
     if (fs == 0) {
         glDeleteShader(vs);
         return 0;
@@ -191,18 +339,42 @@ std::vector<engine::Vec3> FaceNormals(const engine::Mesh& mesh) {
     return n;
 }
 
-engine::Vec3 Lighter(const engine::Vec4& c, float amount) {
-    return glm::mix(engine::Vec3(c), engine::Vec3(0.78f, 0.82f, 0.88f), amount);
+// Gamma 2 both ways, as the shaders end with a square root.
+engine::Vec3 ToLinear(const engine::Vec3& c) {
+    const engine::Vec3 x = glm::max(c, engine::Vec3(0.0f));
+    return x * x;
+}
+
+engine::Vec3 Horizon(const engine::Vec4& clear) {
+    return glm::mix(engine::Vec3(clear), engine::Vec3(0.78f, 0.82f, 0.88f), 0.45f);
+}
+
+// Where the key light comes from, and its colour and that of the sky and floor around.
+const engine::Vec3 kLightDir = glm::normalize(engine::Vec3(0.35f, 1.0f, -0.45f));
+const engine::Vec3 kLightColor(1.05f, 1.0f, 0.92f);
+const engine::Vec3 kSkyAmbient(0.30f, 0.34f, 0.40f);
+const engine::Vec3 kGroundAmbient(0.15f, 0.14f, 0.13f);
+constexpr float kFogDensity = 0.011f;
+
+// 64-bit FNV-1a over raw bytes: what the shadow map shows, to tell whether it must be redrawn.
+void Mix(std::uint64_t& h, const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
 }
 
 }  // namespace
 
-int SceneRenderer::Program::At(const char* name) {
-    auto it = uniforms.find(name);
-    if (it != uniforms.end()) return it->second;
-    const int location = glGetUniformLocation(id, name);
-    uniforms.emplace(name, location);
-    return location;
+bool ParseRenderQuality(std::string_view text, RenderQuality* quality) {
+    if (text == "low") {
+        *quality = RenderQuality::Low;
+    } else if (text == "high") {
+        *quality = RenderQuality::High;
+    } else if (text == "auto") {
+        *quality = RenderQuality::Auto;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -212,25 +384,60 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &m.ebo);
     }
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
-    for (Program* p : {&meshProgram_, &groundProgram_, &skyProgram_, &particleProgram_}) {
-        if (p->id != 0) glDeleteProgram(p->id);
+    for (unsigned p : {meshProgram_, groundProgram_, skyProgram_, particleProgram_, depthProgram_,
+                       postProgram_}) {
+        if (p != 0) glDeleteProgram(p);
     }
     const GLuint vaos[] = {emptyVao_, groundVao_, particleVao_};
     glDeleteVertexArrays(3, vaos);
     const GLuint buffers[] = {groundVbo_, particleVbo_};
     glDeleteBuffers(2, buffers);
-    glDeleteTextures(1, &whiteTexture_);
+    const GLuint textures[] = {whiteTexture_, shadowTexture_, sceneColor_, filteredColor_};
+    glDeleteTextures(4, textures);
+    glDeleteRenderbuffers(1, &sceneDepth_);
+    const GLuint fbos[] = {shadowFbo_, sceneFbo_, filteredFbo_};
+    glDeleteFramebuffers(3, fbos);
 }
 
-bool SceneRenderer::Init(std::string* error) {
-    meshProgram_.id = Link(kMeshVertex, kMeshFragment, error);
-    groundProgram_.id = Link(kGroundVertex, kGroundFragment, error);
-    skyProgram_.id = Link(kSkyVertex, kSkyFragment, error);
-    particleProgram_.id = Link(kParticleVertex, kParticleFragment, error);
-    if (meshProgram_.id == 0 || groundProgram_.id == 0 || skyProgram_.id == 0 ||
-        particleProgram_.id == 0) {
-        return false;
+bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
+    quality_ = quality;
+    shadowSize_ = quality == RenderQuality::Low ? 1024 : 2048;
+    shadowTaps_ = quality == RenderQuality::Low ? 1 : 4;
+    renderScale_ = quality == RenderQuality::Low ? 0.75f : 1.0f;
+
+    meshProgram_ = Link(kMeshVertex, kMeshFragment, true, error);
+    groundProgram_ = meshProgram_ != 0 ? Link(kGroundVertex, kGroundFragment, true, error) : 0;
+    skyProgram_ = groundProgram_ != 0 ? Link(kSkyVertex, kSkyFragment, false, error) : 0;
+    particleProgram_ =
+        skyProgram_ != 0 ? Link(kParticleVertex, kParticleFragment, false, error) : 0;
+    depthProgram_ = particleProgram_ != 0 ? Link(kDepthVertex, kDepthFragment, false, error) : 0;
+    postProgram_ = depthProgram_ != 0 ? Link(kPostVertex, kPostFragment, false, error) : 0;
+    if (postProgram_ == 0) return false;
+
+    for (auto [program, u] : {std::pair{meshProgram_, &meshU_}, {groundProgram_, &groundU_}}) {
+        auto at = [program = program](const char* name) {
+            return glGetUniformLocation(program, name);
+        };
+        *u = LitUniforms{
+            at("uModel"),        at("uViewProj"),     at("uNormalMatrix"), at("uColor"),
+            at("uGlow"),         at("uGloss"),        at("uMetal"),        at("uTexture"),
+            at("uLightDir"),     at("uLightColor"),   at("uSky"),          at("uGround"),
+            at("uFogColor"),     at("uFogDensity"),   at("uEye"),          at("uShadowMap"),
+            at("uShadowMatrix"), at("uShadowOffset"), at("uShadowTaps"),   at("uGridFade"),
+            at("uSpecular"),     at("uTextured"),     at("uShadowTexel")};
     }
+    skyViewport_ = glGetUniformLocation(skyProgram_, "uViewport");
+    skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
+    skyZenith_ = glGetUniformLocation(skyProgram_, "uZenith");
+    particleViewProj_ = glGetUniformLocation(particleProgram_, "uViewProj");
+    particlePixels_ = glGetUniformLocation(particleProgram_, "uPixelsPerUnit");
+    depthModel_ = glGetUniformLocation(depthProgram_, "uModel");
+    depthLightViewProj_ = glGetUniformLocation(depthProgram_, "uLightViewProj");
+    postScene_ = glGetUniformLocation(postProgram_, "uScene");
+    postTexel_ = glGetUniformLocation(postProgram_, "uTexel");
+    postUvScale_ = glGetUniformLocation(postProgram_, "uUvScale");
+    postUvMax_ = glGetUniformLocation(postProgram_, "uUvMax");
+
     glGenVertexArrays(1, &emptyVao_);
 
     glGenVertexArrays(1, &groundVao_);
@@ -263,13 +470,34 @@ bool SceneRenderer::Init(std::string* error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // The shadow map: depth only, compared in the sampler so that a filtered read is a soft
+    // shadow test.
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool shadowReady = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!shadowReady) shadowTaps_ = 0;  // draw unshadowed rather than not at all
     return true;
 }
 
-engine::Camera* SceneRenderer::MainCamera(engine::Runtime& rt, const engine::Camera* other) {
+engine::Camera* SceneRenderer::MainCamera(const FrameScene& scene, const engine::Camera* other) {
     engine::Camera* best = nullptr;
-    for (engine::Camera* c : rt.FindComponents<engine::Camera>()) {
-        if (!c->IsActiveAndEnabled() || c == other) continue;
+    for (engine::Camera* c : scene.cameras) {
+        if (c == other || !c->IsActiveAndEnabled()) continue;
         if (best == nullptr || c->depth < best->depth) best = c;
     }
     return best;
@@ -300,17 +528,17 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<engine::Mesh
                                                    : FaceNormals(*mesh);
     const std::vector<engine::Vec3>& normals = computed.empty() ? mesh->Normals() : computed;
     const std::vector<engine::Vec2>& uv = mesh->Uv();
-    std::vector<float> data;
-    data.reserve(positions.size() * 8);
+    uploadData_.clear();
+    uploadData_.reserve(positions.size() * 8);
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const engine::Vec2 t = i < uv.size() ? uv[i] : engine::Vec2(0.0f);
-        data.insert(data.end(), {positions[i].x, positions[i].y, positions[i].z, normals[i].x,
-                                 normals[i].y, normals[i].z, t.x, t.y});
+        uploadData_.insert(uploadData_.end(), {positions[i].x, positions[i].y, positions[i].z,
+                                               normals[i].x, normals[i].y, normals[i].z, t.x, t.y});
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadData_.size() * sizeof(float)),
+                 uploadData_.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     const std::vector<std::uint32_t>& triangles = mesh->Triangles();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -337,14 +565,22 @@ unsigned SceneRenderer::Upload(const std::shared_ptr<engine::Texture>& texture) 
     GpuTexture& g = textures_[texture.get()];
     g.used = true;
     if (g.id != 0 && g.version == readable->Version() && g.source.lock() == texture) return g.id;
+    const bool fresh = g.id == 0 || g.source.lock() != texture;
     if (g.id == 0) glGenTextures(1, &g.id);
     g.source = texture;
     g.version = readable->Version();
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Our pixel rows run from the bottom up, as GL expects them.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, readable->Width(), readable->Height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, readable->Pixels().data());
+    // Our pixel rows run from the bottom up, as GL expects them. Texels are display colours;
+    // the shader squares them into light. A texture painted in play keeps its storage and
+    // only has its texels replaced.
+    if (fresh) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, readable->Width(), readable->Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, readable->Pixels().data());
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, readable->Width(), readable->Height(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, readable->Pixels().data());
+    }
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -378,70 +614,223 @@ void SceneRenderer::ForgetUnused() {
     }
 }
 
-void SceneRenderer::DrawSky(const engine::Vec4& clearColor, const PixelRect& viewport) {
-    glDisable(GL_DEPTH_TEST);
+SceneRenderer::View SceneRenderer::MakeView(const engine::Camera* camera,
+                                            const engine::Vec2& size) const {
+    View v;
+    v.farClip = 1000.0f;
+    v.clearColor = engine::Vec4(0.2f, 0.22f, 0.25f, 1.0f);
+    if (camera != nullptr) {
+        v.view = camera->ViewMatrix();
+        v.projection = camera->ProjectionMatrix();
+        v.farClip = camera->farClip;
+        v.clearColor = camera->clearColor;
+    } else {
+        DefaultView(size.x / size.y, &v.view, &v.projection);
+    }
+    v.viewProj = v.projection * v.view;
+    const engine::Mat4 inverse = glm::inverse(v.view);
+    v.eye = engine::Vec3(inverse[3]);
+    v.forward = glm::normalize(engine::Vec3(inverse[2]));
+    return v;
+}
+
+void SceneRenderer::CollectItems(const FrameScene& scene, const engine::Vec3& eye) {
+    opaque_.clear();
+    transparent_.clear();
+    for (engine::MeshRenderer* r : scene.renderers) {
+        if (!r->IsActiveAndEnabled() || !r->mesh) continue;
+        const std::shared_ptr<engine::Mesh>& mesh = r->mesh.Shared();
+        if (mesh->Vertices().empty() || mesh->Triangles().empty()) continue;
+        const engine::Mat4 model = r->Owner().LocalToWorld();
+        const float det = glm::determinant(glm::mat3(model));
+        if (!(std::abs(det) >= 1e-12f) || !std::isfinite(det)) continue;
+        const GpuMesh* gpu = Upload(mesh);
+        const float distance = glm::length(engine::Vec3(model[3]) - eye);
+        const std::size_t slots = r->MaterialCount();
+        for (std::size_t i = 0; i < gpu->subMeshes.size(); ++i) {
+            DrawItem item{gpu,
+                          gpu->subMeshes[i],
+                          model,
+                          engine::Vec4(0.7f, 0.7f, 0.72f, 1.0f),
+                          engine::Vec3(0.0f),
+                          engine::Material::kDefaultGloss,
+                          0.0f,
+                          whiteTexture_,
+                          distance};
+            if (slots > 0) {
+                if (const engine::Material* m = r->SharedMaterialAt(std::min(i, slots - 1))) {
+                    if (m->HasColor(engine::Material::kColor)) item.color = m->Color();
+                    if (m->HasColor(engine::Material::kGlow)) {
+                        item.glow = engine::Vec3(m->GetColor(engine::Material::kGlow));
+                    }
+                    item.gloss = std::clamp(
+                        m->GetFloat(engine::Material::kGloss, engine::Material::kDefaultGloss),
+                        0.0f, 1.0f);
+                    item.metal =
+                        std::clamp(m->GetFloat(engine::Material::kMetal, 0.0f), 0.0f, 1.0f);
+                    if (m->mainTexture) item.texture = Upload(m->mainTexture.Shared());
+                }
+            }
+            (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+        }
+    }
+    // Opaque surfaces near to far, so that what they hide is never shaded (binds are cheap
+    // beside shading on a software rasteriser); see-through ones far to near, so that each
+    // blends over what lies behind it.
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
+
+void SceneRenderer::UpdateShadow(const View& view) {
+    if (shadowTaps_ == 0) return;
+    // The light looks at the stretch of floor the camera looks at: the point where its line of
+    // sight meets the floor (or a point ahead when it looks up), over a square that grows with
+    // the distance to it.
+    float reach = 14.0f;
+    if (view.forward.y < -0.05f) reach = std::clamp(view.eye.y / -view.forward.y, 3.0f, 40.0f);
+    const engine::Vec3 focus = view.eye + view.forward * reach;
+    const float radius = std::clamp(reach * 0.9f + 5.0f, 8.0f, 40.0f);
+    const float depth = 80.0f;
+    const engine::Vec3 up = std::abs(kLightDir.z) < 0.99f ? engine::Vec3(0, 0, 1) : engine::kUp;
+    engine::Mat4 lightView = glm::lookAtLH(focus + kLightDir * (depth * 0.5f), focus, up);
+    // Whole texels only, so that a moving camera does not make the shadow edges crawl.
+    const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
+    engine::Vec4 origin = lightView * engine::Vec4(0, 0, 0, 1);
+    lightView[3].x -= origin.x - std::floor(origin.x / texel) * texel;
+    lightView[3].y -= origin.y - std::floor(origin.y / texel) * texel;
+    const engine::Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, depth);
+    lightViewProj_ = lightProj * lightView;
+    const engine::Mat4 toTexture = glm::translate(engine::Mat4(1.0f), engine::Vec3(0.5f)) *
+                                   glm::scale(engine::Mat4(1.0f), engine::Vec3(0.5f));
+    shadowMatrix_ = toTexture * lightViewProj_;
+    shadowTexelWorld_ = texel;
+
+    std::uint64_t signature = 1469598103934665603ull;
+    Mix(signature, glm::value_ptr(lightViewProj_), sizeof(engine::Mat4));
+    for (const DrawItem& item : opaque_) {
+        Mix(signature, &item.mesh, sizeof item.mesh);
+        Mix(signature, &item.mesh->version, sizeof item.mesh->version);
+        Mix(signature, glm::value_ptr(item.model), sizeof(engine::Mat4));
+    }
+    if (shadowValid_ && signature == shadowSignature_) return;
+    shadowSignature_ = signature;
+    shadowValid_ = true;
+    ++shadowPasses_;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(depthLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+    unsigned boundVao = 0;
+    for (const DrawItem& item : opaque_) {
+        if (item.mesh->vao != boundVao) {
+            boundVao = item.mesh->vao;
+            glBindVertexArray(boundVao);
+        }
+        glUniformMatrix4fv(depthModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.range.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(item.range.start * sizeof(std::uint32_t)));
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::SetLighting(const LitUniforms& u, const View& view) {
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniform3fv(u.lightDir, 1, glm::value_ptr(kLightDir));
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(kLightColor));
+    glUniform3fv(u.sky, 1, glm::value_ptr(kSkyAmbient));
+    glUniform3fv(u.ground, 1, glm::value_ptr(kGroundAmbient));
+    const engine::Vec3 fog = ToLinear(Horizon(view.clearColor));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(fog));
+    glUniform1f(u.fogDensity, kFogDensity);
+    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.shadowMap, 1);
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    glUniform1f(u.shadowOffset, shadowTexelWorld_ * 1.5f);
+    glUniform1i(u.shadowTaps, shadowValid_ ? shadowTaps_ : 0);
+    glUniform2f(u.shadowTexel, 1.0f / static_cast<float>(shadowSize_),
+                1.0f / static_cast<float>(shadowSize_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::DrawSky(const View& view, const PixelRect& viewport) {
+    // At the far plane, where nothing has been drawn.
     glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_.id);
-    glUniform4f(skyProgram_.At("uViewport"), viewport.min.x, viewport.min.y, viewport.Size().x,
-                viewport.Size().y);
-    const engine::Vec3 horizon = Lighter(clearColor, 0.45f);
+    glUseProgram(skyProgram_);
+    glUniform4f(skyViewport_, viewport.min.x, viewport.min.y, viewport.Size().x, viewport.Size().y);
+    const engine::Vec3 horizon = Horizon(view.clearColor);
     const engine::Vec3 zenith =
-        glm::mix(engine::Vec3(clearColor), engine::Vec3(0.1f, 0.16f, 0.3f), 0.35f);
-    glUniform3fv(skyProgram_.At("uHorizon"), 1, glm::value_ptr(horizon));
-    glUniform3fv(skyProgram_.At("uZenith"), 1, glm::value_ptr(zenith));
+        glm::mix(engine::Vec3(view.clearColor), engine::Vec3(0.1f, 0.16f, 0.3f), 0.35f);
+    glUniform3fv(skyHorizon_, 1, glm::value_ptr(horizon));
+    glUniform3fv(skyZenith_, 1, glm::value_ptr(zenith));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
 }
 
-void SceneRenderer::DrawGround(const engine::Mat4& viewProj, const engine::Vec3& eye, float farClip,
-                               const engine::Vec4& clearColor) {
+void SceneRenderer::DrawGround(const View& view) {
     // A square around the viewer, a little below 0 so floors built at 0 cover it.
-    const float half = std::clamp(farClip, 50.0f, 400.0f);
+    const float half = std::clamp(view.farClip, 50.0f, 400.0f);
     const float y = -0.02f;
-    const float cx = std::round(eye.x);
-    const float cz = std::round(eye.z);
+    const float cx = std::round(view.eye.x);
+    const float cz = std::round(view.eye.z);
     const float quad[] = {cx - half, y, cz - half, cx - half, y, cz + half,
                           cx + half, y, cz + half, cx - half, y, cz - half,
                           cx + half, y, cz + half, cx + half, y, cz - half};
     glBindBuffer(GL_ARRAY_BUFFER, groundVbo_);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
-    glUseProgram(groundProgram_.id);
-    glUniformMatrix4fv(groundProgram_.At("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(groundProgram_.At("uEye"), 1, glm::value_ptr(eye));
-    const engine::Vec3 horizon = Lighter(clearColor, 0.45f);
-    glUniform3fv(groundProgram_.At("uHorizon"), 1, glm::value_ptr(horizon));
-    glUniform1f(groundProgram_.At("uFadeEnd"), half * 0.8f);
+    glUseProgram(groundProgram_);
+    SetLighting(groundU_, view);
+    glUniform1f(groundU_.gridFade, std::max(half * 0.55f, 61.0f));
     glBindVertexArray(groundVao_);
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
-void SceneRenderer::DrawItems(std::vector<DrawItem>& items, const engine::Mat4& viewProj,
-                              const engine::Vec3& eye, bool transparent) {
+void SceneRenderer::DrawItems(std::vector<DrawItem>& items, const View& view, bool transparent) {
     if (items.empty()) return;
     if (transparent) {
-        std::sort(items.begin(), items.end(),
-                  [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     }
-    glUseProgram(meshProgram_.id);
-    glUniformMatrix4fv(meshProgram_.At("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    const engine::Vec3 light = glm::normalize(engine::Vec3(0.35f, 1.0f, -0.45f));
-    glUniform3fv(meshProgram_.At("uLightDir"), 1, glm::value_ptr(light));
-    glUniform3fv(meshProgram_.At("uEye"), 1, glm::value_ptr(eye));
-    glUniform1i(meshProgram_.At("uTexture"), 0);
-    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(meshProgram_);
+    SetLighting(meshU_, view);
+    unsigned boundVao = 0;
+    unsigned boundTexture = 0;
     for (const DrawItem& item : items) {
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(meshProgram_.At("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(meshProgram_.At("uNormalMatrix"), 1, GL_FALSE,
-                           glm::value_ptr(normalMatrix));
-        glUniform4fv(meshProgram_.At("uColor"), 1, glm::value_ptr(item.color));
-        glBindTexture(GL_TEXTURE_2D, item.texture);
-        glBindVertexArray(item.mesh->vao);
+        glUniformMatrix4fv(meshU_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(meshU_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        const engine::Vec3 albedo = ToLinear(engine::Vec3(item.color));
+        glUniform4f(meshU_.color, albedo.x, albedo.y, albedo.z, item.color.a);
+        const engine::Vec3 glow = ToLinear(item.glow);
+        glUniform3fv(meshU_.glow, 1, glm::value_ptr(glow));
+        glUniform1f(meshU_.gloss, item.gloss);
+        glUniform1f(meshU_.metal, item.metal);
+        // Normalised highlight: the sharper it is, the brighter its peak.
+        const float power = std::exp2(item.gloss * 11.0f + 1.0f);
+        glUniform2f(meshU_.specular, power, (power + 8.0f) * 0.125f);
+        if (item.texture != boundTexture) {
+            boundTexture = item.texture;
+            glBindTexture(GL_TEXTURE_2D, boundTexture);
+            glUniform1i(meshU_.textured, boundTexture != whiteTexture_ ? 1 : 0);
+        }
+        if (item.mesh->vao != boundVao) {
+            boundVao = item.mesh->vao;
+            glBindVertexArray(boundVao);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.range.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(item.range.start * sizeof(std::uint32_t)));
     }
@@ -451,10 +840,10 @@ void SceneRenderer::DrawItems(std::vector<DrawItem>& items, const engine::Mat4& 
     }
 }
 
-void SceneRenderer::DrawParticles(engine::Runtime& rt, const engine::Mat4& view,
-                                  const engine::Mat4& projection, const PixelRect& viewport) {
+void SceneRenderer::DrawParticles(const FrameScene& scene, const View& view,
+                                  const PixelRect& viewport) {
     particleData_.clear();
-    for (engine::ParticleEmitter* e : rt.FindComponents<engine::ParticleEmitter>()) {
+    for (engine::ParticleEmitter* e : scene.emitters) {
         if (!e->IsActiveAndEnabled()) continue;
         for (const engine::Particle& p : e->Particles()) {
             particleData_.insert(particleData_.end(),
@@ -466,11 +855,10 @@ void SceneRenderer::DrawParticles(engine::Runtime& rt, const engine::Mat4& view,
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
                  particleData_.data(), GL_STREAM_DRAW);
-    glUseProgram(particleProgram_.id);
-    const engine::Mat4 viewProj = projection * view;
-    glUniformMatrix4fv(particleProgram_.At("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUseProgram(particleProgram_);
+    glUniformMatrix4fv(particleViewProj_, 1, GL_FALSE, glm::value_ptr(view.viewProj));
     // Pixels per world unit at distance 1; the shader divides by the distance (w).
-    glUniform1f(particleProgram_.At("uPixelsPerUnit"), projection[1][1] * viewport.Size().y * 0.5f);
+    glUniform1f(particlePixels_, view.projection[1][1] * viewport.Size().y * 0.5f);
     glEnable(GL_PROGRAM_POINT_SIZE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // sparks and spray glow where they pile up
@@ -481,33 +869,18 @@ void SceneRenderer::DrawParticles(engine::Runtime& rt, const engine::Mat4& view,
     glDisable(GL_BLEND);
 }
 
-void SceneRenderer::Draw(engine::Runtime& rt, const engine::Camera* camera,
-                         const PixelRect& viewport) {
+void SceneRenderer::DrawScene(const FrameScene& scene, const View& view, const PixelRect& viewport,
+                              bool withGround) {
     const engine::Vec2 size = glm::max(viewport.Size(), engine::Vec2(1.0f));
     glViewport(static_cast<GLint>(viewport.min.x), static_cast<GLint>(viewport.min.y),
                static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     glEnable(GL_SCISSOR_TEST);
     glScissor(static_cast<GLint>(viewport.min.x), static_cast<GLint>(viewport.min.y),
               static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
-    const engine::Vec4 clearColor =
-        camera != nullptr ? camera->clearColor : engine::Vec4(0.2f, 0.22f, 0.25f, 1.0f);
-    glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
+    glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    engine::Mat4 view;
-    engine::Mat4 projection;
-    float farClip = 1000.0f;
-    if (camera != nullptr) {
-        view = camera->ViewMatrix();
-        projection = camera->ProjectionMatrix();
-        farClip = camera->farClip;
-    } else {
-        DefaultView(size.x / size.y, &view, &projection);
-    }
-    const engine::Mat4 viewProj = projection * view;
-    const engine::Vec3 eye = engine::Vec3(glm::inverse(view)[3]);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -515,42 +888,127 @@ void SceneRenderer::Draw(engine::Runtime& rt, const engine::Camera* camera,
     // Our triangles are clockwise seen from their front (left-handed space, kept as it is by
     // the cameras' matrices).
     glFrontFace(GL_CW);
-    DrawSky(clearColor, viewport);
-    DrawGround(viewProj, eye, farClip, clearColor);
-
-    std::vector<DrawItem> opaque;
-    std::vector<DrawItem> transparent;
-    for (engine::MeshRenderer* r : rt.FindComponents<engine::MeshRenderer>()) {
-        if (!r->IsActiveAndEnabled() || !r->mesh) continue;
-        const std::shared_ptr<engine::Mesh>& mesh = r->mesh.Shared();
-        if (mesh->Vertices().empty() || mesh->Triangles().empty()) continue;
-        const engine::Mat4 model = r->Owner().LocalToWorld();
-        if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
-        const GpuMesh* gpu = Upload(mesh);
-        const std::vector<engine::AssetRef<engine::Material>> materials = r->GetSharedMaterials();
-        const float distance = glm::length(engine::Vec3(model[3]) - eye);
-        for (std::size_t i = 0; i < gpu->subMeshes.size(); ++i) {
-            engine::Vec4 color(0.7f, 0.7f, 0.72f, 1.0f);
-            unsigned texture = whiteTexture_;
-            if (!materials.empty()) {
-                const engine::Material* m = materials[std::min(i, materials.size() - 1)].Get();
-                if (m != nullptr) {
-                    if (m->HasColor(engine::Material::kColor)) color = m->Color();
-                    if (m->mainTexture) texture = Upload(m->mainTexture.Shared());
-                }
-            }
-            DrawItem item{gpu, gpu->subMeshes[i], model, color, texture, distance};
-            (color.a < 0.999f ? transparent : opaque).push_back(item);
-        }
-    }
-    DrawItems(opaque, viewProj, eye, false);
-    DrawItems(transparent, viewProj, eye, true);
-    DrawParticles(rt, view, projection, viewport);
-
+    // Near to far, then the floor, then the sky: each pixel hidden by what is nearer fails
+    // the depth test before it is shaded, which a software rasteriser feels most.
+    DrawItems(opaque_, view, false);
+    if (withGround) DrawGround(view);
+    DrawSky(view, viewport);
+    DrawItems(transparent_, view, true);
+    DrawParticles(scene, view, viewport);
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::EnsureTarget(const engine::Vec2& windowSize) {
+    if (sceneFbo_ != 0 && targetSize_ == windowSize) return;
+    targetSize_ = windowSize;
+    const auto w = static_cast<GLsizei>(windowSize.x);
+    const auto h = static_cast<GLsizei>(windowSize.y);
+    if (sceneFbo_ == 0) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenTextures(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+        glGenFramebuffers(1, &filteredFbo_);
+        glGenTextures(1, &filteredColor_);
+    }
+    for (unsigned texture : {sceneColor_, filteredColor_}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, filteredFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filteredColor_, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::Present(const PixelRect& viewport, const engine::Vec2& drawn) {
+    // The edge filter runs at the size the view was drawn at, which is what it costs; a
+    // smaller picture is then stretched onto the window.
+    const engine::Vec2 size = glm::max(viewport.Size(), engine::Vec2(1.0f));
+    const bool stretch = drawn != glm::floor(size);
+    glBindFramebuffer(GL_FRAMEBUFFER, stretch ? filteredFbo_ : 0);
+    if (stretch) {
+        glViewport(0, 0, static_cast<GLsizei>(drawn.x), static_cast<GLsizei>(drawn.y));
+    } else {
+        glViewport(static_cast<GLint>(viewport.min.x), static_cast<GLint>(viewport.min.y),
+                   static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(postProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glUniform1i(postScene_, 0);
+    const engine::Vec2 texel = 1.0f / targetSize_;
+    glUniform2f(postTexel_, texel.x, texel.y);
+    const engine::Vec2 uvScale = drawn / targetSize_;
+    glUniform2f(postUvScale_, uvScale.x, uvScale.y);
+    glUniform2f(postUvMax_, uvScale.x - texel.x * 0.5f, uvScale.y - texel.y * 0.5f);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    if (stretch) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, filteredFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, static_cast<GLint>(drawn.x), static_cast<GLint>(drawn.y),
+                          static_cast<GLint>(viewport.min.x), static_cast<GLint>(viewport.min.y),
+                          static_cast<GLint>(viewport.max.x), static_cast<GLint>(viewport.max.y),
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::DrawMain(const FrameScene& scene, const engine::Camera* camera,
+                             const PixelRect& viewport) {
+    const engine::Vec2 size = glm::max(glm::floor(viewport.Size()), engine::Vec2(1.0f));
+    const View view = MakeView(camera, size);
+    CollectItems(scene, view.eye);
+    UpdateShadow(view);
+    EnsureTarget(size);
+    const engine::Vec2 drawn = glm::max(glm::floor(size * renderScale_), engine::Vec2(1.0f));
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    DrawScene(scene, view, PixelRect{{0, 0}, drawn}, true);
+    Present(viewport, drawn);
     ForgetUnused();
+}
+
+void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* camera,
+                              const PixelRect& viewport) {
+    const engine::Vec2 size = glm::max(viewport.Size(), engine::Vec2(1.0f));
+    const View view = MakeView(camera, size);
+    CollectItems(scene, view.eye);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawScene(scene, view, viewport, true);
+}
+
+void SceneRenderer::FrameTook(float seconds, float slowAbove) {
+    if (quality_ != RenderQuality::Auto || !(seconds > 0.0f) || !std::isfinite(seconds)) return;
+    // Ten frames over budget lower the scale by a step; forty well under it raise it again.
+    // The steps are small, so a passing hitch does not make the picture jump.
+    constexpr float kBudget = 1.0f / 60.0f;
+    if (seconds > kBudget * slowAbove) {
+        slowFrames_ = std::max(slowFrames_, 0.0f) + 1.0f;
+    } else if (seconds < kBudget * 0.7f) {
+        slowFrames_ = std::min(slowFrames_, 0.0f) - 1.0f;
+    }
+    if (slowFrames_ >= 10.0f) {
+        renderScale_ = std::max(0.5f, renderScale_ - 0.0625f);
+        slowFrames_ = 0.0f;
+    } else if (slowFrames_ <= -40.0f) {
+        renderScale_ = std::min(1.0f, renderScale_ + 0.0625f);
+        slowFrames_ = 0.0f;
+    }
 }
 
 }  // namespace frontend

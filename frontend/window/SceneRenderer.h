@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -11,15 +12,33 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Runtime.h"
+#include "frontend/window/FrameScene.h"
 #include "frontend/window/Layout.h"
 
 namespace frontend {
 
-/// Draws the 3D scene: a sky, a ground grid, every active mesh renderer with its materials'
-/// main colours and textures (one directional light and ambient), and the live particles of
-/// every emitter. Meshes and textures go to the GPU on first use and again when their version
-/// changes. Our space is left-handed with z forward; the cameras' matrices map it to clip space
-/// as it is, so only the triangles' winding (clockwise in front) is told to GL here.
+/// How much the window spends on the 3D view.
+enum class RenderQuality {
+    /// Small soft shadow map, one shadow sample, the 3D view at three quarters of the window.
+    Low,
+    /// Large shadow map, four shadow samples, the 3D view at the window's full size.
+    High,
+    /// High, with the 3D view's resolution lowered and raised to hold 60 frames a second.
+    Auto,
+};
+
+/// Reads "low", "high" or "auto"; false for anything else.
+bool ParseRenderQuality(std::string_view text, RenderQuality* quality);
+
+/// Draws the 3D scene: a sky, a lit ground, every active mesh renderer with its materials
+/// (main colour and texture, gloss, metal and glow), shadows from one key light, a sky-and-
+/// ground ambient term, distance fog into the sky, transparent surfaces after the opaque ones
+/// sorted far to near, and the live particles of every emitter. Lighting is worked out in
+/// linear light and shown through a gentle tone curve in sRGB; the main view is drawn into an
+/// off-screen image at the render scale and then filtered onto the window, which smooths its
+/// edges. Meshes and textures go to the GPU on first use and again when their version changes.
+/// Our space is left-handed with z forward; the cameras' matrices map it to clip space as it
+/// is, so only the triangles' winding (clockwise in front) is told to GL here.
 class SceneRenderer {
 public:
     SceneRenderer() = default;
@@ -27,16 +46,30 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    /// Compiles the shaders; needs the window's GL context current.
-    bool Init(std::string* error);
+    /// Compiles the shaders and makes the shadow map; needs the window's GL context current.
+    bool Init(RenderQuality quality, std::string* error);
 
-    /// Draws the scene through `camera` (the default view when null) into `viewport` of the
-    /// current frame buffer, clearing it first.
-    void Draw(engine::Runtime& rt, const engine::Camera* camera, const PixelRect& viewport);
+    /// Draws the screen's view through `camera` (the default view when null) into `viewport`
+    /// of the window, through the off-screen image and the edge filter.
+    void DrawMain(const FrameScene& scene, const engine::Camera* camera, const PixelRect& viewport);
+    /// Draws a small extra view (the map) straight into `viewport` of the window.
+    void DrawInset(const FrameScene& scene, const engine::Camera* camera,
+                   const PixelRect& viewport);
+
+    /// Tells the renderer how long the last whole frame took; with `RenderQuality::Auto` it
+    /// lowers or raises the render scale to keep frames under a 60th of a second. Frames over
+    /// `slowAbove` times that count as slow (more than 1 where the display paces the swap).
+    void FrameTook(float seconds, float slowAbove = 1.0f);
+    /// Fraction of the window's size the main view is drawn at (0.5 to 1).
+    float RenderScale() const { return renderScale_; }
+    RenderQuality Quality() const { return quality_; }
+    /// Times the shadow map was drawn; it is drawn again only when something in it moved.
+    std::uint64_t ShadowPasses() const { return shadowPasses_; }
 
     /// The camera the screen shows: the enabled one of the lowest depth, the first found among
     /// equals, leaving out `other` (the map's); null when there is none.
-    static engine::Camera* MainCamera(engine::Runtime& rt, const engine::Camera* other = nullptr);
+    static engine::Camera* MainCamera(const FrameScene& scene,
+                                      const engine::Camera* other = nullptr);
     /// The view used when the scene has no camera: from behind and above, onto the origin.
     static void DefaultView(float aspect, engine::Mat4* view, engine::Mat4* projection);
 
@@ -56,44 +89,100 @@ private:
         unsigned id = 0;
         bool used = false;
     };
-    struct Program {
-        unsigned id = 0;
-        std::unordered_map<std::string, int> uniforms;
-        int At(const char* name);
-    };
     struct DrawItem {
         const GpuMesh* mesh;
         engine::SubMesh range;
         engine::Mat4 model;
         engine::Vec4 color;
+        engine::Vec3 glow;
+        float gloss;
+        float metal;
         unsigned texture;
         float distance;
+    };
+    // Uniform locations of the lit programs (meshes and ground), looked up once.
+    struct LitUniforms {
+        int model, viewProj, normalMatrix, color, glow, gloss, metal, texture;
+        int lightDir, lightColor, sky, ground, fogColor, fogDensity, eye;
+        int shadowMap, shadowMatrix, shadowOffset, shadowTaps, gridFade, specular, textured;
+        int shadowTexel;
+    };
+    struct View {
+        engine::Mat4 view;
+        engine::Mat4 projection;
+        engine::Mat4 viewProj;
+        engine::Vec3 eye;
+        engine::Vec3 forward;
+        float farClip;
+        engine::Vec4 clearColor;
     };
 
     GpuMesh* Upload(const std::shared_ptr<engine::Mesh>& mesh);
     unsigned Upload(const std::shared_ptr<engine::Texture>& texture);
     void ForgetUnused();
-    void DrawSky(const engine::Vec4& clearColor, const PixelRect& viewport);
-    void DrawGround(const engine::Mat4& viewProj, const engine::Vec3& eye, float farClip,
-                    const engine::Vec4& clearColor);
-    void DrawItems(std::vector<DrawItem>& items, const engine::Mat4& viewProj,
-                   const engine::Vec3& eye, bool transparent);
-    void DrawParticles(engine::Runtime& rt, const engine::Mat4& view,
-                       const engine::Mat4& projection, const PixelRect& viewport);
+    View MakeView(const engine::Camera* camera, const engine::Vec2& size) const;
+    void CollectItems(const FrameScene& scene, const engine::Vec3& eye);
+    void UpdateShadow(const View& view);
+    void DrawScene(const FrameScene& scene, const View& view, const PixelRect& viewport,
+                   bool withGround);
+    void SetLighting(const LitUniforms& u, const View& view);
+    void DrawSky(const View& view, const PixelRect& viewport);
+    void DrawGround(const View& view);
+    void DrawItems(std::vector<DrawItem>& items, const View& view, bool transparent);
+    void DrawParticles(const FrameScene& scene, const View& view, const PixelRect& viewport);
+    void EnsureTarget(const engine::Vec2& windowSize);
+    void Present(const PixelRect& viewport, const engine::Vec2& drawn);
 
-    Program meshProgram_;
-    Program groundProgram_;
-    Program skyProgram_;
-    Program particleProgram_;
+    RenderQuality quality_ = RenderQuality::Auto;
+    float renderScale_ = 1.0f;
+    float slowFrames_ = 0.0f;
+    int shadowSize_ = 2048;
+    int shadowTaps_ = 4;
+
+    unsigned meshProgram_ = 0;
+    unsigned groundProgram_ = 0;
+    unsigned skyProgram_ = 0;
+    unsigned particleProgram_ = 0;
+    unsigned depthProgram_ = 0;
+    unsigned postProgram_ = 0;
+    LitUniforms meshU_{};
+    LitUniforms groundU_{};
+    int skyViewport_ = -1, skyHorizon_ = -1, skyZenith_ = -1;
+    int particleViewProj_ = -1, particlePixels_ = -1;
+    int depthModel_ = -1, depthLightViewProj_ = -1;
+    int postScene_ = -1, postTexel_ = -1, postUvScale_ = -1, postUvMax_ = -1;
+
     unsigned emptyVao_ = 0;
     unsigned groundVao_ = 0;
     unsigned groundVbo_ = 0;
     unsigned particleVao_ = 0;
     unsigned particleVbo_ = 0;
     unsigned whiteTexture_ = 0;
+
+    // The shadow map and the light's view of the area the camera shows.
+    unsigned shadowFbo_ = 0;
+    unsigned shadowTexture_ = 0;
+    engine::Mat4 lightViewProj_{1.0f};
+    engine::Mat4 shadowMatrix_{1.0f};
+    float shadowTexelWorld_ = 0.0f;
+    std::uint64_t shadowSignature_ = 0;
+    std::uint64_t shadowPasses_ = 0;
+    bool shadowValid_ = false;
+
+    // The off-screen image the main view is drawn into, as large as the window.
+    unsigned sceneFbo_ = 0;
+    unsigned sceneColor_ = 0;
+    unsigned sceneDepth_ = 0;
+    unsigned filteredFbo_ = 0;  // the filtered picture, when it is stretched onto the window
+    unsigned filteredColor_ = 0;
+    engine::Vec2 targetSize_{0.0f, 0.0f};
+
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
     std::unordered_map<const engine::Texture*, GpuTexture> textures_;
+    std::vector<DrawItem> opaque_;
+    std::vector<DrawItem> transparent_;
     std::vector<float> particleData_;
+    std::vector<float> uploadData_;
 };
 
 }  // namespace frontend

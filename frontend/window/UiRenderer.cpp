@@ -336,8 +336,9 @@ void UiRenderer::DrawColorPicker(ImDrawList& list, const engine::ColorPicker& pi
     list.AddCircle(p, radius + 1.5f * scale, Rgba(1, 1, 1, 0.9f * alpha), 24, 1.5f * scale);
 }
 
-void UiRenderer::Draw(engine::Runtime& rt, const UiLayout& layout, const UiPointer& pointer,
-                      float deltaSeconds, const engine::Image* viewImage) {
+void UiRenderer::Draw(engine::Runtime& rt, const std::vector<engine::UIControl*>& controls,
+                      const UiLayout& layout, const UiPointer& pointer, float deltaSeconds,
+                      const engine::Image* viewImage) {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     const engine::Vec2 window = layout.WindowSize();
@@ -351,7 +352,7 @@ void UiRenderer::Draw(engine::Runtime& rt, const UiLayout& layout, const UiPoint
     const engine::VirtualInput& input = rt.Input();
     const AdRenderer ads(fonts_);
 
-    for (engine::UIControl* c : rt.FindComponents<engine::UIControl>()) {
+    for (engine::UIControl* c : controls) {
         if (!c->IsActiveAndEnabled() || !c->Shown()) continue;
         const float alpha = UiLayout::GroupAlpha(c->Owner()) * c->color.a;
         if (alpha <= 0.004f) continue;

@@ -32,8 +32,10 @@ public:
     bool Init(std::string* error);
     /// Draws the controls over the current frame buffer (all of the window). `viewImage`, when
     /// set, shows a camera's view already drawn under it and gets only its frame.
-    void Draw(engine::Runtime& rt, const UiLayout& layout, const UiPointer& pointer,
-              float deltaSeconds, const engine::Image* viewImage = nullptr);
+    /// `controls` are the frame's live controls in hierarchy order (FrameScene).
+    void Draw(engine::Runtime& rt, const std::vector<engine::UIControl*>& controls,
+              const UiLayout& layout, const UiPointer& pointer, float deltaSeconds,
+              const engine::Image* viewImage = nullptr);
 
     /// Width of an image's frame in reference pixels; a view inside it starts past it.
     static constexpr float kFrameWidth = 3.0f;

@@ -108,16 +108,21 @@ bool WritePng(const std::string& path, int width, int height,
         return false;
     }
     // Image files list rows from the top down; the frame buffer's alpha says nothing about
-    // the picture, so a screenshot is opaque.
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> rgba(stride * height);
+    // the picture, so a screenshot is opaque RGB. The lightest compression: a screenshot is
+    // written once and read by people, and the strongest costs five times the time.
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> rgb(w * 3 * height);
     for (int row = 0; row < height; ++row) {
-        const std::uint8_t* from = rgbaBottomUp.data() + stride * (height - 1 - row);
-        std::copy(from, from + stride, rgba.data() + stride * row);
+        const std::uint8_t* from = rgbaBottomUp.data() + w * 4 * (height - 1 - row);
+        std::uint8_t* to = rgb.data() + w * 3 * row;
+        for (std::size_t x = 0; x < w; ++x) {
+            to[x * 3] = from[x * 4];
+            to[x * 3 + 1] = from[x * 4 + 1];
+            to[x * 3 + 2] = from[x * 4 + 2];
+        }
     }
-    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), static_cast<int>(stride)) ==
-        0) {
+    stbi_write_png_compression_level = 1;
+    if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), static_cast<int>(w * 3)) == 0) {
         *error = "cannot write " + path;
         return false;
     }

@@ -1,6 +1,7 @@
 #include "frontend/window/WindowRunner.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -92,17 +93,24 @@ bool WindowGame::Open(std::string* error) {
     vsyncThrottles_ = window_->HasVsync();
     scene_ = std::make_unique<SceneRenderer>();
     ui_ = std::make_unique<UiRenderer>();
-    if (!scene_->Init(error) || !ui_->Init(error)) {
+    if (!scene_->Init(options_.quality, error) || !ui_->Init(error)) {
         ui_.reset();
         scene_.reset();
         window_.reset();
         return false;
     }
+    return true;
+}
+
+void WindowGame::OpenAudio() {
+    // Opened after the first picture is up: finding the sound device takes a while, and a
+    // screenshot has no sound to play.
+    audioTried_ = true;
+    if (!options_.screenshotPath.empty()) return;
     std::string audioError;
     if (!audio_.Open(&audioError)) {
         std::cerr << "carfactory: no sound: " << audioError << "\n";
     }
-    return true;
 }
 
 void WindowGame::Start() {
@@ -110,6 +118,7 @@ void WindowGame::Start() {
     engine::Log::SetFile(rt.GetPlatform().PersistentDataPath() + "/carfactory.log");
     if (options_.run.level) game::MainMenu::selectedLevelIndex = *options_.run.level;
     rt.LoadSceneNow(rt.SceneName(startBuildIndex_));
+    frame_.Gather(rt);
     SizeCameras();
 }
 
@@ -125,7 +134,7 @@ void WindowGame::SizeCameras() {
     // Cameras turn screen points into rays with the size of what they draw to: the screen's
     // camera the window, the map's camera its image.
     const MapView map = FindMapView(*runtime_);
-    if (engine::Camera* main = SceneRenderer::MainCamera(*runtime_, map.camera)) {
+    if (engine::Camera* main = SceneRenderer::MainCamera(frame_, map.camera)) {
         main->viewportSize = window_->DrawableSize();
     }
     if (map.camera != nullptr) {
@@ -230,6 +239,7 @@ void WindowGame::FeedInput() {
 }
 
 bool WindowGame::Step(float realSeconds) {
+    const Uint64 stepBegin = SDL_GetPerformanceCounter();
     engine::Runtime& rt = *runtime_;
     PumpEvents();
     FeedInput();
@@ -238,10 +248,14 @@ bool WindowGame::Step(float realSeconds) {
     script_.Apply(rt, frames_);
     if (options_.run.autoplay) autoplay_.BeforeFrame(rt);
     rt.Frame(realSeconds);
+    frame_.Gather(rt);
     lastFrameSeconds_ = realSeconds;
     Render();
-    audio_.Update(rt, realSeconds);
+    audio_.Update(rt, frame_.sounds, realSeconds);
+    workSeconds_ += static_cast<double>(SDL_GetPerformanceCounter() - stepBegin) /
+                    static_cast<double>(SDL_GetPerformanceFrequency());
     window_->Swap();
+    if (!audioTried_) OpenAudio();
     return !closeRequested_ && !rt.QuitRequested();
 }
 
@@ -249,10 +263,10 @@ void WindowGame::Render() {
     SizeCameras();
     const engine::Vec2 size = window_->DrawableSize();
     const MapView map = FindMapView(*runtime_);
-    scene_->Draw(*runtime_, SceneRenderer::MainCamera(*runtime_, map.camera),
-                 PixelRect{{0, 0}, size});
-    if (map.camera != nullptr) scene_->Draw(*runtime_, map.camera, MapViewport(map));
-    ui_->Draw(*runtime_, Layout(), pointer_, lastFrameSeconds_, map.image);
+    scene_->DrawMain(frame_, SceneRenderer::MainCamera(frame_, map.camera),
+                     PixelRect{{0, 0}, size});
+    if (map.camera != nullptr) scene_->DrawInset(frame_, map.camera, MapViewport(map));
+    ui_->Draw(*runtime_, frame_.controls, Layout(), pointer_, lastFrameSeconds_, map.image);
 }
 
 bool WindowGame::SaveScreenshot(const std::string& path, std::string* error) {
@@ -266,14 +280,24 @@ bool WindowGame::SaveScreenshot(const std::string& path, std::string* error) {
 int WindowGame::Run(std::ostream& out) {
     const HeadlessOptions& run = options_.run;
     Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 runBegin = last;
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     float dt = run.frameTime;
+    double sleptSeconds = 0.0;
     while (!(options_.frameLimit && frames_ >= run.frames)) {
         const Uint64 begin = SDL_GetPerformanceCounter();
         if (!options_.fixedFrameTime && frames_ > 0) {
             dt = static_cast<float>(static_cast<double>(begin - last) / ticks);
             dt = std::clamp(dt, 1e-4f, kMaxFrameSeconds);
         }
+        if (frames_ > 0 && options_.screenshotPath.empty()) {
+            // The time since the last frame began, less what the loop slept: the frame's whole
+            // cost, with the rasteriser's work for it (the swap waits for that).
+            scene_->FrameTook(
+                static_cast<float>(static_cast<double>(begin - last) / ticks - sleptSeconds),
+                vsyncThrottles_ ? 1.3f : 1.0f);
+        }
+        sleptSeconds = 0.0;
         last = begin;
         if (!Step(dt)) break;
         if (options_.fixedFrameTime) continue;  // scripted runs go as fast as they can
@@ -283,10 +307,21 @@ int WindowGame::Run(std::ostream& out) {
             fastFrames_ = spent < kUnpacedSwapSeconds ? fastFrames_ + 1 : 0;
             if (fastFrames_ > 30) vsyncThrottles_ = false;
         } else if (spent < kPacedFrameSeconds) {
+            const Uint64 sleepBegin = SDL_GetPerformanceCounter();
             SDL_Delay(static_cast<Uint32>((kPacedFrameSeconds - spent) * 1000.0));
+            sleptSeconds = static_cast<double>(SDL_GetPerformanceCounter() - sleepBegin) / ticks;
         }
     }
 
+    const double wall = static_cast<double>(SDL_GetPerformanceCounter() - runBegin) / ticks;
+    if (options_.frameLimit && frames_ > 0 && wall > 0.0) {
+        out << "window: " << frames_ << " frames in " << wall << " s ("
+            << static_cast<double>(frames_) / wall << " fps; "
+            << 1000.0 * workSeconds_ / static_cast<double>(frames_)
+            << " ms of work a frame before the swap), 3D view at "
+            << static_cast<int>(scene_->RenderScale() * 100.0f + 0.5f) << "% of the window, "
+            << scene_->ShadowPasses() << " shadow passes\n";
+    }
     if (!options_.screenshotPath.empty()) {
         std::string error;
         if (!SaveScreenshot(options_.screenshotPath, &error)) {

@@ -33,6 +33,9 @@ struct WindowOptions {
     /// After the last frame, write the picture on screen to this PNG file.
     std::string screenshotPath;
     WindowConfig window;
+    /// What the 3D view spends: `Auto` lowers its resolution to hold 60 frames a second
+    /// (never in screenshots, which must come out the same on every machine).
+    RenderQuality quality = RenderQuality::Auto;
 };
 
 /// Longest real frame time a frame is given (a stalled window must not throw the game ahead).
@@ -84,6 +87,7 @@ public:
 
 private:
     void PumpEvents();
+    void OpenAudio();
     void FeedInput();
     void SizeCameras();
     // Where the map camera draws: its image, inside the frame.
@@ -99,6 +103,9 @@ private:
     std::unique_ptr<UiRenderer> ui_;
     AudioMixer audio_;
     UiPointer pointer_;
+    FrameScene frame_;  // gathered once after each frame; valid until the next one runs
+    bool audioTried_ = false;
+    double workSeconds_ = 0.0;  // frame work so far, for the closing figure
     KeyboardMap keys_;
     engine::Vec2 mouse_{0, 0};
     engine::Vec2 mouseMotion_{0, 0};
