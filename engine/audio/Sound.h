@@ -30,6 +30,9 @@ public:
     AssetRef<AudioClip> clip;
     bool loop = false;
     float volume = 1.0f;
+    /// Playback rate of the clip: 1 as made, 2 an octave up and twice as fast (0.1 to 8). It
+    /// changes only what is heard: IsPlaying and the position keep to the real clock.
+    float pitch = 1.0f;
     bool playOnCreate = false;
 
     void Play();

@@ -60,7 +60,7 @@ void AudioMixer::Follow(engine::Runtime& rt, const std::vector<engine::SoundSour
         while (i < followed_.size() && !(followed_[i].source == s->GetHandle())) ++i;
         const float observed = s->PlaybackPosition();
         if (i == followed_.size()) {
-            voices_.push_back(Voice{clip, observed, s->volume, s->loop, false});
+            voices_.push_back(Voice{clip, observed, s->volume, s->loop, false, s->pitch});
             followed_.push_back(Followed{s->GetHandle(), observed, now, true});
             alive.push_back(1);
             continue;
@@ -75,10 +75,11 @@ void AudioMixer::Follow(engine::Runtime& rt, const std::vector<engine::SoundSour
             restarted = back > kRestartSlack && !(v.loop && back > length - kRestartSlack);
         }
         if (restarted) {
-            v = Voice{clip, observed, s->volume, s->loop, false};
+            v = Voice{clip, observed, s->volume, s->loop, false, s->pitch};
         }
         v.volume = s->volume;
         v.loop = s->loop;
+        v.pitch = s->pitch;
         f.lastPosition = observed;
         f.lastSeen = now;
         alive[i] = 1;
@@ -117,7 +118,8 @@ void AudioMixer::MixInto(std::vector<Voice>& voices, float* out, int count, int 
         const std::vector<float>& samples = v.clip->samples;
         const double clipRate = v.clip->sampleRate;
         const double n = static_cast<double>(samples.size());
-        const double step = clipRate / rate;
+        const double pitch = std::isfinite(v.pitch) ? std::clamp(v.pitch, 0.1f, 8.0f) : 1.0f;
+        const double step = clipRate / rate * pitch;
         double at = v.position * clipRate;  // in clip samples
         const float volume = std::clamp(v.volume, 0.0f, 1.0f);
         for (int i = 0; i < count; ++i) {

@@ -25,6 +25,8 @@ public:
         bool loop = false;
         /// Set once a clip that does not loop has run out.
         bool finished = false;
+        /// Playback rate, as the source's pitch.
+        float pitch = 1.0f;
     };
 
     AudioMixer() = default;

@@ -6,6 +6,8 @@
 #include <stb/stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/ColorPicker.h"
+#include "frontend/window/AudioMixer.h"
 #include "frontend/window/WindowRunner.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DrivingButton.h"
@@ -269,6 +272,22 @@ TEST_F(DriveWindow, PointerHoldsDrivingButtonsAndPicksColours) {
         rgb + ((h - 1 - static_cast<int>(probe.y)) * w + static_cast<int>(probe.x)) * 3;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i] / 255.0f, want[i], 0.08f) << "channel " << i;
     stbi_image_free(rgb);
+}
+
+TEST(EngineNote, PitchSpeedsTheClipUpAndDown) {
+    auto clip = engine::AudioClip::Silent("ramp", 1.0f);
+    clip->samples.assign(22050, 0.25f);
+    constexpr int kRate = 48000;
+    for (float pitch : {0.5f, 1.0f, 2.0f, 40.0f, std::nanf("")}) {
+        std::vector<frontend::AudioMixer::Voice> voices{{clip, 0.0, 1.0f, true, false, pitch}};
+        std::vector<float> out(kRate / 10, 0.0f);
+        frontend::AudioMixer::MixInto(voices, out.data(), static_cast<int>(out.size()), kRate);
+        // 0.1 s of output plays 0.1 s of the clip times the pitch (bounded to 0.1..8, 1 if not
+        // a number).
+        const float expected = std::isfinite(pitch) ? std::clamp(pitch, 0.1f, 8.0f) : 1.0f;
+        EXPECT_NEAR(voices[0].position, 0.1 * expected, 1e-4) << pitch;
+        EXPECT_FLOAT_EQ(out.back(), 0.25f) << pitch;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/input/VirtualInput.h"
+#include "packages/vehicle/EngineSound.h"
 #include "tests/packages/vehicle/CarTestScene.h"
 
 namespace vehicle_test {
@@ -376,6 +377,53 @@ TEST_F(DriveTest, StaysFiniteWhatEverHappensToItsParts) {
             EXPECT_EQ(Errors(c.error) - matchingBefore, 1);
         }
     }
+}
+
+TEST_F(DriveTest, EngineNoteFollowsTheEngineSpeedAndTheThrottle) {
+    engine::SoundSource* source = nullptr;
+    vehicle::EngineSound* sound = nullptr;
+    Build([&](engine::Runtime&) {
+        source = &Car().AddComponent<engine::SoundSource>();
+        sound = &Car().AddComponent<vehicle::EngineSound>();
+    });
+    ASSERT_TRUE(source->IsPlaying());
+    EXPECT_TRUE(source->loop);
+    EXPECT_EQ(source->clip.Get(), vehicle::EngineSound::Clip().get());
+
+    struct Case {
+        const char* name;
+        bool control;
+        float throttle;
+        int steps;
+        float pitchAtLeast, pitchAtMost, volume;
+    };
+    const std::vector<Case> cases = {
+        {"parked at idle", false, 1, 30, 0.6f, 0.7f, 0.35f},
+        {"pulling away", true, 1, 50, 0.7f, 6.0f, 0.8f},
+        {"revving up the gears", true, 1, 400, 3.0f, 6.0f, 0.8f},
+        {"rolling with the throttle closed", true, 0, 5, 3.0f, 6.0f, 0.35f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->canControl = c.control;
+        controller->SetThrottle(c.throttle);
+        Steps(c.steps);
+        EXPECT_NEAR(source->pitch, controller->EngineRpm() / sound->referenceRpm, 0.01f);
+        EXPECT_GE(source->pitch, c.pitchAtLeast);
+        EXPECT_LE(source->pitch, c.pitchAtMost);
+        EXPECT_NEAR(source->volume, c.volume, 1e-5f);
+    }
+    sound->SetEnabled(false);
+    EXPECT_FALSE(source->IsPlaying());
+
+    // The loop joins without a click: its ends meet as neighbouring samples do.
+    const std::vector<float>& s = vehicle::EngineSound::Clip()->samples;
+    ASSERT_EQ(s.size(), 22050u);
+    float largestStep = 0.0f;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    }
+    EXPECT_LE(std::abs(s.front() - s.back()), largestStep);
 }
 
 }  // namespace
