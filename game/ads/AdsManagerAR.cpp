@@ -21,14 +21,14 @@ void AdsManagerAR::OnCreate() {
 void AdsManagerAR::OnStart() {
     if (!isLive_) return;
     AdService::SetPauseAppOnBackground(true);
-    adsdk::RequestConfiguration configuration;
-    configuration.tagForChildDirectedTreatment = adsdk::TagForChildDirectedTreatment::Unspecified;
-    configuration.testDeviceIds = {"SIMULATOR", ""};
-    AdService::SetRequestConfiguration(configuration);
+    adsdk::Targeting configuration;
+    configuration.childDirected = adsdk::ChildDirected::Unspecified;
+    configuration.testDevices = {"SIMULATOR", ""};
+    AdService::SetTargeting(configuration);
     const engine::Ref<AdsManagerAR> self(this);
-    AdService::Initialize([self](const adsdk::InitializationStatus&) {
+    AdService::Start([self](const adsdk::StartStatus&) {
         // The status is not told apart: the three ads are requested all the same.
-        AdService::RunOnMainThread([self] {
+        AdService::PostToMainThread([self] {
             AdsManagerAR* manager = self.Get();
             if (manager == nullptr) return;
             engine::Log::Info("Initialization complete");
@@ -37,15 +37,15 @@ void AdsManagerAR::OnStart() {
     });
 }
 
-adsdk::AdRequest AdsManagerAR::NewRequest() {
-    return adsdk::AdRequest::Builder().AddKeyword(kSampleKeyword).Build();
+adsdk::Request AdsManagerAR::NewRequest() {
+    return adsdk::Request().WithKeyword(kSampleKeyword);
 }
 
 void AdsManagerAR::RaiseOnMainThread(engine::Ref<AdsManagerAR> self,
                                      engine::ListenerList<> AdsManagerAR::*list) {
     // Runs on the SDK's thread and touches nothing of the manager: the list is raised on the
     // main thread, in the order of the events.
-    AdService::RunOnMainThread([self, list] {
+    AdService::PostToMainThread([self, list] {
         if (AdsManagerAR* manager = self.Get()) (manager->*list).Raise();
     });
 }
@@ -61,14 +61,14 @@ namespace {
 // Wires the handlers every format shares; each only passes its event on to the main thread.
 template <class Ad>
 void AttachCommon(Ad& ad, const engine::Ref<AdsManagerAR>& self) {
-    ad.OnAdLoaded +=
+    ad.onLoaded +=
         [self] { AdsManagerAR::RaiseOnMainThread(self, &AdsManagerAR::OnAdLoadedEvent); };
-    ad.OnAdFailedToLoad += [self](const adsdk::AdError&) {
+    ad.onLoadFailed += [self](const adsdk::AdFailure&) {
         AdsManagerAR::RaiseOnMainThread(self, &AdsManagerAR::OnAdFailedToLoadEvent);
     };
-    ad.OnAdOpening +=
+    ad.onOpened +=
         [self] { AdsManagerAR::RaiseOnMainThread(self, &AdsManagerAR::OnAdOpeningEvent); };
-    ad.OnAdClosed +=
+    ad.onClosed +=
         [self] { AdsManagerAR::RaiseOnMainThread(self, &AdsManagerAR::OnAdClosedEvent); };
 }
 
@@ -76,20 +76,20 @@ void AttachCommon(Ad& ad, const engine::Ref<AdsManagerAR>& self) {
 
 void AdsManagerAR::RequestBannerAd() {
     engine::Log::Info("Requesting Banner Ad.");
-    if (bannerView) bannerView->Destroy();
-    bannerView = std::make_unique<adsdk::BannerView>(BannerId, adsdk::AdSize::SmartBanner(),
-                                                     adsdk::AdPosition::Top);
+    if (bannerView) bannerView->Release();
+    bannerView = std::make_unique<adsdk::Banner>(BannerId, adsdk::BannerSize::FullWidth(),
+                                                 adsdk::AdPosition::Top);
     AttachCommon(*bannerView, engine::Ref<AdsManagerAR>(this));
-    bannerView->LoadAd(NewRequest());
+    bannerView->Load(NewRequest());
 }
 
 void AdsManagerAR::RequestMecBannerAd() {
     engine::Log::Info("Requesting Mect Banner Ad.");
-    if (bannerView1) bannerView1->Destroy();
-    bannerView1 = std::make_unique<adsdk::BannerView>(
-        MidRectBanner, adsdk::AdSize::MediumRectangle(), adsdk::AdPosition::BottomRight);
+    if (bannerView1) bannerView1->Release();
+    bannerView1 = std::make_unique<adsdk::Banner>(
+        MidRectBanner, adsdk::BannerSize::MediumRectangle(), adsdk::AdPosition::BottomRight);
     AttachCommon(*bannerView1, engine::Ref<AdsManagerAR>(this));
-    bannerView1->LoadAd(NewRequest());
+    bannerView1->Load(NewRequest());
 }
 
 void AdsManagerAR::ShowSimpleBanner() {
@@ -115,10 +115,10 @@ void AdsManagerAR::DestroyBannerAd() {
 
 void AdsManagerAR::RequestAndLoadInterstitialAd() {
     engine::Log::Info("Requesting Interstitial Ad.");
-    if (interstitialAd) interstitialAd->Destroy();
-    interstitialAd = std::make_unique<adsdk::InterstitialAd>(kInterstitialUnit);
+    if (interstitialAd) interstitialAd->Release();
+    interstitialAd = std::make_unique<adsdk::Interstitial>(kInterstitialUnit);
     AttachCommon(*interstitialAd, engine::Ref<AdsManagerAR>(this));
-    interstitialAd->LoadAd(NewRequest());
+    interstitialAd->Load(NewRequest());
 }
 
 void AdsManagerAR::ShowInterstitialAd() {
@@ -131,22 +131,22 @@ void AdsManagerAR::ShowInterstitialAd() {
 
 void AdsManagerAR::DestroyInterstitialAd() {
     if (!interstitialAd) return;
-    interstitialAd->Destroy();
+    interstitialAd->Release();
     interstitialAd.reset();
 }
 
 void AdsManagerAR::RequestAndLoadRewardedAd() {
     engine::Log::Info("Requesting Rewarded Ad.");
-    rewardedAd = std::make_unique<adsdk::RewardedAd>(kRewardedUnit);
+    rewardedAd = std::make_unique<adsdk::Rewarded>(kRewardedUnit);
     const engine::Ref<AdsManagerAR> self(this);
     AttachCommon(*rewardedAd, self);
-    rewardedAd->OnAdFailedToShow += [self](const adsdk::AdError&) {
+    rewardedAd->onShowFailed += [self](const adsdk::AdFailure&) {
         RaiseOnMainThread(self, &AdsManagerAR::OnAdFailedToShowEvent);
     };
-    rewardedAd->OnUserEarnedReward += [self](const adsdk::Reward&) {
+    rewardedAd->onRewardEarned += [self](const adsdk::Reward&) {
         RaiseOnMainThread(self, &AdsManagerAR::OnUserEarnedRewardEvent);
     };
-    rewardedAd->LoadAd(NewRequest());
+    rewardedAd->Load(NewRequest());
 }
 
 void AdsManagerAR::ShowRewardedAd() {
@@ -160,23 +160,22 @@ void AdsManagerAR::ShowRewardedAd() {
 void AdsManagerAR::RequestAndLoadRewardedInterstitialAd() {
     engine::Log::Info("Requesting Rewarded Interstitial Ad.");
     const engine::Ref<AdsManagerAR> self(this);
-    adsdk::RewardedInterstitialAd::Load(
+    adsdk::RewardedInterstitial::Load(
         kRewardedInterstitialUnit, NewRequest(),
-        [self](std::shared_ptr<adsdk::RewardedInterstitialAd> ad, const adsdk::AdError* error) {
+        [self](std::shared_ptr<adsdk::RewardedInterstitial> ad, const adsdk::AdFailure* error) {
             if (error != nullptr || !ad) return;  // a failed load changes nothing
             // Stored and wired on the main thread, never here.
-            AdService::RunOnMainThread([self, ad] {
+            AdService::PostToMainThread([self, ad] {
                 AdsManagerAR* manager = self.Get();
                 if (manager == nullptr) return;
                 manager->rewardedInterstitialAd = ad;
                 auto clear = [self] {
-                    AdService::RunOnMainThread([self] {
+                    AdService::PostToMainThread([self] {
                         if (AdsManagerAR* m = self.Get()) m->rewardedInterstitialAd.reset();
                     });
                 };
-                ad->OnAdDidDismissFullScreenContent += clear;
-                ad->OnAdFailedToPresentFullScreenContent +=
-                    [clear](const adsdk::AdError&) { clear(); };
+                ad->onDismissed += clear;
+                ad->onPresentFailed += [clear](const adsdk::AdFailure&) { clear(); };
             });
         });
 }

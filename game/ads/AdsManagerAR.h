@@ -28,16 +28,16 @@ public:
     std::string MidRectBanner = "house-app-4217530968412507/7291384520";
 
     /// The top banner; owned here.
-    std::unique_ptr<adsdk::BannerView> bannerView;
+    std::unique_ptr<adsdk::Banner> bannerView;
     /// The medium-rectangle banner; owned here.
-    std::unique_ptr<adsdk::BannerView> bannerView1;
+    std::unique_ptr<adsdk::Banner> bannerView1;
     /// The current interstitial; owned here.
-    std::unique_ptr<adsdk::InterstitialAd> interstitialAd;
+    std::unique_ptr<adsdk::Interstitial> interstitialAd;
     /// The current rewarded ad; owned here.
-    std::unique_ptr<adsdk::RewardedAd> rewardedAd;
+    std::unique_ptr<adsdk::Rewarded> rewardedAd;
     /// Set when a rewarded interstitial has loaded; cleared when it is dismissed or fails to
     /// present. Only the main thread reads or writes it.
-    std::shared_ptr<adsdk::RewardedInterstitialAd> rewardedInterstitialAd;
+    std::shared_ptr<adsdk::RewardedInterstitial> rewardedInterstitialAd;
 
     /// Frame-time accumulator of the frame-rate readout; unused.
     float deltaTime = 0.0f;
@@ -113,7 +113,7 @@ protected:
 
 private:
     /// A fresh request with the sample keyword.
-    static adsdk::AdRequest NewRequest();
+    static adsdk::Request NewRequest();
 
 public:
     /// Called on the SDK's thread: queues `list` of the manager `self` to be raised on the

@@ -34,7 +34,7 @@ AdFormat FormatOf(Kind kind) {
 }
 
 using Plain = std::shared_ptr<const std::vector<std::function<void()>>>;
-using WithError = std::shared_ptr<const std::vector<std::function<void(const AdError&)>>>;
+using WithError = std::shared_ptr<const std::vector<std::function<void(const AdFailure&)>>>;
 using WithReward = std::shared_ptr<const std::vector<std::function<void(const Reward&)>>>;
 
 // An ad's handlers as they were when a command was given; the SDK's thread calls these.
@@ -42,13 +42,13 @@ struct EventSet {
     Plain loaded, opening, closed;
     WithError failedToLoad, failedToShow;
     WithReward reward;
-    RewardedInterstitialAd::LoadCallback loadCallback;
-    std::shared_ptr<RewardedInterstitialAd> loadedAd;
+    RewardedInterstitial::LoadCallback loadCallback;
+    std::shared_ptr<RewardedInterstitial> loadedAd;
     std::function<void(const Reward&)> onReward;
-    std::function<void(const InitializationStatus&)> onInitialized;
+    std::function<void(const StartStatus&)> onStarted;
 };
 
-enum class CommandType { Initialize, Load, Show, Close, Click, Release };
+enum class CommandType { Start, Load, Show, Close, Click, Release };
 
 struct Command {
     CommandType type;
@@ -76,7 +76,7 @@ bool Before(const Item& a, const Item& b) {
 // The main thread's view of one ad; only the main thread touches it.
 struct MainAd {
     Kind kind = Kind::Banner;
-    AdSize size;
+    BannerSize size;
     AdPosition position = AdPosition::Top;
     bool shown = true;  // banners: visible once loaded until hidden
     bool loaded = false;
@@ -89,7 +89,7 @@ struct MainAd {
     std::function<EventSet()> events;
 };
 
-// Context of an event raised on the SDK's thread, read by RunOnMainThread.
+// Context of an event raised on the SDK's thread, read by PostToMainThread.
 struct RaiseContext {
     Core* core;
     double due;
@@ -148,7 +148,7 @@ public:
 
     // ---- main thread ----
 
-    std::uint64_t NewAd(Kind kind, AdSize size, AdPosition position) {
+    std::uint64_t NewAd(Kind kind, BannerSize size, AdPosition position) {
         const std::uint64_t id = nextAdId_++;
         MainAd& ad = ads_[id];
         ad.kind = kind;
@@ -236,9 +236,9 @@ public:
         outbox_.push_back(Item{ctx.due, 1, ctx.seq, ctx.sub++, ctx.adId, std::move(action)});
     }
 
-    int initializeCount = 0;
+    int startCount = 0;
     bool pauseAppOnBackground = false;
-    RequestConfiguration requestConfiguration;
+    Targeting targeting;
     bool dirty_ = false;
     std::uint64_t visibleOrder_ = 1;
     std::map<std::uint64_t, MainAd> ads_;
@@ -250,7 +250,7 @@ private:
         bool showing = false;
         AdCard card;
     };
-    enum class TimedWhat { Initialized, LoadDone, RewardEarned };
+    enum class TimedWhat { Started, LoadDone, RewardEarned };
     struct Timed {
         double due;
         std::uint64_t order;
@@ -354,9 +354,9 @@ private:
 
     void Fire(Timed& t) {
         switch (t.what) {
-            case TimedWhat::Initialized:
+            case TimedWhat::Started:
                 RaiseEvent(t.due, 0, nullptr, [&] {
-                    if (t.events.onInitialized) t.events.onInitialized(InitializationStatus{});
+                    if (t.events.onStarted) t.events.onStarted(StartStatus{});
                 });
                 break;
             case TimedWhat::LoadDone: {
@@ -366,7 +366,7 @@ private:
                 ad.loaded = t.filled;
                 ad.card = t.card;
                 const std::uint64_t id = t.adId;
-                const AdError error{AdError::NoFill, "No fill."};
+                const AdFailure error{AdFailure::NoFill, "No fill."};
                 std::function<void()> internal;
                 if (t.filled) {
                     internal = [this, id, card = t.card] {
@@ -419,8 +419,8 @@ private:
 
     void Apply(Command& c) {
         switch (c.type) {
-            case CommandType::Initialize: {
-                Timed t{c.time + Latency(), 0, 0, TimedWhat::Initialized, true, {}, c.events};
+            case CommandType::Start: {
+                Timed t{c.time + Latency(), 0, 0, TimedWhat::Started, true, {}, c.events};
                 Schedule(std::move(t));
                 break;
             }
@@ -460,9 +460,9 @@ private:
             case CommandType::Show: {
                 auto it = workerAds_.find(c.adId);
                 const std::uint64_t id = c.adId;
-                AdError error{AdError::NotReady, "The ad has not loaded."};
+                AdFailure error{AdFailure::NotReady, "The ad has not loaded."};
                 if (it != workerAds_.end() && it->second.loaded && showing_ != 0) {
-                    error = AdError{AdError::AlreadyShowing, "Another ad is showing."};
+                    error = AdFailure{AdFailure::AlreadyShowing, "Another ad is showing."};
                 }
                 if (it == workerAds_.end() || !it->second.loaded || showing_ != 0) {
                     RaiseEvent(c.time, id, nullptr, [&] { CallAll(c.events.failedToShow, error); });
@@ -622,7 +622,7 @@ constexpr float kMargin = 8.0f;
 const char* FormatLabel(const MainAd& ad) {
     switch (ad.kind) {
         case Kind::Banner:
-            if (ad.size.fullWidth) return "smart banner";
+            if (ad.size.fullWidth) return "full-width banner";
             if (ad.size.width == 300 && ad.size.height == 250) return "medium rectangle";
             return "banner";
         case Kind::Interstitial:
@@ -1000,10 +1000,10 @@ std::vector<VisibleAd> VisibleAds(engine::Runtime& rt) {
     return {};
 }
 
-AdRequest::Builder& AdRequest::Builder::AddKeyword(std::string keyword) {
-    if (request_.keywords_.size() < 16) {
+Request& Request::WithKeyword(std::string keyword) {
+    if (keywords_.size() < 16) {
         if (keyword.size() > 64) keyword.resize(64);
-        request_.keywords_.push_back(std::move(keyword));
+        keywords_.push_back(std::move(keyword));
     }
     return *this;
 }
@@ -1012,20 +1012,20 @@ void AdService::SetPauseAppOnBackground(bool pause) {
     CurrentCore()->pauseAppOnBackground = pause;
 }
 
-void AdService::SetRequestConfiguration(const RequestConfiguration& configuration) {
-    CurrentCore()->requestConfiguration = configuration;
+void AdService::SetTargeting(const Targeting& configuration) {
+    CurrentCore()->targeting = configuration;
 }
 
-void AdService::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
+void AdService::Start(std::function<void(const StartStatus&)> onComplete) {
     auto core = CurrentCore();
-    ++core->initializeCount;
+    ++core->startCount;
     Command c;
-    c.type = CommandType::Initialize;
-    c.events.onInitialized = std::move(onComplete);
+    c.type = CommandType::Start;
+    c.events.onStarted = std::move(onComplete);
     core->Submit(std::move(c));
 }
 
-void AdService::RunOnMainThread(std::function<void()> action) {
+void AdService::PostToMainThread(std::function<void()> action) {
     if (detail::tlsRaise != nullptr) {
         detail::tlsRaise->core->PostFromWorker(std::move(action));
         return;
@@ -1033,12 +1033,12 @@ void AdService::RunOnMainThread(std::function<void()> action) {
     CurrentCore()->PostFromMain(std::move(action));
 }
 
-int AdService::InitializeCount() {
-    return CurrentCore()->initializeCount;
+int AdService::StartCount() {
+    return CurrentCore()->startCount;
 }
 
-const RequestConfiguration& AdService::CurrentRequestConfiguration() {
-    return CurrentCore()->requestConfiguration;
+const Targeting& AdService::CurrentTargeting() {
+    return CurrentCore()->targeting;
 }
 
 bool AdService::PauseAppOnBackground() {
@@ -1048,7 +1048,7 @@ bool AdService::PauseAppOnBackground() {
 namespace {
 
 template <class Ad>
-std::uint64_t Register(Ad* self, Kind kind, AdSize size, AdPosition position,
+std::uint64_t Register(Ad* self, Kind kind, BannerSize size, AdPosition position,
                        std::weak_ptr<Core>* coreOut) {
     auto core = CurrentCore();
     *coreOut = core;
@@ -1077,29 +1077,29 @@ void ReleaseFor(const std::weak_ptr<Core>& weak, std::uint64_t id) {
 
 // ---- banner ----
 
-BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
+Banner::Banner(std::string unitId, BannerSize size, AdPosition position)
     : unitId_(std::move(unitId)) {
     id_ = Register(this, Kind::Banner, size, position, &core_);
 }
 
-BannerView::~BannerView() {
+Banner::~Banner() {
     ReleaseFor(core_, id_);
 }
 
-detail::EventSet BannerView::Events() const {
+detail::EventSet Banner::Events() const {
     EventSet e;
-    e.loaded = OnAdLoaded.Snapshot();
-    e.failedToLoad = OnAdFailedToLoad.Snapshot();
-    e.opening = OnAdOpening.Snapshot();
-    e.closed = OnAdClosed.Snapshot();
+    e.loaded = onLoaded.Snapshot();
+    e.failedToLoad = onLoadFailed.Snapshot();
+    e.opening = onOpened.Snapshot();
+    e.closed = onClosed.Snapshot();
     return e;
 }
 
-void BannerView::LoadAd(const AdRequest&) {
+void Banner::Load(const Request&) {
     SubmitFor(core_, CommandType::Load, id_, Kind::Banner, Events());
 }
 
-void BannerView::Show() {
+void Banner::Show() {
     auto core = core_.lock();
     if (!core) return;
     if (MainAd* ad = core->Find(id_); ad != nullptr && !ad->shown) {
@@ -1108,7 +1108,7 @@ void BannerView::Show() {
     }
 }
 
-void BannerView::Hide() {
+void Banner::Hide() {
     auto core = core_.lock();
     if (!core) return;
     if (MainAd* ad = core->Find(id_); ad != nullptr && ad->shown) {
@@ -1117,93 +1117,94 @@ void BannerView::Hide() {
     }
 }
 
-void BannerView::Destroy() {
+void Banner::Release() {
     ReleaseFor(core_, id_);
 }
 
 // ---- interstitial ----
 
-InterstitialAd::InterstitialAd(std::string unitId) : unitId_(std::move(unitId)) {
-    id_ = Register(this, Kind::Interstitial, AdSize{}, AdPosition::Center, &core_);
+Interstitial::Interstitial(std::string unitId) : unitId_(std::move(unitId)) {
+    id_ = Register(this, Kind::Interstitial, BannerSize{}, AdPosition::Center, &core_);
 }
 
-InterstitialAd::~InterstitialAd() {
+Interstitial::~Interstitial() {
     ReleaseFor(core_, id_);
 }
 
-detail::EventSet InterstitialAd::Events() const {
+detail::EventSet Interstitial::Events() const {
     EventSet e;
-    e.loaded = OnAdLoaded.Snapshot();
-    e.failedToLoad = OnAdFailedToLoad.Snapshot();
-    e.opening = OnAdOpening.Snapshot();
-    e.failedToShow = OnAdFailedToShow.Snapshot();
-    e.closed = OnAdClosed.Snapshot();
+    e.loaded = onLoaded.Snapshot();
+    e.failedToLoad = onLoadFailed.Snapshot();
+    e.opening = onOpened.Snapshot();
+    e.failedToShow = onShowFailed.Snapshot();
+    e.closed = onClosed.Snapshot();
     return e;
 }
 
-void InterstitialAd::LoadAd(const AdRequest&) {
+void Interstitial::Load(const Request&) {
     SubmitFor(core_, CommandType::Load, id_, Kind::Interstitial, Events());
 }
 
-bool InterstitialAd::IsLoaded() const {
+bool Interstitial::IsLoaded() const {
     auto core = core_.lock();
     if (!core) return false;
     const MainAd* ad = core->Find(id_);
     return ad != nullptr && ad->loaded;
 }
 
-void InterstitialAd::Show() {
+void Interstitial::Show() {
     SubmitFor(core_, CommandType::Show, id_, Kind::Interstitial, Events());
 }
 
-void InterstitialAd::Destroy() {
+void Interstitial::Release() {
     ReleaseFor(core_, id_);
 }
 
 // ---- rewarded ----
 
-RewardedAd::RewardedAd(std::string unitId) : unitId_(std::move(unitId)) {
-    id_ = Register(this, Kind::Rewarded, AdSize{}, AdPosition::Center, &core_);
+Rewarded::Rewarded(std::string unitId) : unitId_(std::move(unitId)) {
+    id_ = Register(this, Kind::Rewarded, BannerSize{}, AdPosition::Center, &core_);
 }
 
-RewardedAd::~RewardedAd() {
+Rewarded::~Rewarded() {
     ReleaseFor(core_, id_);
 }
 
-detail::EventSet RewardedAd::Events() const {
+detail::EventSet Rewarded::Events() const {
     EventSet e;
-    e.loaded = OnAdLoaded.Snapshot();
-    e.failedToLoad = OnAdFailedToLoad.Snapshot();
-    e.opening = OnAdOpening.Snapshot();
-    e.failedToShow = OnAdFailedToShow.Snapshot();
-    e.reward = OnUserEarnedReward.Snapshot();
-    e.closed = OnAdClosed.Snapshot();
+    e.loaded = onLoaded.Snapshot();
+    e.failedToLoad = onLoadFailed.Snapshot();
+    e.opening = onOpened.Snapshot();
+    e.failedToShow = onShowFailed.Snapshot();
+    e.reward = onRewardEarned.Snapshot();
+    e.closed = onClosed.Snapshot();
     return e;
 }
 
-void RewardedAd::LoadAd(const AdRequest&) {
+void Rewarded::Load(const Request&) {
     SubmitFor(core_, CommandType::Load, id_, Kind::Rewarded, Events());
 }
 
-bool RewardedAd::IsLoaded() const {
+bool Rewarded::IsLoaded() const {
     auto core = core_.lock();
     if (!core) return false;
     const MainAd* ad = core->Find(id_);
     return ad != nullptr && ad->loaded;
 }
 
-void RewardedAd::Show() {
+void Rewarded::Show() {
     SubmitFor(core_, CommandType::Show, id_, Kind::Rewarded, Events());
 }
 
 // ---- rewarded interstitial ----
 
-void RewardedInterstitialAd::Load(std::string unitId, const AdRequest&, LoadCallback callback) {
+void RewardedInterstitial::Load(std::string unitId, const Request&, LoadCallback callback) {
     auto core = CurrentCore();
-    const std::uint64_t id = core->NewAd(Kind::RewardedInterstitial, AdSize{}, AdPosition::Center);
-    auto ad = std::make_shared<RewardedInterstitialAd>(core, id);
+    const std::uint64_t id =
+        core->NewAd(Kind::RewardedInterstitial, BannerSize{}, AdPosition::Center);
+    auto ad = std::make_shared<RewardedInterstitial>(core, id);
     // The mirror entry must not keep its own ad alive: it holds the ad weakly.
-    core->Find(id)->events = [weak = std::weak_ptr<RewardedInterstitialAd>(ad)] {
+    core->Find(id)->events = [weak = std::weak_ptr<RewardedInterstitial>(ad)] {
         if (auto a = weak.lock()) return a->Events();
         return EventSet{};
     };
@@ -1213,22 +1214,22 @@ void RewardedInterstitialAd::Load(std::string unitId, const AdRequest&, LoadCall
     SubmitFor(core, CommandType::Load, id, Kind::RewardedInterstitial, std::move(e));
 }
 
-RewardedInterstitialAd::RewardedInterstitialAd(std::weak_ptr<detail::Core> core, std::uint64_t id)
+RewardedInterstitial::RewardedInterstitial(std::weak_ptr<detail::Core> core, std::uint64_t id)
     : core_(std::move(core)), id_(id) {}
 
-RewardedInterstitialAd::~RewardedInterstitialAd() {
+RewardedInterstitial::~RewardedInterstitial() {
     ReleaseFor(core_, id_);
 }
 
-detail::EventSet RewardedInterstitialAd::Events() const {
+detail::EventSet RewardedInterstitial::Events() const {
     EventSet e;
-    e.opening = OnAdDidPresentFullScreenContent.Snapshot();
-    e.failedToShow = OnAdFailedToPresentFullScreenContent.Snapshot();
-    e.closed = OnAdDidDismissFullScreenContent.Snapshot();
+    e.opening = onPresented.Snapshot();
+    e.failedToShow = onPresentFailed.Snapshot();
+    e.closed = onDismissed.Snapshot();
     return e;
 }
 
-void RewardedInterstitialAd::Show(std::function<void(const Reward&)> onReward) {
+void RewardedInterstitial::Show(std::function<void(const Reward&)> onReward) {
     EventSet e = Events();
     e.onReward = std::move(onReward);
     SubmitFor(core_, CommandType::Show, id_, Kind::RewardedInterstitial, std::move(e));

@@ -57,45 +57,33 @@ struct Settings {
 /// Installs the SDK into a runtime (replacing any settings made before it was first used).
 void Install(engine::Runtime& rt, Settings settings);
 
-enum class TagForChildDirectedTreatment { Unspecified, True, False };
+enum class ChildDirected { Unspecified, Yes, No };
 
 /// Global settings of every request.
-struct RequestConfiguration {
-    TagForChildDirectedTreatment tagForChildDirectedTreatment =
-        TagForChildDirectedTreatment::Unspecified;
-    std::vector<std::string> testDeviceIds;
+struct Targeting {
+    ChildDirected childDirected = ChildDirected::Unspecified;
+    std::vector<std::string> testDevices;
 };
 
 /// What initialisation reports; the SDK is always ready once it completes.
-struct InitializationStatus {
+struct StartStatus {
     bool ready = true;
 };
 
 /// One ad request: keywords only.
-class AdRequest {
+class Request {
 public:
-    class Builder;
-    friend class Builder;
+    /// Adds a keyword (at most 16 are kept, each cut to 64 bytes).
+    Request& WithKeyword(std::string keyword);
     const std::vector<std::string>& Keywords() const { return keywords_; }
 
 private:
     std::vector<std::string> keywords_;
 };
 
-/// Builds a request.
-class AdRequest::Builder {
-public:
-    /// Adds a keyword (at most 16 are kept, each cut to 64 bytes).
-    Builder& AddKeyword(std::string keyword);
-    AdRequest Build() const { return request_; }
-
-private:
-    AdRequest request_;
-};
-
 /// Why a load or a show failed.
-struct AdError {
-    enum Code { Internal = 0, InvalidRequest = 1, NoFill = 3, NotReady = 4, AlreadyShowing = 5 };
+struct AdFailure {
+    enum Code { NoFill = 1, NotReady = 2, AlreadyShowing = 3, Internal = 9 };
     int code = Internal;
     std::string message;
 };
@@ -106,15 +94,15 @@ struct Reward {
     double amount = 10.0;
 };
 
-/// A banner's size in screen pixels of the 1280x720 layout. The smart banner spans the screen
+/// A banner's size in screen pixels of the 1280x720 layout. The full-width banner spans the screen
 /// width.
-struct AdSize {
+struct BannerSize {
     int width = 320;
     int height = 50;
     bool fullWidth = false;
 
-    static AdSize SmartBanner() { return {0, 50, true}; }
-    static AdSize MediumRectangle() { return {300, 250, false}; }
+    static BannerSize FullWidth() { return {0, 50, true}; }
+    static BannerSize MediumRectangle() { return {300, 250, false}; }
 };
 
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
@@ -122,7 +110,7 @@ const char* ToString(AdPosition position);
 
 /// An SDK event: handlers are added on the main thread and called, in the order added, on
 /// the SDK's own thread. A handler that touches game state must pass its work to the main
-/// thread with AdService::RunOnMainThread.
+/// thread with AdService::PostToMainThread.
 template <class... Args>
 class AdEvent {
 public:
@@ -151,39 +139,39 @@ class AdService {
 public:
     /// Whether the app pauses while a full-screen ad covers it (the phone option; kept).
     static void SetPauseAppOnBackground(bool pause);
-    static void SetRequestConfiguration(const RequestConfiguration& configuration);
+    static void SetTargeting(const Targeting& configuration);
     /// Starts the SDK; `onComplete` is called on the SDK's thread once it is ready.
-    static void Initialize(std::function<void(const InitializationStatus&)> onComplete);
+    static void Start(std::function<void(const StartStatus&)> onComplete);
     /// Queues an action for the main thread; the frame loop runs it once it is due, in the order
     /// of the events that queued them. From an SDK event handler it is due with that event.
-    static void RunOnMainThread(std::function<void()> action);
+    static void PostToMainThread(std::function<void()> action);
 
-    /// Times Initialize was called in this runtime (tests).
-    static int InitializeCount();
-    static const RequestConfiguration& CurrentRequestConfiguration();
+    /// Times Start was called in this runtime (tests).
+    static int StartCount();
+    static const Targeting& CurrentTargeting();
     static bool PauseAppOnBackground();
 };
 
 /// A banner: created with its unit, size and position; shown once loaded until hidden.
-class BannerView {
+class Banner {
 public:
-    BannerView(std::string unitId, AdSize size, AdPosition position);
-    ~BannerView();
-    BannerView(const BannerView&) = delete;
-    BannerView& operator=(const BannerView&) = delete;
+    Banner(std::string unitId, BannerSize size, AdPosition position);
+    ~Banner();
+    Banner(const Banner&) = delete;
+    Banner& operator=(const Banner&) = delete;
 
-    AdEvent<> OnAdLoaded;
-    AdEvent<const AdError&> OnAdFailedToLoad;
+    AdEvent<> onLoaded;
+    AdEvent<const AdFailure&> onLoadFailed;
     /// The player clicked the banner and its link opened.
-    AdEvent<> OnAdOpening;
+    AdEvent<> onOpened;
     /// The player came back from the banner's link.
-    AdEvent<> OnAdClosed;
+    AdEvent<> onClosed;
 
-    void LoadAd(const AdRequest& request);
+    void Load(const Request& request);
     void Show();
     void Hide();
     /// Releases the banner: it disappears and raises no further events.
-    void Destroy();
+    void Release();
 
     const std::string& UnitId() const { return unitId_; }
     std::uint64_t Id() const { return id_; }
@@ -197,24 +185,24 @@ private:
 };
 
 /// A full-screen ad that closes after a few seconds when the player asks.
-class InterstitialAd {
+class Interstitial {
 public:
-    explicit InterstitialAd(std::string unitId);
-    ~InterstitialAd();
-    InterstitialAd(const InterstitialAd&) = delete;
-    InterstitialAd& operator=(const InterstitialAd&) = delete;
+    explicit Interstitial(std::string unitId);
+    ~Interstitial();
+    Interstitial(const Interstitial&) = delete;
+    Interstitial& operator=(const Interstitial&) = delete;
 
-    AdEvent<> OnAdLoaded;
-    AdEvent<const AdError&> OnAdFailedToLoad;
-    AdEvent<> OnAdOpening;
-    AdEvent<const AdError&> OnAdFailedToShow;
-    AdEvent<> OnAdClosed;
+    AdEvent<> onLoaded;
+    AdEvent<const AdFailure&> onLoadFailed;
+    AdEvent<> onOpened;
+    AdEvent<const AdFailure&> onShowFailed;
+    AdEvent<> onClosed;
 
-    void LoadAd(const AdRequest& request);
+    void Load(const Request& request);
     /// Whether the load has completed with an ad, as the main thread sees it.
     bool IsLoaded() const;
     void Show();
-    void Destroy();
+    void Release();
 
     std::uint64_t Id() const { return id_; }
     /// The handlers as they are now (the SDK hands them to its thread).
@@ -227,21 +215,21 @@ private:
 };
 
 /// A full-screen ad with a countdown; the reward is earned when it ends.
-class RewardedAd {
+class Rewarded {
 public:
-    explicit RewardedAd(std::string unitId);
-    ~RewardedAd();
-    RewardedAd(const RewardedAd&) = delete;
-    RewardedAd& operator=(const RewardedAd&) = delete;
+    explicit Rewarded(std::string unitId);
+    ~Rewarded();
+    Rewarded(const Rewarded&) = delete;
+    Rewarded& operator=(const Rewarded&) = delete;
 
-    AdEvent<> OnAdLoaded;
-    AdEvent<const AdError&> OnAdFailedToLoad;
-    AdEvent<> OnAdOpening;
-    AdEvent<const AdError&> OnAdFailedToShow;
-    AdEvent<const Reward&> OnUserEarnedReward;
-    AdEvent<> OnAdClosed;
+    AdEvent<> onLoaded;
+    AdEvent<const AdFailure&> onLoadFailed;
+    AdEvent<> onOpened;
+    AdEvent<const AdFailure&> onShowFailed;
+    AdEvent<const Reward&> onRewardEarned;
+    AdEvent<> onClosed;
 
-    void LoadAd(const AdRequest& request);
+    void Load(const Request& request);
     bool IsLoaded() const;
     /// Shows the ad; one that has not loaded fails to show.
     void Show();
@@ -257,20 +245,20 @@ private:
 };
 
 /// A rewarded full-screen ad that is handed over by its load callback.
-class RewardedInterstitialAd {
+class RewardedInterstitial {
 public:
     using LoadCallback =
-        std::function<void(std::shared_ptr<RewardedInterstitialAd> ad, const AdError* error)>;
+        std::function<void(std::shared_ptr<RewardedInterstitial> ad, const AdFailure* error)>;
     /// Loads one; `callback` gets the ad or the error on the SDK's thread.
-    static void Load(std::string unitId, const AdRequest& request, LoadCallback callback);
+    static void Load(std::string unitId, const Request& request, LoadCallback callback);
 
-    ~RewardedInterstitialAd();
-    RewardedInterstitialAd(const RewardedInterstitialAd&) = delete;
-    RewardedInterstitialAd& operator=(const RewardedInterstitialAd&) = delete;
+    ~RewardedInterstitial();
+    RewardedInterstitial(const RewardedInterstitial&) = delete;
+    RewardedInterstitial& operator=(const RewardedInterstitial&) = delete;
 
-    AdEvent<> OnAdDidPresentFullScreenContent;
-    AdEvent<const AdError&> OnAdFailedToPresentFullScreenContent;
-    AdEvent<> OnAdDidDismissFullScreenContent;
+    AdEvent<> onPresented;
+    AdEvent<const AdFailure&> onPresentFailed;
+    AdEvent<> onDismissed;
 
     void Show(std::function<void(const Reward&)> onReward);
 
@@ -279,7 +267,7 @@ public:
     detail::EventSet Events() const;
 
     /// Made by Load only.
-    RewardedInterstitialAd(std::weak_ptr<detail::Core> core, std::uint64_t id);
+    RewardedInterstitial(std::weak_ptr<detail::Core> core, std::uint64_t id);
 
 private:
     std::weak_ptr<detail::Core> core_;

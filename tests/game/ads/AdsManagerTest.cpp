@@ -97,12 +97,11 @@ TEST_P(AdsManagerTest, InitialisesOnceAndMakesTheThreeAutomaticRequests) {
     EXPECT_EQ(Infos("Initialization complete"), 0);  // only once the SDK reports back
     Frames(3);
     EXPECT_EQ(Infos("Initialization complete"), 1);
-    EXPECT_EQ(adsdk::AdService::InitializeCount(), 1);
+    EXPECT_EQ(adsdk::AdService::StartCount(), 1);
     EXPECT_TRUE(adsdk::AdService::PauseAppOnBackground());
-    const auto& config = adsdk::AdService::CurrentRequestConfiguration();
-    EXPECT_EQ(config.testDeviceIds, (std::vector<std::string>{"SIMULATOR", ""}));
-    EXPECT_EQ(config.tagForChildDirectedTreatment,
-              adsdk::TagForChildDirectedTreatment::Unspecified);
+    const auto& config = adsdk::AdService::CurrentTargeting();
+    EXPECT_EQ(config.testDevices, (std::vector<std::string>{"SIMULATOR", ""}));
+    EXPECT_EQ(config.childDirected, adsdk::ChildDirected::Unspecified);
 
     std::vector<std::string> order;
     for (const engine::LogLine& l : engine::Log::Captured()) {
@@ -132,7 +131,7 @@ TEST_P(AdsManagerTest, ASecondManagerDestroysItselfAndTheFirstSurvivesWithItsBan
     Frames(3);
     EXPECT_EQ(AdsManagerAR::Instance(), manager);
     EXPECT_EQ(Rt().FindComponents<AdsManagerAR>().size(), 1u);
-    EXPECT_EQ(adsdk::AdService::InitializeCount(), 1);
+    EXPECT_EQ(adsdk::AdService::StartCount(), 1);
     EXPECT_EQ(Infos("Initialization complete"), 1);
     EXPECT_EQ(Infos("Requesting Banner Ad."), 1);
     EXPECT_EQ(VisibleBannerAt(adsdk::AdPosition::Top), banner);
