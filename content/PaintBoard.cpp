@@ -33,8 +33,9 @@ std::shared_ptr<engine::Texture2D> BoardTexture() {
 }  // namespace
 
 void BuildPaintBoard(engine::Runtime& rt, engine::SceneObject& cameraObject,
-                     const engine::Vec3& position, const engine::Vec3& euler) {
-    engine::SceneObject& board = rt.CreateObject("PaintBoard");
+                     const engine::Vec3& position, const engine::Vec3& euler,
+                     engine::SceneObject* parent) {
+    engine::SceneObject& board = rt.CreateObject("PaintBoard", parent);
     board.SetPosition(position);
     board.SetEulerAngles(euler);
     auto& renderer = board.AddComponent<engine::MeshRenderer>();
@@ -44,7 +45,9 @@ void BuildPaintBoard(engine::Runtime& rt, engine::SceneObject& cameraObject,
     material->mainTexture = std::shared_ptr<engine::Texture>(BoardTexture());
     renderer.SetSharedMaterial(material);
     board.AddComponent<engine::MeshCollider>().SetMesh(renderer.mesh);
-    cameraObject.AddComponent<game::ExampleClass>();
+    if (cameraObject.GetComponent<game::ExampleClass>() == nullptr) {
+        cameraObject.AddComponent<game::ExampleClass>();
+    }
 }
 
 }  // namespace content

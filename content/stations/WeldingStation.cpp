@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/Assets.h"
+#include "content/PaintBoard.h"
 #include "content/stations/Station.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
@@ -16,6 +17,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Controls.h"
 #include "game/levels/Level1.h"
+#include "game/machines/MouseOrbitScript.h"
 
 namespace content::stations {
 namespace {
@@ -159,6 +161,10 @@ game::LevelManager& BuildWeldingStation(StationSite& site) {
     AddControl<engine::TextLabel>(rt, hint.Owner(), "Text", {0.5f, 0.5f}, {0, 0}, {290, 50}).text =
         "Drag the sticks to move the arm";
     hint.Owner().SetActive(false);
+
+    // Beside the arm, facing the camera's start: the pointer paints on it.
+    BuildPaintBoard(rt, site.manager.gpItems.camera->Owner(), o + Vec3(-3.2f, 1.4f, 1.5f),
+                    {-90.0f, 0.0f, 0.0f}, &level);
 
     auto& welding = level.AddComponent<game::Level1>();
     welding.carInitPoint = &start;

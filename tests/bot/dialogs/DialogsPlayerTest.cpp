@@ -30,15 +30,24 @@ protected:
 };
 
 TEST_F(DialogsPlayer, WeldsAndAnswersTheDialogsOnToTheNextLevel) {
-    bot::Autoplay player;
-    Play(player, content::welding::kScene, 0, 1200);
-    const std::vector<std::string> want = {"CONTINUE", "LATER", "NEXT"};
-    EXPECT_EQ(player.Dialogs().Clicked(), want);
-    EXPECT_EQ(Rt().ActiveSceneName(), "GamePlay");
-    EXPECT_EQ(game::GamePlayManager::Instance()->levelIndex, 1);
-    EXPECT_EQ(game::DataManager::Instance()->Load()->unlockedLevels, 2);
-    EXPECT_EQ(Rt().Settings().GetInt("Rateus"), 0);
-    EXPECT_EQ(Errors(), 0);
+    struct Case {
+        const char* scene;
+        int frames;
+    };
+    const Case cases[] = {{"GamePlay", 2400}, {content::welding::kScene, 1200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Restart();
+        bot::Autoplay player;
+        Play(player, c.scene, 0, c.frames);
+        const std::vector<std::string> want = {"CONTINUE", "LATER", "NEXT"};
+        EXPECT_EQ(player.Dialogs().Clicked(), want);
+        EXPECT_EQ(Rt().ActiveSceneName(), "GamePlay");
+        EXPECT_EQ(game::GamePlayManager::Instance()->levelIndex, 1);
+        EXPECT_EQ(game::DataManager::Instance()->Load()->unlockedLevels, 2);
+        EXPECT_EQ(Rt().Settings().GetInt("Rateus"), 0);
+        EXPECT_EQ(Errors(), 0);
+    }
 }
 
 TEST_F(DialogsPlayer, AnswersWhateverDialogShowsByItsLabels) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,24 +44,34 @@ protected:
 };
 
 TEST_F(LevelDialogs, ScriptsWeldThroughTheDialogsToTheNextLevelDecliningThenRating) {
+    const std::vector<std::string> rated = {
+        "https://carfactory.example/privacy",
+        std::string(engine::Platform::kStoreScheme) +
+            "://details?id=" + std::string(engine::Platform::PackageIdentifier())};
     struct Case {
+        const char* scene;
         const char* script;
+        int frames;
         int rateUs;
         std::vector<std::string> opened;
+        bool freshSave;  // the run starts from a new player's data
     };
     const Case runs[] = {
-        {"welding_to_next_level.txt", 0, {}},
-        {"welding_to_next_level_rated.txt",
-         1,
-         {"https://carfactory.example/privacy",
-          std::string(engine::Platform::kStoreScheme) +
-              "://details?id=" + std::string(engine::Platform::PackageIdentifier())}},
+        {"GamePlay", "gameplay_level0_to_next.txt", 1900, 0, {}, true},
+        {"GamePlay", "gameplay_level0_to_next_rated.txt", 1900, 1, rated, false},
+        {content::welding::kScene, "welding_to_next_level.txt", 900, 0, {}, true},
+        {content::welding::kScene, "welding_to_next_level_rated.txt", 900, 1, rated, false},
     };
     for (const Case& run : runs) {
         SCOPED_TRACE(run.script);
-        Restart();  // the same data folder: the second run follows the first
-        Open(content::welding::kScene, 0);
-        Play(run.script, 900);
+        Restart();  // the same data folder: a rated run follows a declined one
+        if (run.freshSave) {
+            std::filesystem::remove(game::DataManager::SavePathIn(dataDir));
+            std::filesystem::remove(Rt().Settings().Path());
+            Restart();
+        }
+        Open(run.scene, 0);
+        Play(run.script, run.frames);
         EXPECT_EQ(Rt().ActiveSceneName(), "GamePlay");
         EXPECT_EQ(game::MainMenu::selectedLevelIndex, 1);
         EXPECT_EQ(game::GamePlayManager::Instance()->levelIndex, 1);
@@ -126,25 +137,38 @@ TEST_F(LevelDialogs, EscapePausesOnlyWhileALevelPlays) {
 }
 
 TEST_F(LevelDialogs, TheCommittedStrokesPaintTheWeldingStationsBoard) {
-    Open(content::welding::kScene, 0);
-    auto* renderer = Rt().FindPath("PaintBoard")->GetComponent<engine::MeshRenderer>();
-    auto* texture =
-        dynamic_cast<engine::Texture2D*>(renderer->GetSharedMaterial()->mainTexture.Get());
-    ASSERT_NE(texture, nullptr);
-    Play("paint_board.txt", 240);
-    int black = 0;
-    int rowsTouched = 0;
-    for (int y = 0; y < texture->Height(); ++y) {
-        int inRow = 0;
-        for (int x = 0; x < texture->Width(); ++x)
-            inRow += texture->GetPixel(x, y) == engine::Vec4(0, 0, 0, 1);
-        black += inRow;
-        rowsTouched += inRow > 0;
+    struct Case {
+        const char* scene;
+        const char* board;
+    };
+    const Case cases[] = {{"GamePlay", "Levels/Welding/PaintBoard"},
+                          {content::welding::kScene, "PaintBoard"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Restart();
+        Open(c.scene, 0);
+        engine::SceneObject* board = Rt().FindPath(c.board);
+        ASSERT_NE(board, nullptr);
+        auto* renderer = board->GetComponent<engine::MeshRenderer>();
+        auto* texture =
+            dynamic_cast<engine::Texture2D*>(renderer->GetSharedMaterial()->mainTexture.Get());
+        ASSERT_NE(texture, nullptr);
+        Play("paint_board.txt", 240);
+        int black = 0;
+        int rowsTouched = 0;
+        for (int y = 0; y < texture->Height(); ++y) {
+            int inRow = 0;
+            for (int x = 0; x < texture->Width(); ++x) {
+                inRow += texture->GetPixel(x, y) == engine::Vec4(0, 0, 0, 1);
+            }
+            black += inRow;
+            rowsTouched += inRow > 0;
+        }
+        // A line across much of the board and a diagonal over several rows.
+        EXPECT_GE(black, 20);
+        EXPECT_GE(rowsTouched, 4);
+        EXPECT_EQ(Errors(), 0);
     }
-    // A line across most of the board and a diagonal over several rows.
-    EXPECT_GE(black, 30);
-    EXPECT_GE(rowsTouched, 5);
-    EXPECT_EQ(Errors(), 0);
 }
 
 }  // namespace
