@@ -77,7 +77,12 @@ void SceneObject::SetAsLastSibling() {
 }
 
 SceneObject& SceneObject::Child(std::size_t index) const {
-    return *At(children_, static_cast<long long>(index), ("children of " + name_).c_str());
+    // The message is built only when it is needed: physics-step hooks call this every step.
+    if (index >= children_.size()) {
+        throw ContentError("children of " + name_ + " has no element " + std::to_string(index) +
+                           " (size " + std::to_string(children_.size()) + ")");
+    }
+    return *children_[index];
 }
 
 SceneObject* SceneObject::FindChild(std::string_view name) const {
