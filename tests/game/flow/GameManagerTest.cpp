@@ -239,4 +239,46 @@ TEST_F(GameManagerTest, HomeWhilePausedResumesTimeAndStaysWhenTheMenuIsMissing) 
     EXPECT_EQ(Rt().ActiveSceneName(), "GamePlay");
 }
 
+TEST_F(GameManagerTest, TheLastLevelHidesTheNextButtonAtOnce) {
+    struct Case {
+        int selected;
+        bool nextShown;
+    };
+    const Case cases[] = {{5, true}, {6, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        Restart();
+        Open(c.selected, c.selected + 1);
+        Manager().ShowAppreciationDialog();
+        Seconds(2.1f);
+        ASSERT_EQ(Click("Canvas/Appreciation/Continue"), UiResult::Done);
+        EXPECT_TRUE(Manager().isGameOver);
+        EXPECT_EQ(Shown("Canvas/LevelComplete/Next"), c.nextShown);
+        EXPECT_FALSE(Shown("Canvas/RateUs"));  // still 1.5 s away
+    }
+}
+
+TEST_F(GameManagerTest, GameOverStartedWhilePausedStillCompletesAndPausesAgain) {
+    Open(0, 1);
+    ASSERT_EQ(Click("Canvas/PauseButton"), UiResult::Done);
+    // Two calls run two routines: the dialog shows, and time stops, twice.
+    Manager().GameOver();
+    Manager().GameOver();
+    EXPECT_EQ(Rt().TimeScale(), 1.0f);
+    Seconds(0.1f);
+    EXPECT_FALSE(Shown("Canvas/GameOver"));
+    Seconds(0.15f);
+    EXPECT_TRUE(Shown("Canvas/GameOver"));
+    EXPECT_EQ(Rt().TimeScale(), 0.0f);
+    EXPECT_TRUE(Manager().isGameOver);
+
+    Manager().DoRevive();
+    EXPECT_FALSE(Manager().isGameOver);
+    EXPECT_EQ(Rt().TimeScale(), 1.0f);
+    EXPECT_EQ(Infos("Revived"), 1);
+    Manager().DontRevive();
+    Seconds(0.25f);
+    EXPECT_EQ(Rt().TimeScale(), 0.0f);
+}
+
 }  // namespace
