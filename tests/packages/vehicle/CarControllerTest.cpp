@@ -153,6 +153,33 @@ TEST_F(DriveTest, CarAnswersItsInputsOnFlatGround) {
     }
 }
 
+TEST_F(DriveTest, DrivesOnAMeshRoadAndUpARamp) {
+    // The box road gives way to a triangle-mesh road a little higher, then a ramp rises ahead.
+    Build([&](engine::Runtime& rt) {
+        Rt().FindPath("Road")->SetActive(false);
+        engine::SceneObject& road = rt.CreateObject("MeshRoad");
+        road.SetPosition(Vec3(0, 0.1f, 0));
+        road.AddComponent<engine::MeshCollider>().SetMesh(engine::Mesh::Plane(40, 400, 8));
+        engine::SceneObject& ramp = rt.CreateObject("Ramp");
+        ramp.SetPosition(Vec3(0, 0.1f, 40));
+        ramp.SetEulerAngles(Vec3(-8, 0, 0));  // rising towards +z
+        ramp.AddComponent<engine::BoxCollider>().SetSize(Vec3(20, 0.2f, 40));
+    });
+    controller->canControl = true;
+    Steps(60);
+    EXPECT_NEAR(Car().Position().y, 0.7f, 0.1f) << "standing on the mesh road";
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(controller->WheelOnGround(i)) << i;
+    controller->SetThrottle(1.0f);
+    float highest = 0.0f;
+    for (int i = 0; i < 250; ++i) {
+        Steps(1);
+        highest = std::max(highest, Car().Position().y);
+    }
+    EXPECT_GT(Car().Position().z, 40.0f);
+    EXPECT_GT(highest, 2.5f) << "the car climbed the ramp";
+    EXPECT_GT(Car().Up().y, 0.9f);
+}
+
 TEST_F(DriveTest, EngineSpeedFollowsTheWheelsThroughTheGears) {
     controller->canControl = true;
     Steps(50);
