@@ -132,7 +132,13 @@ struct CarController::Sim : btActionInterface {
 };
 
 CarController::CarController() = default;
-CarController::~CarController() = default;
+CarController::~CarController() {
+    // Normally the disable step has done this; a component freed without one must still leave
+    // no dangling action in the world nor entry in the list of live cars. Objects go before the
+    // runtime's systems, so the world is still there.
+    std::erase(LiveControllers(), this);
+    if (sim_ != nullptr && sim_->inWorld) sim_->world->removeAction(sim_.get());
+}
 
 void CarController::SetSteering(float value) {
     steering_ = Unit(value);
