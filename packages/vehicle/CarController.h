@@ -36,6 +36,7 @@ struct Wheel {
 /// spins them freely with the throttle.
 class CarController : public engine::Component {
 public:
+    /// Made by the content builder with AddComponent; the simulation is set up when enabled.
     CarController();
     ~CarController() override;
 

@@ -20,8 +20,10 @@ inline constexpr std::string_view kAccelerateButton = "Accelerate";
 /// pointer only while its image is enabled; the held flag works either way.
 class DrivingButton : public engine::InputButton {
 public:
+    /// The four driving inputs a button can hold.
     enum class Kind { SteerLeft, SteerRight, Brake, Accelerate };
 
+    /// An accelerate button until SetKind says otherwise.
     DrivingButton() { SetKind(Kind::Accelerate); }
 
     /// What the button does; SetKind also names its virtual-input button and its label.
