@@ -188,11 +188,12 @@ TEST_F(Stations, TheThirdNextWeldingHandsTheWeldedBodyToTheLifterOnlyAtTheWeldin
 TEST_F(Stations, LeavingThePoolKeepsTheDipAndDippingAgainGoesOnFromThere) {
     Load(0);
     FinishWelding();
-    const Vec3 pool = At(gameplay::kPool).Position();
+    // Deep enough that the hull and the roof's hook point are both in the primer.
+    const Vec3 pool = At(gameplay::kPool).Position() + Vec3(0.0f, -0.6f, 0.0f);
     const Vec3 away = At(gameplay::kCar).Position();
     const float full = DipSlider().Value();
     PutCar(pool);
-    Frames(60);  // 1 s in the pool, with the hull and the roof both in its volume
+    Frames(60);  // 1 s in the pool
     const float afterFirst = DipSlider().Value();
     // Once per physics step, however many of the car's colliders touch the pool.
     EXPECT_NEAR(afterFirst, full - 1.0f, 0.05f);
@@ -257,6 +258,19 @@ TEST_F(Stations, TheHolderIgnoresTheCarAtOtherLevels) {
     EXPECT_FALSE(Car().isGameOver);
     EXPECT_FALSE(Appreciated());
     EXPECT_GT(glm::distance(At(gameplay::kCar).Position(), holder->Position()), 0.1f);
+}
+
+TEST_F(Stations, WithoutADialogManagerTheHolderReportsItAndTheGameGoesOn) {
+    Load(0);
+    FinishWelding();
+    engine::Component::Destroy(At("GameManager"));
+    Frames(1);
+    PutCar(At(gameplay::kHolder).Position() + Vec3(0.0f, 0.2f, 0.0f));
+    Frames(2);
+    EXPECT_TRUE(Car().isGameOver);
+    EXPECT_EQ(Errors("no GameManager"), 1);
+    Frames(10);
+    EXPECT_EQ(Errors(), 1);
 }
 
 // --- the fitting station's hand-overs ------------------------------------------------------
