@@ -11,6 +11,7 @@
 #include "engine/ui/LinkLabel.h"
 #include "packages/adsdk/AdOverlay.h"
 #include "packages/vehicle/CarController.h"
+#include "packages/vehicle/DrivingButton.h"
 
 namespace frontend {
 namespace {
@@ -47,6 +48,10 @@ Json ControlState(const engine::SceneObject& o) {
     }
     if (auto* i = o.GetComponent<engine::Image>()) ui["enabled"] = i->Enabled();
     if (auto* b = o.GetComponent<engine::InputButton>()) ui["pressed"] = b->Pressed();
+    if (auto* d = o.GetComponent<vehicle::DrivingButton>()) {
+        ui["held"] = d->Held();
+        ui["image"] = d->ImageEnabled();
+    }
     if (auto* p = o.GetComponent<engine::ColorPicker>()) {
         const engine::Vec4 c = p->Color();
         ui["color"] = Json::array({Round(c.r), Round(c.g), Round(c.b), Round(c.a)});
