@@ -313,11 +313,14 @@ void UiRenderer::DrawColorPicker(ImDrawList& list, const engine::ColorPicker& pi
     };
     list.AddRectFilled(ImVec2(a.x + 3 * scale, a.y + 4 * scale),
                        ImVec2(b.x + 3 * scale, b.y + 4 * scale), Rgba(0, 0, 0, 0.3f * alpha));
-    // Six hue ramps, each in two bands: black up to the pure hue, and the pure hue up to white.
+    // Narrow columns, each in two bands: black up to the pure hue, and the pure hue up to white.
+    // A band is two triangles, so its corners' colours blend unevenly across it; narrow columns
+    // keep that out of sight.
+    constexpr int kColumns = 36;
     const float midY = (a.y + b.y) * 0.5f;
-    for (int i = 0; i < 6; ++i) {
-        const float x0 = static_cast<float>(i) / 6.0f;
-        const float x1 = static_cast<float>(i + 1) / 6.0f;
+    for (int i = 0; i < kColumns; ++i) {
+        const float x0 = static_cast<float>(i) / kColumns;
+        const float x1 = static_cast<float>(i + 1) / kColumns;
         const float left = a.x + (b.x - a.x) * x0;
         const float right = a.x + (b.x - a.x) * x1;
         list.AddRectFilledMultiColor(ImVec2(left, a.y), ImVec2(right, midY), at(x0, 1.0f),
