@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "engine/input/VirtualInput.h"
@@ -178,6 +179,28 @@ TEST_F(DriveTest, DrivesOnAMeshRoadAndUpARamp) {
     EXPECT_GT(Car().Position().z, 40.0f);
     EXPECT_GT(highest, 2.5f) << "the car climbed the ramp";
     EXPECT_GT(Car().Up().y, 0.9f);
+}
+
+TEST_F(DriveTest, TheSameDriveTwiceEndsInTheSamePlace) {
+    auto drive = [&] {
+        Reset();
+        controller->canControl = true;
+        for (int i = 0; i < 300; ++i) {
+            controller->SetThrottle(i < 200 ? 1.0f : 0.0f);
+            controller->SetSteering(std::sin(static_cast<float>(i) * 0.05f));
+            controller->SetBrake(i >= 250 ? 1.0f : 0.0f);
+            Steps(1);
+        }
+        return std::make_tuple(Car().Position(), Car().Rotation(), controller->EngineRpm(),
+                               Car().Child(0).LocalRotation());
+    };
+    const auto first = drive();
+    const auto second = drive();
+    EXPECT_EQ(std::get<0>(first), std::get<0>(second));
+    EXPECT_EQ(std::get<1>(first), std::get<1>(second));
+    EXPECT_EQ(std::get<2>(first), std::get<2>(second));
+    EXPECT_EQ(std::get<3>(first), std::get<3>(second));
+    EXPECT_GT(glm::length(std::get<0>(first)), 20.0f) << "it did drive somewhere";
 }
 
 TEST_F(DriveTest, EngineSpeedFollowsTheWheelsThroughTheGears) {
