@@ -305,8 +305,8 @@ game::CarParts& Slot(engine::Runtime& rt, SceneObject& group, const char* name, 
     slot.partName = name;
     auto& panel =
         AddControl<engine::PanelGroup>(rt, o, "LabelPanel", {0.5f, 1.0f}, {0, -150}, {260, 36});
-    auto& text =
-        AddControl<engine::TextLabel>(rt, panel.Owner(), "Label", {0.5f, 0.5f}, {0, 0}, {250, 30});
+    auto& text = AddControl<engine::TextLabel>(rt, panel.Owner(), "Label", {0.5f, 1.0f}, {0, -100},
+                                               {250, 30});
     text.text = label;
     slot.partNameText = &text;
     slot.partIndicatorParticles = &Marker(rt, o, "Marker", {0.3f, 1.0f, 0.4f, 1.0f}).Owner();
@@ -462,8 +462,8 @@ CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
         weld.lookPoint = &Node(rt, "LookPoint", &point, {-1.5f, 4.0f, -1.5f});
         auto& panel = AddControl<engine::PanelGroup>(rt, point, "TimerPanel", {0.5f, 1.0f},
                                                      {0, -110}, {320, 40});
-        auto& timer =
-            AddControl<engine::Slider>(rt, panel.Owner(), "Timer", {0.5f, 0.5f}, {0, 0}, {300, 24});
+        auto& timer = AddControl<engine::Slider>(rt, panel.Owner(), "Timer", {0.5f, 1.0f},
+                                                 {0, -100}, {300, 24});
         timer.interactable = false;
         timer.SetMax(car::kWeldSeconds);
         timer.SetValue(car::kWeldSeconds);

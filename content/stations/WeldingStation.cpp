@@ -75,8 +75,8 @@ void BuildPool(engine::Runtime& rt, SceneObject& level, const Vec3& at) {
     SceneObject& pool = Node(rt, "Dipping Pool", &level, at);
     auto& dip =
         AddControl<engine::PanelGroup>(rt, pool, "DipTimer", {0.5f, 1.0f}, {0, -110}, {320, 40});
-    auto& slider =
-        AddControl<engine::Slider>(rt, dip.Owner(), "DipSlider", {0.5f, 0.5f}, {0, 0}, {300, 24});
+    auto& slider = AddControl<engine::Slider>(rt, dip.Owner(), "DipSlider", {0.5f, 1.0f}, {0, -100},
+                                              {300, 24});
     slider.interactable = false;
     slider.SetMax(kDipSeconds);
     slider.SetValue(kDipSeconds);
@@ -155,10 +155,11 @@ game::LevelManager& BuildWeldingStation(StationSite& site) {
     lifter.Owner().SetActive(false);
     site.manager.gpItems.chainLifter = &lifter;
 
-    // The hint over the arm's sticks for the first seconds.
+    // The hint between the arm's sticks for the first seconds. Panels below scene objects
+    // cover the screen; their controls are placed within it.
     auto& hint =
-        AddControl<engine::PanelGroup>(rt, level, "HandHint", {0.5f, 0.0f}, {0, 300}, {300, 60});
-    AddControl<engine::TextLabel>(rt, hint.Owner(), "Text", {0.5f, 0.5f}, {0, 0}, {290, 50}).text =
+        AddControl<engine::PanelGroup>(rt, level, "HandHint", {0.5f, 0.0f}, {0, 0}, {300, 60});
+    AddControl<engine::TextLabel>(rt, hint.Owner(), "Text", {0.5f, 0.0f}, {0, 60}, {290, 50}).text =
         "Drag the sticks to move the arm";
     hint.Owner().SetActive(false);
 
