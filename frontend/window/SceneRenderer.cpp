@@ -974,6 +974,7 @@ void SceneRenderer::DrawMain(const FrameScene& scene, const engine::Camera* came
     const engine::Vec2 size = glm::max(glm::floor(viewport.Size()), engine::Vec2(1.0f));
     const View view = MakeView(camera, size);
     CollectItems(scene, view.eye);
+    surfacesDrawn_ = opaque_.size() + transparent_.size();
     UpdateShadow(view);
     EnsureTarget(size);
     const engine::Vec2 drawn = glm::max(glm::floor(size * renderScale_), engine::Vec2(1.0f));

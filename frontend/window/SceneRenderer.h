@@ -65,6 +65,8 @@ public:
     RenderQuality Quality() const { return quality_; }
     /// Times the shadow map was drawn; it is drawn again only when something in it moved.
     std::uint64_t ShadowPasses() const { return shadowPasses_; }
+    /// Surfaces (a mesh part with its material) the last main view drew.
+    std::size_t SurfacesDrawn() const { return surfacesDrawn_; }
 
     /// The camera the screen shows: the enabled one of the lowest depth, the first found among
     /// equals, leaving out `other` (the map's); null when there is none.
@@ -167,6 +169,7 @@ private:
     float shadowTexelWorld_ = 0.0f;
     std::uint64_t shadowSignature_ = 0;
     std::uint64_t shadowPasses_ = 0;
+    std::size_t surfacesDrawn_ = 0;
     bool shadowValid_ = false;
 
     // The off-screen image the main view is drawn into, as large as the window.

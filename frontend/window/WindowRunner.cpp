@@ -250,11 +250,14 @@ bool WindowGame::Step(float realSeconds) {
     rt.Frame(realSeconds);
     frame_.Gather(rt);
     lastFrameSeconds_ = realSeconds;
-    Render();
+    // A screenshot is one picture of the last frame: the frames before it are played, not
+    // drawn (nobody watches them, and drawing is most of a frame's cost on software GL).
+    const bool shown = options_.screenshotPath.empty();
+    if (shown) Render();
     audio_.Update(rt, frame_.sounds, realSeconds);
     workSeconds_ += static_cast<double>(SDL_GetPerformanceCounter() - stepBegin) /
                     static_cast<double>(SDL_GetPerformanceFrequency());
-    window_->Swap();
+    if (shown) window_->Swap();
     if (!audioTried_) OpenAudio();
     return !closeRequested_ && !rt.QuitRequested();
 }
@@ -314,7 +317,7 @@ int WindowGame::Run(std::ostream& out) {
     }
 
     const double wall = static_cast<double>(SDL_GetPerformanceCounter() - runBegin) / ticks;
-    if (options_.frameLimit && frames_ > 0 && wall > 0.0) {
+    if (options_.frameLimit && options_.screenshotPath.empty() && frames_ > 0 && wall > 0.0) {
         out << "window: " << frames_ << " frames in " << wall << " s ("
             << static_cast<double>(frames_) / wall << " fps; "
             << 1000.0 * workSeconds_ / static_cast<double>(frames_)
@@ -330,7 +333,8 @@ int WindowGame::Run(std::ostream& out) {
         }
         const engine::Vec2 size = window_->DrawableSize();
         out << "screenshot " << options_.screenshotPath << " (" << size.x << "x" << size.y
-            << ") after " << frames_ << " frames\n";
+            << ") after " << frames_ << " frames, " << scene_->SurfacesDrawn()
+            << " surfaces drawn\n";
     }
     if (!run.dumpPath.empty() && !WriteDump(*runtime_, run.dumpPath)) return 1;
     return 0;
