@@ -16,7 +16,9 @@ namespace bot {
 /// through the UI event layer.
 class DialogsPlayer : public AreaPlayer {
 public:
+    /// Finds the dialogs' buttons whose labels it knows, once per scene with a dialog manager.
     bool Bind(engine::Runtime& rt) override;
+    /// Clicks the most wanted shown button once it has been in view for half a second.
     bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
 
     /// Labels of the buttons clicked so far, in order.

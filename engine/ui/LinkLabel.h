@@ -17,15 +17,20 @@ class LinkLabel : public UIControl {
 public:
     /// One piece of the parsed markup: plain text (empty link) or the shown text of a link.
     struct Run {
+        /// The text as shown.
         std::string text;
+        /// The link's name; empty for plain text.
         std::string link;
     };
     /// Where a piece of one run lies, in reference pixels from the centre of the label's
     /// rectangle (y up).
     struct Box {
+        /// Lower-left and upper-right corners.
         Vec2 min{0, 0};
         Vec2 max{0, 0};
+        /// Index of the run in Parse's result.
         std::size_t run = 0;
+        /// The piece of the run's text in this box.
         std::string text;
     };
     /// Width of `text` at `fontSize` reference pixels; the window sets its font's measure.
@@ -33,6 +38,7 @@ public:
 
     /// The markup.
     std::string text;
+    /// Height of the text in reference pixels.
     float fontSize = 24.0f;
     /// Raised with the clicked link's name.
     ListenerList<const std::string&> onLinkClick;
@@ -50,6 +56,7 @@ public:
     /// How every link label measures text from now on; null goes back to the built-in average
     /// advance (headless runs and tests).
     static void SetTextMeasure(TextMeasure measure, const void* context);
+    /// Width of `text` at `fontSize` with the measure in use.
     static float MeasureText(std::string_view text, float fontSize);
 };
 

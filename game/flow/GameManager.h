@@ -16,16 +16,22 @@ namespace game {
 /// with the scene.
 class GameManager : public engine::Component {
 public:
-    /// The dialogs and panels; the manager only switches their active flags.
+    // The dialogs and panels (editor): the manager only switches their active flags.
+    /// Opened by PauseButton, closed by Resume.
     engine::Ref<engine::SceneObject> pauseDialog;
+    /// Shown by the game-over routine.
     engine::Ref<engine::SceneObject> gameOverDialog;
+    /// Shown by ShowLevelCompleteDialog.
     engine::Ref<engine::SceneObject> levelCompleteDialog;
+    /// Shown by the rate-us routine until the player has rated.
     engine::Ref<engine::SceneObject> rateUsDialog;
     /// The loading screen; holds a progress slider among its children.
     engine::Ref<engine::SceneObject> loading;
+    /// The revive offer, shown by ReviveCoroutine and hidden by DoRevive.
     engine::Ref<engine::SceneObject> revivePanel;
-    /// The next-level button of the level-complete dialog.
+    /// The next-level button of the level-complete dialog, hidden on the last level.
     engine::Ref<engine::SceneObject> nextButton;
+    /// Shown 2 s after a station asks for it.
     engine::Ref<engine::SceneObject> appreciationDialog;
     /// Set when the pause dialog opens; not read by the game.
     bool isPaused = false;
@@ -35,6 +41,7 @@ public:
     /// The manager created last.
     static inline engine::Ref<GameManager> instance;
     static GameManager* Instance() { return instance.Get(); }
+    /// Stores the live manager; each manager stores itself when it is created.
     static void SetInstance(GameManager* manager) { instance = manager; }
 
     /// Called by a station when its work is done: the appreciation dialog 2 s of game time later.

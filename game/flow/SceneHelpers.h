@@ -12,7 +12,9 @@ namespace game {
 
 /// One entry of a link table: the link name a link label reports, and the address it opens.
 struct HyperLinkDetails {
+    /// The link name as the link label reports it.
     std::string hyperlinkName;
+    /// The address opened for that name.
     std::string hyperlinkURL;
 };
 
@@ -34,8 +36,11 @@ protected:
 /// Raises editor-assigned callback lists when its object starts, is enabled and is disabled.
 class OnEvent : public engine::Component {
 public:
+    /// Raised once, when the component starts.
     engine::ListenerList<> start;
+    /// Raised each time it is enabled (before start, the first time).
     engine::ListenerList<> onEnable;
+    /// Raised each time it is disabled, leaving the scene included.
     engine::ListenerList<> onDisable;
 
 protected:
