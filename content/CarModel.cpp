@@ -48,6 +48,14 @@ std::shared_ptr<engine::Material> Seat() {
     static const auto m = Paint("Seat", {0.25f, 0.2f, 0.18f, 1.0f});
     return m;
 }
+std::shared_ptr<engine::Material> Lamp() {
+    static const auto m = Paint("Lamp", {1.0f, 0.96f, 0.8f, 1.0f});
+    return m;
+}
+std::shared_ptr<engine::Material> TailLamp() {
+    static const auto m = Paint("TailLamp", {0.8f, 0.05f, 0.05f, 1.0f});
+    return m;
+}
 std::shared_ptr<engine::Material> CarRed() {
     static const auto m = Paint("CarRed", {0.75f, 0.08f, 0.1f, 1.0f});
     return m;
@@ -399,6 +407,15 @@ CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
     SceneObject& windscreen = Node(rt, "Windscreen", &panels, {0, 1.13f, 0.45f}, {-55.0f, 0, 0});
     Draw(windscreen, engine::Mesh::Box({1.45f, 0.62f, 0.02f}), {Glass()});
     BoxPart(rt, "Underbody", root, {0, 0.32f, 0}, {1.6f, 0.06f, 4.0f}, Trim());
+    // Lamps, grille and mirrors: they make the front and the back read from any side.
+    SceneObject& details = rt.CreateObject("Details", &root);
+    for (float x : {-0.55f, 0.55f}) {
+        BoxPart(rt, "HeadLamp", details, {x, 0.62f, 2.07f}, {0.36f, 0.12f, 0.06f}, Lamp());
+        BoxPart(rt, "TailLamp", details, {x, 0.74f, -2.08f}, {0.34f, 0.1f, 0.05f}, TailLamp());
+        BoxPart(rt, "Mirror", details, {std::copysign(0.92f, x), 0.98f, 0.62f},
+                {0.1f, 0.08f, 0.14f}, Trim());
+    }
+    BoxPart(rt, "Grille", details, {0, 0.55f, 2.09f}, {0.6f, 0.16f, 0.04f}, Trim());
 
     // --- inside and under the bonnet ---
     SceneObject& engineBlock = Node(rt, "Engine", &root, {0, 0.55f, 1.4f});
