@@ -188,6 +188,27 @@ void BM_FittingBotSteering(benchmark::State& state) {
 }
 BENCHMARK(BM_FittingBotSteering)->Unit(benchmark::kMicrosecond);
 
+void BM_FittingBotLifting(benchmark::State& state) {
+    Scene s(1);
+    s.Play(2);
+    auto& car = *s.At(content::gameplay::kCar).GetComponent<game::CarPartsController>();
+    // Both doors fitted: 1.5 s after each, the next machine has control.
+    game::EventManager::TriggerEvent(car.partsEventName);
+    s.Play(100);
+    game::EventManager::TriggerEvent(car.partsEventName);
+    s.Play(400);
+    auto& lifter = *s.At(content::gameplay::kFittingLifter).GetComponent<game::CraneLifterScript>();
+    if (!lifter.joint->ConnectedBody()) {
+        state.SkipWithError("the bonnet is not hooked after 500 frames");
+        return;
+    }
+    // Held still with the bonnet hanging, short of its slot.
+    lifter.canControl = false;
+    s.Play(120);
+    Measure(state, s, "a fitting-station frame with the bonnet hanging from the hook");
+}
+BENCHMARK(BM_FittingBotLifting)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
