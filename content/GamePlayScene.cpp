@@ -66,8 +66,8 @@ void BuildGamePlay(engine::Runtime& rt) {
     auto& orbitScript = orbit.AddComponent<game::MouseOrbitScript>();
     orbitScript.target = &arm.controls->Owner();
     orbitScript.eventTrigger = screen.orbitDrag;
-    orbitScript.maxDistance = 9.0f;
-    orbitScript.distance = 9.0f;
+    orbitScript.maxDistance = 7.5f;
+    orbitScript.distance = 7.5f;
 
     SceneObject& mapObject = rt.CreateObject("MapCamera");
     mapObject.SetPosition(station0 + Vec3(0.5f, 12.0f, -6.0f));
