@@ -2,8 +2,12 @@
 // time, scripted input, a JSON dump. Otherwise it plays in a window where there is a display,
 // and falls back to the headless run where there is none.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 #include "content/AdCatalogue.h"
 #include "content/BuildOrder.h"
@@ -12,6 +16,52 @@
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/window/WindowRunner.h"
 #include "packages/adsdk/AdSdk.h"
+
+namespace {
+
+// A count of frames: digits only, so that "-1" is refused instead of wrapping to a huge count.
+const CLI::Validator kFrameCount(
+    [](std::string& text) -> std::string {
+        const bool digits = !text.empty() && text.size() <= 15 &&
+                            std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return std::isdigit(c) != 0; });
+        return digits ? std::string() : "wants a whole number of frames, 0 or more";
+    },
+    "N");
+
+// Seconds of one frame: a finite number above 0 and at most one second.
+const CLI::Validator kFrameTime(
+    [](std::string& text) -> std::string {
+        const char* begin = text.c_str();
+        char* end = nullptr;
+        const double seconds = std::strtod(begin, &end);
+        if (end == begin || *end != '\0' || !std::isfinite(seconds) || seconds <= 0.0 ||
+            seconds > 1.0) {
+            return "wants seconds above 0 and at most 1";
+        }
+        return {};
+    },
+    "SECONDS");
+
+// "WIDTHxHEIGHT" with nothing before, between or after; each 64 to 16384.
+bool ParseWindowSize(const std::string& text, int* width, int* height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto number = [](std::string_view digits, int* out) {
+        if (digits.empty() || digits.size() > 5) return false;
+        int value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + (c - '0');
+        }
+        *out = value;
+        return value >= 64 && value <= 16384;
+    };
+    const std::string_view view(text);
+    return number(view.substr(0, x), width) && number(view.substr(x + 1), height);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"carfactory: build a car station by station"};
@@ -23,14 +73,17 @@ int main(int argc, char** argv) {
     std::string windowSize = "1280x720";
     app.add_flag("--headless", headless, "run with no window (fixed frame time, scripted input)");
     app.add_option("--scene", options.scene, "start in this scene instead of build index 0");
-    app.add_option("--level", level, "selected level index (0 to 6), as the main menu sets it")
-        ->check(CLI::Range(0, 1000));
+    app.add_option("--level", level,
+                   "selected level index, 0 to 6, as the main menu sets it (-1: none chosen)")
+        ->check(CLI::Range(-1, 6));
     CLI::Option* framesOption =
         app.add_option("--frames", options.frames, "number of frames to run")
+            ->check(kFrameCount)
             ->capture_default_str();
-    CLI::Option* frameTimeOption =
-        app.add_option("--frame-time", options.frameTime, "seconds per frame")
-            ->capture_default_str();
+    CLI::Option* frameTimeOption = app.add_option("--frame-time", options.frameTime,
+                                                  "seconds per frame, above 0 and at most 1")
+                                       ->check(kFrameTime)
+                                       ->capture_default_str();
     app.add_option("--input", options.inputPath, "input script: per frame, input and UI events");
     app.add_flag("--autoplay", autoplay, "let the bot play (today: it welds)");
     app.add_option("--dump", options.dumpPath, "write a JSON dump of the scene at the end");
@@ -61,6 +114,12 @@ int main(int argc, char** argv) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
+    frontend::WindowOptions window;
+    if (!ParseWindowSize(windowSize, &window.window.width, &window.window.height)) {
+        std::cerr << "carfactory: --window-size wants WIDTHxHEIGHT, each 64 to 16384, not \""
+                  << engine::Printable(windowSize) << "\"\n";
+        return 2;
+    }
     if (level >= 0) options.level = level;
     // The ad SDK goes in before any scene, so the first ads manager finds it set up.
     const auto registerScenes = [&](engine::Runtime& rt) {
@@ -76,14 +135,7 @@ int main(int argc, char** argv) {
         return frontend::RunHeadless(options, registerScenes, std::cout);
     }
 
-    frontend::WindowOptions window;
     window.run = options;
-    if (std::sscanf(windowSize.c_str(), "%dx%d", &window.window.width, &window.window.height) !=
-            2 ||
-        window.window.width < 64 || window.window.height < 64) {
-        std::cerr << "carfactory: --window-size wants WIDTHxHEIGHT, each at least 64\n";
-        return 2;
-    }
     // A screenshot is a picture of a fixed number of fixed frames, the same on every machine.
     window.frameLimit = framesOption->count() > 0 || !screenshot.empty();
     window.fixedFrameTime = frameTimeOption->count() > 0 || !screenshot.empty();

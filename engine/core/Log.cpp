@@ -1,6 +1,13 @@
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -17,7 +24,27 @@ LogState& State() {
     return state;
 }
 
+bool NeedsEscape(unsigned char c) {
+    return c < 0x20 || c == 0x7f;
+}
+
 }  // namespace
+
+std::string Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (!NeedsEscape(c)) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xf]);
+    }
+    return out;
+}
 
 void Log::Info(std::string_view text) {
     Write(LogLevel::Info, text);
@@ -26,7 +53,14 @@ void Log::Error(std::string_view text) {
     Write(LogLevel::Error, text);
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+void Log::Write(LogLevel level, std::string_view raw) {
+    // Most lines have nothing to escape; they are written as they are.
+    std::string escaped;
+    std::string_view text = raw;
+    if (std::any_of(raw.begin(), raw.end(), [](char c) { return NeedsEscape(c); })) {
+        escaped = Printable(raw);
+        text = escaped;
+    }
     LogState& s = State();
     const char* prefix = level == LogLevel::Error ? "error: " : "info: ";
     if (s.echo) {
@@ -67,7 +101,28 @@ void Log::SetEchoToStderr(bool echo) {
 void Log::SetFile(const std::string& path) {
     LogState& s = State();
     if (s.file != nullptr) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    s.file = nullptr;
+    if (path.empty()) return;
+    // Not following a link keeps the log from writing wherever a link planted in the data
+    // folder points; not blocking keeps a pipe at the path from holding the game at its start.
+    const int fd = ::open(
+        path.c_str(),
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        Error("no log file " + path + ": " +
+              (error == ELOOP ? std::string("it is a symbolic link") : std::strerror(error)));
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        Error("no log file " + path + ": not a regular file");
+        return;
+    }
+    ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
+    s.file = ::fdopen(fd, "a");
+    if (s.file == nullptr) ::close(fd);
 }
 
 }  // namespace engine

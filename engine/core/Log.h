@@ -8,13 +8,18 @@ namespace engine {
 
 enum class LogLevel { Info, Error };
 
+/// `text` with its control bytes (below 0x20, and 0x7f) written as \xNN, so that a name read
+/// from a file cannot move the cursor or recolour a terminal when it is printed.
+std::string Printable(std::string_view text);
+
 struct LogLine {
     LogLevel level;
     std::string text;
 };
 
 /// The platform log. Lines go to stderr (unless muted), to the log file when one is open, and
-/// to the capture buffer when capturing (tests and headless dumps read it).
+/// to the capture buffer when capturing (tests and headless dumps read it). Control bytes in a
+/// line are escaped on the way (see Printable), so each line stays one line.
 class Log {
 public:
     /// Writes an information line.
@@ -33,7 +38,9 @@ public:
 
     /// Turns the stderr copy on or off (on by default).
     static void SetEchoToStderr(bool echo);
-    /// Appends every later line to this file; an empty path closes it.
+    /// Appends every later line to this file; an empty path closes it. Only a regular file is
+    /// used: a symbolic link, a pipe or a device at the path is refused with an error line, and
+    /// so is a file that cannot be opened; the log then goes on without a file.
     static void SetFile(const std::string& path);
 
 private:

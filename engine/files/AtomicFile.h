@@ -11,6 +11,27 @@
 
 namespace engine {
 
+/// The system calls an atomic write makes. Tests put a recording or failing one in place of the
+/// system's to check the order of the steps; each does what the system call of its name does.
+class FileCalls {
+public:
+    virtual ~FileCalls() = default;
+    /// mkostemp with O_CLOEXEC.
+    virtual int CreateTemporary(char* pattern);
+    virtual long Write(int fd, const void* data, std::size_t size);
+    /// fsync, of a file or of a folder.
+    virtual int Flush(int fd);
+    virtual int Close(int fd);
+    virtual int Rename(const char* from, const char* to);
+    virtual int Link(const char* from, const char* to);
+    virtual int Unlink(const char* path);
+    /// Opens a folder for flushing.
+    virtual int OpenFolder(const char* path);
+
+    /// The system's own calls.
+    static FileCalls& System();
+};
+
 /// What an atomic write did.
 enum class FileWriteStatus { Written, AlreadyExists, Failed };
 
@@ -26,16 +47,21 @@ struct FileWriteResult {
 /// over `path` (or, with `replace` false, linked to it only when no file is there, as one
 /// atomic step), then the folder is flushed. A crashed write may leave its hidden temporary
 /// file behind.
+/// With `replace` false, an existing regular file (or a link to one) is left as it is and no
+/// temporary file is written; anything else at the path (a folder, a link to nothing, a pipe)
+/// fails naming what it is.
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path,
-                                    std::span<const std::uint8_t> bytes, bool replace = true);
+                                    std::span<const std::uint8_t> bytes, bool replace = true,
+                                    FileCalls& calls = FileCalls::System());
 FileWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
-                                    bool replace = true);
+                                    bool replace = true, FileCalls& calls = FileCalls::System());
 
 /// What ReadWholeFile found.
 enum class FileReadStatus { Read, Missing, Failed };
 
 /// Reads a whole regular file of at most `limit` bytes into `bytes`; on failure `error` says
-/// why (without the path).
+/// why (without the path). A pipe, device or folder at the path fails at once, without waiting
+/// for a writer; so does a link to nothing.
 FileReadStatus ReadWholeFile(const std::filesystem::path& path, std::size_t limit,
                              std::vector<std::uint8_t>& bytes, std::string& error);
 
@@ -48,6 +74,11 @@ struct FileCopyResult {
 /// Keeps a copy of a file beside it as "<name>.<suffix>" (or "<name>.<suffix>.2" and up when
 /// earlier copies exist), never overwriting one; the file itself is untouched.
 FileCopyResult KeepCopyBeside(const std::filesystem::path& path, const std::string& suffix);
+
+/// Removes the temporary files that writes of `path` left behind when they were killed, once
+/// they are older than `minimumAgeSeconds` (younger ones may belong to a write under way in
+/// another process). Returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& path, int minimumAgeSeconds = 60);
 
 /// "'<path>'", as error lines quote paths.
 std::string QuotedPath(const std::filesystem::path& path);

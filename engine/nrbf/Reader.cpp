@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -80,6 +82,7 @@ public:
             }
             const MemberType& type = frame.NextType();
             if (type.binaryType == BinaryType::Primitive) {
+                if (frame.IsClass()) --unstartedMembers_;
                 recordType_ = frame.recordType;
                 recordStart_ = frame.recordStart;
                 frame.values->push_back(ReadPrimitiveValue(type.primitiveType));
@@ -240,6 +243,16 @@ private:
         elementsUsed_ += count;
     }
 
+    // Declared members and class member values share one budget: a ClassWithId of a few bytes
+    // stands for every member of its metadata.
+    void CountMembers(std::size_t count, const char* what) {
+        if (count > limits_.maxMembers - membersUsed_) {
+            Fail(std::string(what) + " take the stream past the reader's limit of " +
+                 std::to_string(limits_.maxMembers) + " members");
+        }
+        membersUsed_ += count;
+    }
+
     void ParseHeader() {
         BeginRecord("where the header should start");
         if (recordType_ != Byte(RecordType::SerializedStreamHeader)) {
@@ -342,6 +355,10 @@ private:
     }
 
     Object& AddObject(std::int32_t id, ObjectBody body) {
+        if (graph_.Size() >= limits_.maxObjects) {
+            Fail("the stream holds more than " + std::to_string(limits_.maxObjects) +
+                 " objects, the reader's limit");
+        }
         Object& object = graph_.Add(id, std::move(body));
         object.recordType = static_cast<RecordType>(recordType_);
         object.offset = recordStart_;
@@ -392,6 +409,7 @@ private:
             Fail("the member count " + std::to_string(count) +
                  " is larger than the remaining data can hold");
         }
+        CountMembers(static_cast<std::size_t>(count), "the member declarations");
         info->memberNames.reserve(count);
         for (std::int32_t i = 0; i < count; ++i) {
             info->memberNames.push_back(ReadString("a member name"));
@@ -432,11 +450,21 @@ private:
                   std::optional<Frame>& frame) {
         const ClassInfo& metadata = *info;
         const std::size_t count = metadata.memberTypes.size();
+        // Every member value takes at least one byte of its own, and so does every member of the
+        // objects still open that has not started. Checking both together keeps a chain of short
+        // records, each declaring many members, from holding room for far more values than the
+        // data can carry.
+        if (count > Remaining() || unstartedMembers_ > Remaining() - count) {
+            Fail("the " + std::to_string(count) + " member values of class '" + metadata.name +
+                 "' cannot fit the remaining data (" + std::to_string(Remaining()) +
+                 " bytes remain for them and " + std::to_string(unstartedMembers_) +
+                 " more members)");
+        }
+        CountMembers(count, "the member values");
         Object& object = AddObject(id, ClassObject{std::move(info), {}});
         if (count == 0) return;
-        // Reserving all of a huge count would let nested short records allocate far more than
-        // their bytes; beyond a few members the vector grows as values arrive.
-        std::get<ClassObject>(object.body).members.reserve(std::min<std::size_t>(count, 64));
+        std::get<ClassObject>(object.body).members.reserve(count);
+        unstartedMembers_ += count;
         frame = ClassFrame(object, metadata);
     }
 
@@ -576,6 +604,7 @@ private:
             ParseLibrary();
         }
         Frame& frame = stack_.back();
+        if (frame.IsClass()) --unstartedMembers_;
         const auto type = static_cast<RecordType>(recordType_);
         switch (type) {
             case RecordType::ObjectNull:
@@ -640,6 +669,9 @@ private:
     std::size_t recordStart_ = 0;
     std::uint8_t recordType_ = 0;
     std::size_t elementsUsed_ = 0;
+    std::size_t membersUsed_ = 0;
+    // Members of the open class objects whose values have not started yet.
+    std::size_t unstartedMembers_ = 0;
     Graph graph_;
     const Object* objectsData_ = nullptr;
     std::vector<std::pair<std::int32_t, std::size_t>> references_;
@@ -656,7 +688,15 @@ ReadError::ReadError(std::string problem, std::optional<std::uint8_t> recordType
       offset_(offset) {}
 
 Graph Read(std::span<const std::uint8_t> data, const ReadLimits& limits) {
-    return Parser(data, limits).Run();
+    // The limits keep an honest machine from running out; should it run out anyway, the stream
+    // is still only unreadable, never the end of the program.
+    try {
+        return Parser(data, limits).Run();
+    } catch (const std::bad_alloc&) {
+        throw ReadError("the stream needs more memory than is available", std::nullopt, 0);
+    } catch (const std::length_error&) {
+        throw ReadError("the stream needs more memory than is available", std::nullopt, 0);
+    }
 }
 
 }  // namespace engine::nrbf

@@ -35,6 +35,11 @@ struct ReadLimits {
     /// Array elements over all arrays of the stream. Null runs make a few bytes stand for
     /// millions of elements; this keeps such a stream from allocating without bound.
     std::size_t maxArrayElements = std::size_t{1} << 20;
+    /// Objects of the stream. Each costs far more to hold than the few bytes of its record.
+    std::size_t maxObjects = std::size_t{1} << 16;
+    /// Member declarations of class records plus member values of class objects, over the
+    /// stream; a short ClassWithId record stands for every member of its metadata.
+    std::size_t maxMembers = std::size_t{1} << 16;
 };
 
 /// Reads one stream, from its header to its MessageEnd record; bytes after MessageEnd are not
@@ -43,8 +48,8 @@ struct ReadLimits {
 /// place of member values. Class records must carry member types (ClassWithMembers and
 /// SystemClassWithMembers are refused), and remoting records (MethodCall, MethodReturn) are
 /// refused. Every reference must name an object of the stream and the header's root must be one.
-/// Throws ReadError; never reads past `data` and allocates at most in proportion to its size
-/// and `limits`.
+/// Throws ReadError, also when memory runs out; never reads past `data` and allocates at most
+/// in proportion to its size and `limits`.
 Graph Read(std::span<const std::uint8_t> data, const ReadLimits& limits = {});
 
 }  // namespace engine::nrbf

@@ -1,7 +1,9 @@
 #include "engine/scene/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/input/VirtualInput.h"
@@ -258,7 +260,17 @@ void Runtime::CollectHierarchy(std::vector<SceneObject*>& out, bool includeInact
 // ---------------------------------------------------------------------------------------------
 // Frame loop
 
+void Runtime::SetTimeScale(float scale) {
+    if (std::isnan(scale)) {
+        Log::Error("time scale not changed: it must be a number, not " + std::to_string(scale));
+        return;
+    }
+    timeScale_ = std::clamp(scale, 0.0f, kMaxTimeScale);
+}
+
 void Runtime::Frame(float realSeconds) {
+    // A clock that went backwards or a broken measurement is no time at all.
+    if (!(realSeconds >= 0.0f) || !std::isfinite(realSeconds)) realSeconds = 0.0f;
     ++frameCount_;
     unscaledDeltaTime_ = realSeconds;
     realTime_ += realSeconds;
@@ -271,6 +283,11 @@ void Runtime::Frame(float realSeconds) {
     fixedAccumulator_ += deltaTime_;
     const double step = options_.fixedDeltaTime;
     const float frameDelta = deltaTime_;
+    // Past the most steps a frame may run, the simulation falls behind the scaled clock rather
+    // than the frame taking ever longer.
+    if (step > 0.0) {
+        fixedAccumulator_ = std::min(fixedAccumulator_, options_.maximumFixedSteps * step);
+    }
     while (fixedAccumulator_ + 1e-9 >= step && step > 0.0) {
         fixedAccumulator_ -= step;
         inFixedStep_ = true;

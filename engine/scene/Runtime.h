@@ -50,6 +50,10 @@ struct RuntimeOptions {
     float fixedDeltaTime = 0.02f;
     /// Longest frame time the scaled clock accepts.
     float maximumDeltaTime = 1.0f / 3.0f;
+    /// Most fixed steps one frame runs; scaled time beyond them is dropped, so a frame's cost
+    /// stays bounded at any time scale (at 60 frames a second and a time scale of 100, a frame
+    /// needs 84).
+    int maximumFixedSteps = 100;
     /// Spawn the system opener for addresses (false: only log them, as headless runs do).
     bool openAddresses = false;
     /// Seed of the runtime's random numbers, so that runs repeat.
@@ -109,7 +113,11 @@ public:
     float DeltaTime() const { return deltaTime_; }
     float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
     float TimeScale() const { return timeScale_; }
-    void SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+    /// Scales the game clock from the next frame: 0 stops it, values are held to 0..kMaxTimeScale,
+    /// and a value that is not a number is refused with an error line (the scale stays).
+    void SetTimeScale(float scale);
+    /// The fastest the game clock may run against the real one.
+    static constexpr float kMaxTimeScale = 100.0f;
     float FixedDeltaTime() const { return options_.fixedDeltaTime; }
     bool InFixedStep() const { return inFixedStep_; }
 

@@ -1,5 +1,6 @@
 #include "frontend/headless/HeadlessRunner.h"
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
 
@@ -37,8 +38,8 @@ int RunHeadless(const HeadlessOptions& options,
             return 2;
         }
     }
-    if (!(options.frameTime > 0.0f)) {
-        std::cerr << "carfactory: the frame time must be above 0\n";
+    if (!(options.frameTime > 0.0f) || !std::isfinite(options.frameTime)) {
+        std::cerr << "carfactory: the frame time must be a number of seconds above 0\n";
         return 2;
     }
 

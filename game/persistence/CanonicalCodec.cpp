@@ -240,6 +240,12 @@ void WriteCanonical(const PlayerData& data, const Schema& schema,
 bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, PlayerData& data) {
     Input in(bytes);
     const std::size_t elementLimit = engine::nrbf::ReadLimits{}.maxArrayElements;
+    // Up to this many vehicles the graph a file stands for (about three objects and four
+    // members each) stays well inside the graph reader's limits on objects and members, so this
+    // path never takes a file the graph path would refuse; larger lists take the graph path.
+    constexpr std::int32_t kMaxVehicles = 4096;
+    static_assert(3 * kMaxVehicles + 16 < engine::nrbf::ReadLimits{}.maxObjects &&
+                  4 * kMaxVehicles + 64 < engine::nrbf::ReadLimits{}.maxMembers);
     // Ids must rise as objects are first met, which also proves them distinct.
     std::int32_t lastId = 2;
     auto fresh = [&](std::int32_t id) {
@@ -277,7 +283,7 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
         !in.I32(storageId) || !in.I32(size) || !in.I32(data.vehicles.version) ||
         !fresh(storageId) || !in.ExpectU8(Byte(RecordType::BinaryArray)) ||
         !in.ExpectI32(storageId) || !in.Expect(schema.storageShape) || !in.I32(length) ||
-        !in.Expect(schema.storageElementType) || size < 0 || length < size ||
+        !in.Expect(schema.storageElementType) || size < 0 || size > kMaxVehicles || length < size ||
         static_cast<std::size_t>(length) > elementLimit) {
         return false;
     }
@@ -317,6 +323,12 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
     std::vector<std::size_t> nameOwners;
     std::vector<std::int32_t> arrayIds;
     std::vector<std::size_t> arrayOf(items.size(), SIZE_MAX);
+    std::size_t recordBytes = 0;
+    auto hold = [&](std::size_t bytes) {
+        if (bytes > kMaxRecordBytes - recordBytes) return false;
+        recordBytes += bytes;
+        return true;
+    };
     for (std::size_t i = 0; i < items.size(); ++i) {
         VehicleData& vehicle = items[i];
         const bool first = i == 0;
@@ -331,14 +343,14 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
         if (!in.U8(record)) return false;
         if (record == Byte(RecordType::BinaryObjectString)) {
             std::string name;
-            if (!in.I32(id) || !fresh(id) || !in.String(name)) return false;
+            if (!in.I32(id) || !fresh(id) || !in.String(name) || !hold(name.size())) return false;
             vehicle.vehicleName = std::move(name);
             nameIds.push_back(id);
             nameOwners.push_back(i);
         } else if (record == Byte(RecordType::MemberReference)) {
             if (!in.I32(id)) return false;
             const std::optional<std::size_t> at = Position(nameIds, id);
-            if (!at) return false;
+            if (!at || !hold(items[nameOwners[*at]].vehicleName->size())) return false;
             vehicle.vehicleName = items[nameOwners[*at]].vehicleName;
         } else if (record != Byte(RecordType::ObjectNull)) {
             return false;
@@ -363,6 +375,10 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
 
     // The arrays, in the order first referred to.
     std::vector<std::vector<std::int32_t>> arrays(arrayIds.size());
+    std::vector<std::size_t> users(arrays.size(), 0);
+    for (std::size_t k : arrayOf) {
+        if (k != SIZE_MAX) ++users[k];
+    }
     for (std::size_t k = 0; k < arrayIds.size(); ++k) {
         std::int32_t count = 0;
         if (!in.ExpectU8(Byte(RecordType::ArraySinglePrimitive)) || !in.ExpectI32(arrayIds[k]) ||
@@ -373,6 +389,10 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
             return false;
         }
         elements += static_cast<std::size_t>(count);
+        if (users[k] > (kMaxRecordBytes - recordBytes) / 4 / (count == 0 ? 1 : count)) {
+            return false;
+        }
+        recordBytes += users[k] * 4 * static_cast<std::size_t>(count);
         arrays[k].resize(static_cast<std::size_t>(count));
         for (std::int32_t& value : arrays[k]) in.I32(value);
     }
@@ -380,10 +400,6 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
 
     // An array used by one vehicle only is moved into it; a shared one is copied to all but its
     // last user.
-    std::vector<std::size_t> users(arrays.size(), 0);
-    for (std::size_t k : arrayOf) {
-        if (k != SIZE_MAX) ++users[k];
-    }
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::size_t k = arrayOf[i];
         if (k == SIZE_MAX) continue;

@@ -57,6 +57,9 @@ SaveWriteResult WriteSaveFile(const std::filesystem::path& path, const PlayerDat
 }
 
 SaveCreateResult CreateSaveFile(const std::filesystem::path& path, const PlayerData& data) {
+    // The game creates its save once at every start: the moment to clear what killed writes
+    // left behind.
+    engine::RemoveStaleTemporaryFiles(path);
     return FromWrite(engine::WriteFileAtomically(path, EncodePlayerData(data), false));
 }
 

@@ -71,7 +71,9 @@ SaveReadResult ReadSaveFile(const std::filesystem::path& path);
 SaveWriteResult WriteSaveFile(const std::filesystem::path& path, const PlayerData& data);
 
 /// Writes `data` only when no file exists at `path`, as one atomic step (a file that appears
-/// meanwhile is never overwritten). Used for the first save of a new player.
+/// meanwhile is never overwritten); an existing file is not touched and nothing is written
+/// beside it. A folder or a link to nothing at the path fails, saying so. Also removes the
+/// temporary files that killed saves left behind. Used for the first save of a new player.
 SaveCreateResult CreateSaveFile(const std::filesystem::path& path, const PlayerData& data);
 
 /// Keeps a copy of a save file that could not be read, beside it as "<name>.unreadable" (or

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
@@ -22,6 +23,7 @@ namespace {
 using save_format::HashValues;
 using save_format::kListPrefix;
 using save_format::kListSuffix;
+using save_format::kMaxRecordBytes;
 using save_format::Schema;
 using save_format::SchemaFor;
 using save_format::ValueIds;
@@ -195,6 +197,7 @@ private:
         if (const nrbf::Object* name = OptionalTarget(object, vehicle, "vehicleName")) {
             const auto* text = std::get_if<nrbf::StringObject>(&name->body);
             if (!text) Fail("vehicleName is " + Describe(*name) + ", not a string", *name);
+            Hold(text->value.size(), *name);
             data.vehicleName = text->value;
         }
         data.isVehiceUnlocked = Boolean(object, vehicle, "isVehiceUnlocked");
@@ -204,6 +207,8 @@ private:
             if (!array || array->elementType != nrbf::PrimitiveType::Int32) {
                 Fail("specsBarValue is " + Describe(*specs) + ", not an array of Int32", *specs);
             }
+            if (array->values.size() > kMaxRecordBytes / 4) Hold(kMaxRecordBytes, *specs);
+            Hold(array->values.size() * 4, *specs);
             std::vector<std::int32_t> values;
             values.reserve(array->values.size());
             for (const nrbf::Primitive& value : array->values) values.push_back(*value.AsInt32());
@@ -212,8 +217,20 @@ private:
         return data;
     }
 
+    // Counts what the record holds, shared names and arrays once for each vehicle that holds a
+    // copy.
+    void Hold(std::size_t bytes, const nrbf::Object& at) const {
+        if (bytes > kMaxRecordBytes - recordBytes_) {
+            Fail("the vehicles' names and specs values come to more than " +
+                     std::to_string(kMaxRecordBytes) + " bytes",
+                 at);
+        }
+        recordBytes_ += bytes;
+    }
+
     const nrbf::Graph& graph_;
     std::string_view library_;
+    mutable std::size_t recordBytes_ = 0;
 };
 
 }  // namespace
@@ -314,14 +331,20 @@ PlayerData DecodePlayerData(std::span<const std::uint8_t> bytes, std::string_vie
     PlayerData data;
     // Files in the save format's own layout take the direct path; any other layout, and any
     // damaged file, the graph path, which reads them all and names what is wrong.
-    if (save_format::ReadCanonical(bytes, SchemaFor(libraryName, otherSchema), data)) return data;
-    nrbf::Graph graph;
     try {
-        graph = nrbf::Read(bytes);
+        if (save_format::ReadCanonical(bytes, SchemaFor(libraryName, otherSchema), data)) {
+            return data;
+        }
+        // What the direct path got before it gave up is not needed on the graph path.
+        data = PlayerData{};
+        const nrbf::Graph graph = nrbf::Read(bytes);
+        return GraphToPlayerData(graph, libraryName);
     } catch (const nrbf::ReadError& error) {
         throw SaveFormatError(error.what(), error.Offset());
+    } catch (const std::bad_alloc&) {
+        // Whatever runs out of memory on the way, the file is what cannot be read.
+        throw SaveFormatError("the file needs more memory than is available", std::nullopt);
     }
-    return GraphToPlayerData(graph, libraryName);
 }
 
 }  // namespace game

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/audio/Sound.h"
+#include "engine/core/Log.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/StoredSettings.h"
@@ -138,6 +141,66 @@ TEST_F(Services, TweensEaseOutInScaledTime) {
     EXPECT_FLOAT_EQ(o.Position().x, 10.0f);
     EXPECT_NEAR(o.EulerAngles().y, 90.0f, 1e-3f);
     EXPECT_EQ(Rt().Tweens().Count(), 0u);
+}
+
+TEST_F(Services, TimeScaleStaysWithinZeroToAHundredAndRefusesNaN) {
+    struct Case {
+        float set;
+        float read;
+    };
+    const std::vector<Case> cases = {
+        {2.5f, 2.5f},
+        {1e30f, 100.0f},
+        {std::numeric_limits<float>::infinity(), 100.0f},
+        {-3.0f, 0.0f},
+        {-std::numeric_limits<float>::infinity(), 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        Rt().SetTimeScale(c.read == 0.0f ? 0.0f : 1.0f);
+        Rt().SetTimeScale(c.set);
+        EXPECT_EQ(Rt().TimeScale(), c.read);
+    }
+    EXPECT_EQ(engine::Log::CountCaptured(engine::LogLevel::Error, "time scale not changed"), 1);
+    Rt().SetTimeScale(1.0f);
+}
+
+class StepCounter : public engine::Component {
+public:
+    int steps = 0;
+    void OnFixedUpdate() override { ++steps; }
+};
+
+TEST_F(Services, AFrameRunsABoundedNumberOfFixedStepsAtAnyTimeScale) {
+    auto& counter = Rt().CreateObject("c").AddComponent<StepCounter>();
+    Frames(1);
+    struct Case {
+        float scale;
+        float frame;
+        int steps;
+    };
+    const std::vector<Case> cases = {
+        {1.0f, 0.1f, 5},
+        {100.0f, 1.0f / 60.0f, 83},
+        {100.0f, 1.0f, 100},
+        {1e30f, 1.0f, 100},
+        {1.0f, std::numeric_limits<float>::infinity(), 0},
+        {1.0f, std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        Rt().SetTimeScale(c.scale);
+        counter.steps = 0;
+        Rt().Frame(c.frame);
+        EXPECT_NEAR(counter.steps, c.steps, 1);
+        EXPECT_TRUE(std::isfinite(Rt().TimeSinceStart()));
+    }
+    Rt().SetTimeScale(1.0f);
+    // The frames at the cap dropped what they could not run: the next frame runs as usual.
+    counter.steps = 0;
+    Rt().Frame(0.1f);
+    EXPECT_NEAR(counter.steps, 5, 1);
 }
 
 TEST_F(Services, SoundPlaysForItsClipLengthOnTheRealClock) {

@@ -8,6 +8,7 @@
 
 #include "engine/nrbf/Writer.h"
 #include "tests/engine/nrbf/StreamBytes.h"
+#include "tests/support/HeapWatch.h"
 
 namespace engine::nrbf {
 namespace {
@@ -454,6 +455,85 @@ TEST(NrbfReader, HonoursAConfiguredElementLimitOverAllArrays) {
     s.Record(RecordType::ArraySinglePrimitive).I32(2).I32(2).U8(8).I32(1).I32(2).End();
     EXPECT_NO_THROW(Read(s.Bytes(), ReadLimits{4}));
     EXPECT_THROW(Read(s.Bytes(), ReadLimits{3}), ReadError);
+}
+
+// Streams of a few MB whose records each stand for far more memory than their bytes.
+struct FloodCase {
+    const char* name;
+    StreamBytes stream;
+};
+
+std::vector<FloodCase> FloodCases() {
+    std::vector<FloodCase> cases;
+    constexpr int kMembers = 1000;
+    {
+        // A class of many Object members, each first member a ClassWithId of the same class.
+        StreamBytes s;
+        s.Header(1).Library(2, "L");
+        s.Record(RecordType::ClassWithMembersAndTypes).I32(1).Str("C").I32(kMembers);
+        for (int i = 0; i < kMembers; ++i) s.Str("m");
+        for (int i = 0; i < kMembers; ++i) s.U8(static_cast<std::uint8_t>(BinaryType::Object));
+        s.I32(2);
+        for (int id = 3; s.Size() < (3u << 20); ++id) {
+            s.Record(RecordType::ClassWithId).I32(id).I32(1);
+        }
+        cases.push_back({"nested records that each declare many members", std::move(s)});
+    }
+    {
+        StreamBytes s;
+        s.Header(1);
+        for (int id = 1; id <= 1'000'000; ++id) s.String(id, "");
+        cases.push_back({"a million tiny strings", std::move(s.End())});
+    }
+    {
+        StreamBytes s;
+        s.Header(1).Library(2, "L");
+        constexpr int kDeclared = 1'000'000;
+        s.Record(RecordType::ClassWithMembersAndTypes).I32(1).Str("C").I32(kDeclared);
+        for (int i = 0; i < kDeclared; ++i) s.Str("");
+        for (int i = 0; i < kDeclared; ++i) s.U8(static_cast<std::uint8_t>(BinaryType::Object));
+        cases.push_back({"a million member declarations", std::move(s.I32(2).End())});
+    }
+    {
+        // References are the smallest member values.
+        StreamBytes s;
+        s.Header(1).Library(2, "L");
+        s.Record(RecordType::ClassWithMembersAndTypes).I32(1).Str("C").I32(kMembers);
+        for (int i = 0; i < kMembers; ++i) s.Str("m");
+        for (int i = 0; i < kMembers; ++i) s.U8(static_cast<std::uint8_t>(BinaryType::Object));
+        s.I32(2);
+        for (int i = 0; i < kMembers; ++i) s.Ref(1);
+        for (int id = 2; s.Size() < (3u << 20); ++id) {
+            s.Record(RecordType::ClassWithId).I32(id).I32(1);
+            for (int i = 0; i < kMembers; ++i) s.Null();
+        }
+        cases.push_back({"many objects of a class of many members", std::move(s.End())});
+    }
+    return cases;
+}
+
+TEST(NrbfReader, HoldsAtMostAFewTimesTheStreamWhateverItDeclares) {
+    for (const FloodCase& c : FloodCases()) {
+        SCOPED_TRACE(c.name);
+        test_support::HeapWatch watch;
+        EXPECT_THROW(Read(c.stream.Bytes()), ReadError);
+        EXPECT_LE(watch.PeakBytes(), 8 * c.stream.Size()) << "for " << c.stream.Size() << " bytes";
+    }
+}
+
+TEST(NrbfReader, RunningOutOfMemoryIsAReadError) {
+    const StreamBytes s = std::move(FloodCases()[1].stream);
+    for (std::size_t budget : {std::size_t{4096}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(budget);
+        try {
+            test_support::HeapWatch watch(budget);
+            Read(s.Bytes());
+            ADD_FAILURE() << "read without error";
+        } catch (const ReadError& error) {
+            EXPECT_STREQ(error.what(),
+                         "the stream needs more memory than is available at offset 0");
+        }
+    }
 }
 
 // A stream using most record kinds, written by our writer.

@@ -92,6 +92,39 @@ TEST_F(Runner, AMalformedScriptIsRefusedBeforeAnythingRuns) {
     EXPECT_FALSE(fs::exists(dir / "data"));
 }
 
+TEST_F(Runner, BadCommandLineValuesAreRefusedWithOneLineAndExitTwo) {
+    // Each would otherwise run for ever, run with a broken clock or open a window of junk.
+    struct Case {
+        const char* args;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"--frames -1", "--frames"},
+        {"--frames 1e3", "--frames"},
+        {"--frame-time inf", "--frame-time"},
+        {"--frame-time nan", "--frame-time"},
+        {"--frame-time 0", "--frame-time"},
+        {"--frame-time 1e30", "--frame-time"},
+        {"--window-size 100x100junk", "--window-size wants WIDTHxHEIGHT"},
+        {"--window-size x720", "--window-size wants WIDTHxHEIGHT"},
+        {"--level 7", "--level"},
+        {"--level -2", "--level"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const GameRun r = RunGame(std::string("--headless --scene GamePlay ") + c.args +
+                                  " --data-dir " + Arg("data"));
+        EXPECT_EQ(r.exitCode, 2) << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(dir / "data"));
+    }
+}
+
+TEST_F(Runner, LevelMinusOneIsNoLevelChosen) {
+    const GameRun r = RunGame("--headless --level -1 --frames 2 --data-dir " + Arg("data"));
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
 TEST_F(Runner, ThePlayRunShowsTheLevelStartedAndTheObjective) {
     const GameRun r =
         RunGame("--headless --scene GamePlay --level 5 --frames 200 --data-dir " + Arg("data"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +126,12 @@ TEST_F(SaveFile, UnreadableFilesAreReportedWithTheFileAndReasonAndLeftAsTheyAre)
          },
          "larger than 16777216 bytes"},
         {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
+        // Opening a pipe waits for a writer unless the reader takes care.
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"a link to nothing",
+         [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); },
+         "a symbolic link to nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,6 +156,25 @@ TEST_F(SaveFile, CreateWritesOnlyWhenNoFileExists) {
     EXPECT_EQ(second.status, SaveCreateStatus::AlreadyExists) << second.error;
     EXPECT_EQ(ReadSaveFile(path_).data, Progress(0, 0));
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"io.carfactory.game.txt"});
+}
+
+TEST_F(SaveFile, CreateFailsNamingWhatIsInTheWayOfTheFile) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
+        {"a folder is in the way", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a symbolic link to nothing is in the way",
+         [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }},
+        {"not a regular file is in the way",
+         [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const auto& [reason, make] : cases) {
+        SCOPED_TRACE(reason);
+        fs::remove_all(path_);
+        make(path_);
+        const SaveCreateResult created = CreateSaveFile(path_, PlayerData{});
+        EXPECT_EQ(created.status, SaveCreateStatus::Failed);
+        EXPECT_EQ(created.error, "'" + path_.string() + "': " + reason);
+        EXPECT_EQ(FolderEntries(), std::vector<std::string>{path_.filename()});
+    }
 }
 
 TEST_F(SaveFile, WritesIntoAMissingFolderFailNamingTheFile) {

@@ -10,6 +10,7 @@
 #include "engine/nrbf/Writer.h"
 #include "game/persistence/CanonicalCodec.h"
 #include "tests/engine/nrbf/StreamBytes.h"
+#include "tests/support/HeapWatch.h"
 
 namespace game {
 namespace {
@@ -34,6 +35,21 @@ PlayerData WithVehicles(std::vector<VehicleData> vehicles, std::int32_t capacity
 
 bool Contains(const std::vector<std::uint8_t>& bytes, std::initializer_list<std::uint8_t> part) {
     return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
+// The file with its SettingScript record moved to the end, after the arrays: a forward
+// reference the format allows, which the direct path does not take.
+std::vector<std::uint8_t> WithSettingsLast(const std::vector<std::uint8_t>& bytes) {
+    const nrbf::Graph graph = nrbf::Read(bytes);
+    const std::size_t start = graph.Find(3)->offset;
+    const std::size_t end = graph.Find(4)->offset;
+    std::vector<std::uint8_t> moved(bytes.begin(),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(start));
+    moved.insert(moved.end(), bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end() - 1);
+    moved.insert(moved.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    moved.push_back(bytes.back());
+    return moved;
 }
 
 TEST(SaveFormat, NewRecordIsWrittenInTheDocumentedLayout) {
@@ -168,22 +184,82 @@ TEST(SaveFormat, RecordsRoundTripWithEqualValues) {
     }
 }
 
+TEST(SaveFormat, NamesAtEveryLengthPrefixBoundaryRoundTrip) {
+    // The length prefix takes one more byte at each power of 128.
+    const std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> cases = {
+        {127, {0x7f}},
+        {128, {0x80, 0x01}},
+        {16383, {0xff, 0x7f}},
+        {16384, {0x80, 0x80, 0x01}},
+        {2097151, {0xff, 0xff, 0x7f}},
+        {2097152, {0x80, 0x80, 0x80, 0x01}},
+    };
+    for (const auto& [length, prefix] : cases) {
+        SCOPED_TRACE(length);
+        const PlayerData data =
+            WithVehicles({Vehicle(std::string(length, 'n'), true, 1, std::nullopt)}, 1, 1);
+        const std::vector<std::uint8_t> bytes = EncodePlayerData(data);
+        std::vector<std::uint8_t> prefixed = prefix;
+        prefixed.insert(prefixed.end(), 3, 'n');
+        EXPECT_NE(std::search(bytes.begin(), bytes.end(), prefixed.begin(), prefixed.end()),
+                  bytes.end());
+        EXPECT_EQ(nrbf::Write(PlayerDataToGraph(data)), bytes);
+        EXPECT_EQ(DecodePlayerData(bytes), data);
+        EXPECT_EQ(GraphToPlayerData(nrbf::Read(bytes)), data);
+    }
+}
+
+TEST(SaveFormat, SharedNamesAndArraysCannotDecodeToMoreThanTheRecordLimit) {
+    // Every vehicle holds its own copy of a shared name or array: 17 MB from about 100 KB.
+    constexpr int kVehicles = 170;
+    const std::vector<std::pair<const char*, VehicleData>> cases = {
+        {"shared name", Vehicle(std::string(100'000, 'n'), false, 1, std::nullopt)},
+        {"shared array", Vehicle("car", false, 1, std::vector<std::int32_t>(25'000, 7))},
+    };
+    for (const auto& [name, vehicle] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> bytes =
+            EncodePlayerData(WithVehicles(std::vector<VehicleData>(kVehicles, vehicle), 256, 1));
+        ASSERT_LT(bytes.size(), 200'000u);
+        test_support::HeapWatch watch;
+        try {
+            DecodePlayerData(bytes);
+            ADD_FAILURE() << "decoded";
+        } catch (const SaveFormatError& error) {
+            EXPECT_NE(std::string(error.what()).find("come to more than 16777216 bytes"),
+                      std::string::npos)
+                << error.what();
+        }
+        EXPECT_THROW(GraphToPlayerData(nrbf::Read(bytes)), SaveFormatError);
+        EXPECT_LT(watch.PeakBytes(), std::size_t{20} << 20);
+    }
+}
+
+TEST(SaveFormat, RunningOutOfMemoryIsASaveFormatError) {
+    std::vector<VehicleData> many(300, Vehicle("Car", true, 1, std::vector<std::int32_t>{1, 2}));
+    for (int i = 0; i < 300; ++i) many[i].vehicleName = "Car " + std::to_string(i);
+    const std::vector<std::uint8_t> direct = EncodePlayerData(WithVehicles(many, 512, 1));
+    const std::vector<std::uint8_t> graphOnly = WithSettingsLast(direct);
+    for (const std::vector<std::uint8_t>* bytes : {&direct, &graphOnly}) {
+        for (std::size_t budget : {std::size_t{2048}, std::size_t{32768}}) {
+            SCOPED_TRACE(budget);
+            try {
+                test_support::HeapWatch watch(budget);
+                DecodePlayerData(*bytes);
+                ADD_FAILURE() << "decoded within " << budget << " bytes";
+            } catch (const SaveFormatError& error) {
+                EXPECT_NE(std::string(error.what()).find("more memory than is available"),
+                          std::string::npos)
+                    << error.what();
+            }
+        }
+    }
+}
+
 TEST(SaveFormat, FilesInAnotherRecordOrderAreReadByTheGraphPath) {
-    // The SettingScript record moved to the end, after the arrays: a forward reference the
-    // format allows, which the direct path does not take.
     PlayerData data = WithVehicles({Vehicle("a", true, 1, std::vector<std::int32_t>{1})}, 2, 1);
     data.settingValues.iseffectSoundOn = false;
-    std::vector<std::uint8_t> bytes = EncodePlayerData(data);
-    const nrbf::Graph graph = nrbf::Read(bytes);
-    const std::size_t start = graph.Find(3)->offset;
-    const std::size_t end = graph.Find(4)->offset;
-    std::vector<std::uint8_t> moved(bytes.begin(),
-                                    bytes.begin() + static_cast<std::ptrdiff_t>(start));
-    moved.insert(moved.end(), bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end() - 1);
-    moved.insert(moved.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                 bytes.begin() + static_cast<std::ptrdiff_t>(end));
-    moved.push_back(bytes.back());
-    ASSERT_EQ(moved.size(), bytes.size());
+    const std::vector<std::uint8_t> moved = WithSettingsLast(EncodePlayerData(data));
     std::unique_ptr<save_format::Schema> other;
     PlayerData direct;
     EXPECT_FALSE(save_format::ReadCanonical(moved, save_format::SchemaFor(GameLibraryName(), other),
