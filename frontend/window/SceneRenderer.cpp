@@ -64,8 +64,13 @@ float Shadow(vec3 world, vec3 n) {
     vec4 s = uShadowMatrix * vec4(world + n * uShadowOffset, 1.0);
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     if (uShadowTaps == 1) return texture(uShadowMap, s.xyz);
-    // Four filtered taps on a turned square: a soft edge a few texels wide.
     vec2 t = uShadowTexel;
+    // Two or four filtered taps (on a diagonal, or on a turned square): a soft edge a few
+    // texels wide; each filtered tap already blends four texels.
+    if (uShadowTaps == 2) {
+        return 0.5 * (texture(uShadowMap, vec3(s.xy + vec2(-0.7, -0.3) * t, s.z)) +
+                      texture(uShadowMap, vec3(s.xy + vec2(0.7, 0.3) * t, s.z)));
+    }
     float sum = texture(uShadowMap, vec3(s.xy + vec2(-1.0, -0.4) * t, s.z));
     sum += texture(uShadowMap, vec3(s.xy + vec2(0.4, -1.0) * t, s.z));
     sum += texture(uShadowMap, vec3(s.xy + vec2(1.0, 0.4) * t, s.z));
@@ -241,8 +246,10 @@ void main() {
 }
 )";
 
-// The edge filter: finds the direction of an edge from the luma around the pixel and blends
-// along it; flat areas come through as they are.
+// The edge filter: finds the direction of an edge from the luma of the four diagonal
+// neighbours and blends two samples along it; flat areas come through as they are. Seven
+// reads a pixel at most, five where nothing changes: reads are what a software rasteriser
+// pays for.
 constexpr const char* kPostFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -268,10 +275,9 @@ void main() {
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (At(vUv + dir * (1.0 / 3.0 - 0.5)) + At(vUv + dir * (2.0 / 3.0 - 0.5)));
-    vec3 b = a * 0.5 + 0.25 * (At(vUv - dir * 0.5) + At(vUv + dir * 0.5));
-    float lB = dot(b, toLuma);
-    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+    vec3 a = 0.5 * (At(vUv - dir * (1.0 / 6.0)) + At(vUv + dir * (1.0 / 6.0)));
+    float lA = dot(a, toLuma);
+    fragColor = vec4((lA < lMin || lA > lMax) ? m : a, 1.0);
 }
 )";
 
@@ -402,7 +408,7 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     quality_ = quality;
     shadowSize_ = quality == RenderQuality::Low ? 1024 : 2048;
-    shadowTaps_ = quality == RenderQuality::Low ? 1 : 4;
+    shadowTaps_ = quality == RenderQuality::Low ? 1 : quality == RenderQuality::High ? 4 : 2;
     renderScale_ = quality == RenderQuality::Low ? 0.75f : 1.0f;
 
     meshProgram_ = Link(kMeshVertex, kMeshFragment, true, error);

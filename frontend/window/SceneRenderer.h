@@ -23,7 +23,8 @@ enum class RenderQuality {
     Low,
     /// Large shadow map, four shadow samples, the 3D view at the window's full size.
     High,
-    /// High, with the 3D view's resolution lowered and raised to hold 60 frames a second.
+    /// High, but two shadow samples, and the 3D view's resolution lowered and raised to hold
+    /// 60 frames a second.
     Auto,
 };
 
