@@ -4,9 +4,13 @@
 
 namespace bench_support {
 
-/// Heap allocations made by this process so far (counted by the replaced operator new that
-/// links in with this library).
+/// Heap allocations made by this process so far, counted by the replaced operator new (every
+/// form, aligned included) and C allocation functions (malloc, calloc, realloc, the aligned
+/// ones) that link in with this library; a realloc counts as one.
 std::uint64_t AllocationCount();
+/// False under the sanitizers, whose runtime owns the C allocation functions: then only
+/// operator new is counted.
+bool CountsCAllocations();
 
 /// Counts the allocations made while it lives.
 class AllocationScope {

@@ -1,5 +1,8 @@
 #include "engine/input/VirtualInput.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/scene/Runtime.h"
 
 namespace engine {
@@ -11,7 +14,21 @@ void VirtualInput::SetButton(std::string_view name, bool down) {
     it->second.raw = down;
 }
 
-void VirtualInput::SetAxis(std::string_view name, float value) {
+namespace {
+
+float Held(float value, float limit) {
+    return std::isnan(value) ? 0.0f : std::clamp(value, -limit, limit);
+}
+
+}  // namespace
+
+void VirtualInput::SetPointerPosition(const Vec2& position) {
+    pointer_ = {Held(position.x, kMaxPointerPosition), Held(position.y, kMaxPointerPosition)};
+}
+
+void VirtualInput::SetAxis(std::string_view name, float raw) {
+    const bool pointer = name == kPointerX || name == kPointerY;
+    const float value = Held(raw, pointer ? kMaxPointerAxis : 1.0f);
     auto it = axes_.find(name);
     if (it == axes_.end()) {
         axes_.emplace(std::string(name), value);

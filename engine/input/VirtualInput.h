@@ -21,11 +21,19 @@ public:
     static constexpr std::string_view kPointerY = "Mouse Y";
     /// Pointer-axis units per pixel of movement: a drag across a 1280-pixel screen is 128.
     static constexpr float kPointerAxisPerPixel = 0.1f;
+    /// Largest pointer-axis value, a sweep across a 10000-pixel screen in one frame; other axes
+    /// run from -1 to 1.
+    static constexpr float kMaxPointerAxis = 1000.0f;
+    /// Pointer positions are held to +-this many pixels.
+    static constexpr float kMaxPointerPosition = 1.0e6f;
 
     // Sources.
     void SetButton(std::string_view name, bool down);
+    /// Sets an axis, held to -1..1 (the pointer axes to +-kMaxPointerAxis); a value that is not
+    /// a number reads as 0, so no source can make what follows the axis non-finite.
     void SetAxis(std::string_view name, float value);
-    void SetPointerPosition(const Vec2& position) { pointer_ = position; }
+    /// Sets the pointer position, each coordinate held to +-kMaxPointerPosition (NaN reads 0).
+    void SetPointerPosition(const Vec2& position);
     /// Releases every button and zeroes every axis (focus lost, scene reset).
     void ReleaseAll();
 

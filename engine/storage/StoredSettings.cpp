@@ -1,6 +1,8 @@
 #include "engine/storage/StoredSettings.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -14,19 +16,31 @@ StoredSettings::StoredSettings(std::string path) : path_(std::move(path)) {}
 void StoredSettings::EnsureLoaded() {
     if (loaded_) return;
     loaded_ = true;
-    if (!std::filesystem::exists(path_)) return;
     // Settings are a few dozen keys; anything near this size is not a settings file.
     constexpr std::size_t kLimit = std::size_t{1} << 20;
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (ReadWholeFile(path_, kLimit, bytes, error) == FileReadStatus::Read) {
+    // Reading tells a missing file from one that cannot be read; asking the file system first
+    // would throw on a link loop or a folder that cannot be searched.
+    const FileReadStatus status = ReadWholeFile(path_, kLimit, bytes, error);
+    if (status == FileReadStatus::Missing) return;
+    if (status == FileReadStatus::Read) {
         try {
             const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end());
             if (!doc.is_object()) throw std::runtime_error("the top level is not an object");
             std::map<std::string, int, std::less<>> read;
             for (const auto& [key, value] : doc.items()) {
-                if (!value.is_number_integer()) {
-                    throw std::runtime_error("the value of \"" + key + "\" is not an integer");
+                // Unsigned values beyond the signed range are refused too, not wrapped.
+                const bool fits =
+                    value.is_number_integer() &&
+                    (value.is_number_unsigned()
+                         ? value.get<std::uint64_t>() <=
+                               static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                         : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                               value.get<std::int64_t>() <= std::numeric_limits<int>::max());
+                if (!fits) {
+                    throw std::runtime_error("the value of \"" + key +
+                                             "\" is not an integer from -2147483648 to 2147483647");
                 }
                 read[key] = value.get<int>();
             }

@@ -73,6 +73,7 @@ int RunHeadless(const HeadlessOptions& options,
         rt.Frame(options.frameTime);
     }
 
+    script.ReportUnreached();
     PrintSummary(rt, out);
     engine::Log::SetFile("");
     if (!options.dumpPath.empty() && !WriteDump(rt, options.dumpPath)) return 1;

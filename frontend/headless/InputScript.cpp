@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/files/AtomicFile.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
@@ -37,6 +38,38 @@ constexpr VerbSpec kVerbs[] = {
     {"link", Verb::Link, 0, true, true},
 };
 
+// Splits a line into words at blanks; a word in double quotes may hold blanks ("Mouse X").
+// A '#' outside quotes starts a comment. False, with the reason, for an unclosed or empty quote.
+bool SplitWords(const std::string& text, std::vector<std::string>* words, std::string* why) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        if (c == '"') {
+            const std::size_t close = text.find('"', i + 1);
+            if (close == std::string::npos) {
+                *why = "a quoted name has no closing quote";
+                return false;
+            }
+            if (close == i + 1) {
+                *why = "a quoted name is empty";
+                return false;
+            }
+            words->push_back(text.substr(i + 1, close - i - 1));
+            i = close + 1;
+            continue;
+        }
+        const std::size_t end = text.find_first_of(" \t\r#\"", i);
+        words->push_back(text.substr(i, end == std::string::npos ? std::string::npos : end - i));
+        i = end == std::string::npos ? text.size() : end;
+    }
+    return true;
+}
+
 bool ParseFloat(const std::string& word, float* out) {
     const char* begin = word.data();
     const char* end = begin + word.size();
@@ -50,17 +83,34 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
     std::vector<InputCommand> commands;
     std::string text;
     int lineNo = 0;
+    std::size_t scriptBytes = 0;
     auto fail = [&](const std::string& why) {
-        *error = "line " + std::to_string(lineNo) + ": " + why;
+        *error = "line " + std::to_string(lineNo) + ": " + engine::Printable(why);
         return false;
     };
-    while (std::getline(in, text)) {
+    // One byte more than the longest line, so that a longer one is told apart; the stream is
+    // read a bounded line at a time, so an endless line or stream never grows memory.
+    std::vector<char> buffer(kMaxLineBytes + 2);
+    for (;;) {
+        in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::streamsize got = in.gcount();
+        if (got == 0 && in.eof()) break;
         ++lineNo;
-        if (std::size_t hash = text.find('#'); hash != std::string::npos) text.resize(hash);
-        std::istringstream words(text);
+        if (in.fail() && !in.eof()) {
+            if (in.bad()) break;
+            return fail("longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        }
+        scriptBytes += static_cast<std::size_t>(got);
+        if (scriptBytes > kMaxScriptBytes) {
+            return fail("the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes");
+        }
+        text.assign(buffer.data());
         std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
-        if (w.empty()) continue;
+        if (std::string why; !SplitWords(text, &w, &why)) return fail(why);
+        if (w.empty()) {
+            if (in.eof()) break;
+            continue;
+        }
 
         InputCommand cmd;
         cmd.line = lineNo;
@@ -100,6 +150,7 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
             return fail("no ads operation named \"" + cmd.name + "\"");
         }
         commands.push_back(std::move(cmd));
+        if (in.eof()) break;
     }
     if (in.bad()) {
         *error = "cannot read the script";
@@ -114,13 +165,23 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
 }
 
 bool InputScript::ParseFile(const std::string& path, InputScript* script, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot open " + path;
-        return false;
+    // Read as a whole regular file of bounded size: a pipe or a device such as /dev/zero is
+    // refused at once instead of being read without end.
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    switch (engine::ReadWholeFile(path, kMaxScriptBytes, bytes, why)) {
+        case engine::FileReadStatus::Missing:
+            *error = "cannot open " + engine::Printable(path) + ": no such file";
+            return false;
+        case engine::FileReadStatus::Failed:
+            *error = "cannot read " + engine::Printable(path) + ": " + why;
+            return false;
+        case engine::FileReadStatus::Read:
+            break;
     }
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     if (!Parse(in, script, error)) {
-        *error = path + ": " + *error;
+        *error = engine::Printable(path) + ": " + *error;
         return false;
     }
     return true;
@@ -184,11 +245,26 @@ void InputScript::Apply(engine::Runtime& rt, std::uint64_t frame) {
                 r = engine::ClickLink(rt, c.name, c.text);
                 break;
         }
-        if (r != engine::UiResult::Done) {
-            engine::Log::Info("input line " + std::to_string(c.line) + ": " + c.name +
-                              " not reached: " + engine::ToString(r));
-        }
+        if (r != engine::UiResult::Done) NoteUnreached(c, r);
     }
+}
+
+void InputScript::NoteUnreached(const InputCommand& command, engine::UiResult result) {
+    ++unreached_;
+    // Each control and reason is logged once, and only so many of them: a script of clicks on
+    // paths that do not exist must not fill the log.
+    const std::string key = command.name + '\n' + engine::ToString(result);
+    if (reported_.size() >= kMaxUnreachedReports || !reported_.insert(key).second) return;
+    engine::Log::Info("input line " + std::to_string(command.line) + ": " + command.name +
+                      " not reached: " + engine::ToString(result));
+}
+
+void InputScript::ReportUnreached() const {
+    std::size_t logged = reported_.size();
+    if (unreached_ <= logged) return;
+    engine::Log::Info("input script: " + std::to_string(unreached_) +
+                      " commands did not reach their control; the first of each control and "
+                      "reason is logged above");
 }
 
 }  // namespace frontend

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <istream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Runtime.h"
+#include "engine/ui/Controls.h"
 
 namespace frontend {
 
@@ -46,16 +48,32 @@ public:
     static bool Parse(std::istream& in, InputScript* script, std::string* error);
     static bool ParseFile(const std::string& path, InputScript* script, std::string* error);
 
+    /// Longest line and longest script accepted.
+    static constexpr std::size_t kMaxLineBytes = 4096;
+    static constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+    /// Distinct controls and reasons Apply logs as not reached; the rest are only counted.
+    static constexpr std::size_t kMaxUnreachedReports = 16;
+
     /// Applies the commands of `frame` to the runtime (before it runs that frame). UI commands
-    /// that cannot reach their control log one information line and change nothing.
+    /// that cannot reach their control change nothing; the first for each control and reason
+    /// logs one information line, the rest are counted for ReportUnreached.
     void Apply(engine::Runtime& rt, std::uint64_t frame);
     /// The last frame any command names.
+    /// Logs how many commands did not reach their control, when more did than were logged;
+    /// the runner calls it at the end of the run.
+    void ReportUnreached() const;
+    /// The commands so far that did not reach their control.
+    std::size_t UnreachedCount() const { return unreached_; }
     std::uint64_t LastFrame() const { return commands_.empty() ? 0 : commands_.back().frame; }
     const std::vector<InputCommand>& Commands() const { return commands_; }
 
 private:
+    void NoteUnreached(const InputCommand& command, engine::UiResult result);
+
     std::vector<InputCommand> commands_;
     std::size_t next_ = 0;
+    std::size_t unreached_ = 0;
+    std::set<std::string> reported_;
 };
 
 }  // namespace frontend

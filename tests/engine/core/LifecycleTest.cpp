@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Runtime.h"
 #include "tests/support/SceneFixture.h"
@@ -60,6 +63,38 @@ TEST_F(Lifecycle, InactiveObjectsWaitForActivationAndDeactivationDisablesAtOnce)
     journal.clear();
     parent->SetActive(true);  // create and start never run twice
     EXPECT_EQ(journal, (Journal{"c:enable"}));
+}
+
+TEST_F(Lifecycle, DeactivatedAndActivatedAgainBeforeItsFirstFrameItStartsOnce) {
+    // Each toggle enables the component again while its start step is still pending; a level
+    // whose start ran twice would initialise twice.
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&, Recorder&)> toggle;
+    };
+    const std::vector<Case> cases = {
+        {"object", [](SceneObject& o, Recorder&) { o.SetActive(false), o.SetActive(true); }},
+        {"object twice",
+         [](SceneObject& o, Recorder&) {
+             for (int i = 0; i < 2; ++i) o.SetActive(false), o.SetActive(true);
+         }},
+        {"component", [](SceneObject&, Recorder& r) { r.SetEnabled(false), r.SetEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* object = nullptr;
+        Recorder* recorder = nullptr;
+        Build([&](engine::Runtime& rt) {
+            object = &rt.CreateObject(c.name);
+            recorder = &Add(*object, "t");
+        });
+        c.toggle(*object, *recorder);
+        journal.clear();
+        Frames(2, 0.01f);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "t:start"), 1)
+            << ::testing::PrintToString(journal);
+        journal.clear();
+    }
 }
 
 TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {

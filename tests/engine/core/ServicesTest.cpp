@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "engine/audio/Sound.h"
@@ -123,6 +124,64 @@ TEST_F(Services, StoredSettingsPersistAndAnUnreadableFileIsKeptBeside) {
     engine::Settings().SetInt("TermsShown", 1);
     engine::Settings().Save();
     EXPECT_FALSE(engine::Settings().Dirty());
+}
+
+TEST_F(Services, StoredSettingsOutsideThirtyTwoBitsOrUnreachableGiveTheDefaults) {
+    const std::string path = engine::Settings().Path();
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"2^40", [&] { std::ofstream(path, std::ios::trunc) << R"({"Rateus": 1099511627776})"; }},
+        {"2^63",
+         [&] { std::ofstream(path, std::ios::trunc) << R"({"Rateus": 9223372036854775808})"; }},
+        {"-2^31-1", [&] { std::ofstream(path, std::ios::trunc) << R"({"Rateus": -2147483649})"; }},
+        // Asking whether a file exists throws for a link loop; reading must not.
+        {"link loop",
+         [&] {
+             fs::remove(path);
+             fs::create_symlink(path, path);
+         }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        make();
+        const int before = Errors("cannot be read");
+        Restart();
+        EXPECT_EQ(engine::Settings().GetInt("Rateus", 5), 5);
+        EXPECT_EQ(Errors("cannot be read") - before, 1);
+        fs::remove(path);
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+            if (entry.path().string().starts_with(path + ".unreadable")) fs::remove(entry.path());
+        }
+    }
+    std::ofstream(path, std::ios::trunc) << R"({"Rateus": -2147483648, "Other": 2147483647})";
+    Restart();
+    EXPECT_EQ(engine::Settings().GetInt("Rateus"), -2147483648);
+    EXPECT_EQ(engine::Settings().GetInt("Other"), 2147483647);
+}
+
+TEST_F(Services, AxesAreHeldToTheirRangeAndNeverNaN) {
+    struct Case {
+        const char* axis;
+        float set;
+        float read;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Case> cases = {
+        {"ArmBase", 0.5f, 0.5f},
+        {"ArmBase", 3e38f, 1.0f},
+        {"ArmBase", -inf, -1.0f},
+        {"ArmBase", std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {"Mouse X", 12.5f, 12.5f},
+        {"Mouse X", 3e38f, engine::VirtualInput::kMaxPointerAxis},
+        {"Mouse Y", -inf, -engine::VirtualInput::kMaxPointerAxis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.axis) + " " + std::to_string(c.set));
+        Rt().Input().SetAxis(c.axis, c.set);
+        EXPECT_EQ(Rt().Input().GetAxis(c.axis), c.read);
+    }
+    Rt().Input().SetPointerPosition({std::numeric_limits<float>::quiet_NaN(), 3e38f});
+    EXPECT_EQ(Rt().Input().PointerPosition().x, 0.0f);
+    EXPECT_EQ(Rt().Input().PointerPosition().y, engine::VirtualInput::kMaxPointerPosition);
 }
 
 TEST_F(Services, TweensEaseOutInScaledTime) {

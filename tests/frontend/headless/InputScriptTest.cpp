@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/input/VirtualInput.h"
@@ -33,6 +38,9 @@ TEST(InputScriptParse, MalformedLinesAreRefusedWithTheirLineNumber) {
              Case{"1 colour Canvas/Picker -0.1 0 0\n", "line 1: colour components run from 0 to 1"},
              Case{"1 colour Canvas/Picker 1 inf 0\n", "line 1: not a number: \"inf\""},
              Case{"1 colour Canvas/Picker #ff0000\n", "line 1: \"colour\" takes 4 argument(s)"},
+             Case{"1 axis \"Mouse X 1\n", "line 1: a quoted name has no closing quote"},
+             Case{"1 axis \"\" 1\n", "line 1: a quoted name is empty"},
+             Case{"1 jump\x1b[2J\n", "line 1: unknown command \"jump\\x1b[2J\""},
          }) {
         std::istringstream in(c.text);
         InputScript script;
@@ -42,7 +50,72 @@ TEST(InputScriptParse, MalformedLinesAreRefusedWithTheirLineNumber) {
     }
 }
 
+TEST(InputScriptParse, QuotedNamesMayHoldBlanks) {
+    std::istringstream in(
+        "1 axis \"Mouse X\" 0.5\n2 press \"Fire 1\"# comment\n3 click Canvas/A\n");
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse(in, &script, &error)) << error;
+    ASSERT_EQ(script.Commands().size(), 3u);
+    EXPECT_EQ(script.Commands()[0].name, "Mouse X");
+    EXPECT_EQ(script.Commands()[0].x, 0.5f);
+    EXPECT_EQ(script.Commands()[1].name, "Fire 1");
+    EXPECT_EQ(script.Commands()[2].name, "Canvas/A");
+}
+
+TEST(InputScriptParse, LongLinesAndEndlessInputAreRefused) {
+    {
+        std::istringstream in("1 press Fire1\n2 press " + std::string(5000, 'a') + "\n");
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(in, &script, &error));
+        EXPECT_EQ(error, "line 2: longer than 4096 bytes");
+    }
+    // An endless stream of blank lines ends at the size limit, not at the end of memory.
+    struct Endless : std::streambuf {
+        int_type underflow() override {
+            static char newlines[4096];
+            std::fill(std::begin(newlines), std::end(newlines), '\n');
+            setg(newlines, newlines, newlines + sizeof newlines);
+            return '\n';
+        }
+    } endless;
+    std::istream in(&endless);
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(in, &script, &error));
+    EXPECT_NE(error.find("the script is longer than 16777216 bytes"), std::string::npos) << error;
+
+    const std::string fifo = (std::filesystem::temp_directory_path() /
+                              ("carfactory-script-fifo-" + std::to_string(::getpid())))
+                                 .string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(InputScript::ParseFile(path, &script, &error));
+        EXPECT_EQ(error, "cannot read " + path + ": not a regular file");
+    }
+    std::filesystem::remove(fifo);
+}
+
 class InputScriptApply : public testing_support::SceneFixture {};
+
+TEST_F(InputScriptApply, ClicksOnMissingPathsAreLoggedOnceAndCounted) {
+    std::string text;
+    for (int frame = 1; frame <= 500; ++frame) {
+        text += std::to_string(frame) + " click Canvas/Missing" + std::to_string(frame % 40) + "\n";
+    }
+    std::istringstream in(text);
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse(in, &script, &error)) << error;
+    for (std::uint64_t frame = 1; frame <= 500; ++frame) script.Apply(Rt(), frame);
+    EXPECT_EQ(Infos("not reached"), static_cast<int>(InputScript::kMaxUnreachedReports));
+    EXPECT_EQ(Infos("input line 1: Canvas/Missing1 not reached: no object at that path"), 1);
+    EXPECT_EQ(script.UnreachedCount(), 500u);
+    script.ReportUnreached();
+    EXPECT_EQ(Infos("input script: 500 commands did not reach their control"), 1);
+}
 
 TEST_F(InputScriptApply, CommandsApplyInTheirFrameInLineOrder) {
     std::istringstream in(

@@ -120,6 +120,33 @@ TEST_F(Runner, BadCommandLineValuesAreRefusedWithOneLineAndExitTwo) {
     }
 }
 
+TEST_F(Runner, HugeAxisValuesLeaveEveryTransformFinite) {
+    // Without the input layer holding axes to their range, the arm joints and the orbit camera
+    // turn NaN and stay so; the dump then shows null.
+    std::ofstream(dir / "input.txt") << "1 axis ArmBase 3e38\n"
+                                        "1 axis \"Mouse X\" 3e38\n"
+                                        "1 axis \"Mouse Y\" -3e38\n"
+                                        "1 pointer 3e38 -3e38\n"
+                                        "1 press Pointer\n"
+                                        "30 release Pointer\n";
+    const GameRun r =
+        RunGame("--headless --scene GamePlay --level 0 --frames 60 --input " + Arg("input.txt") +
+                " --data-dir " + Arg("data") + " --dump " + Arg("dump.json"));
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const auto doc = nlohmann::json::parse(Slurp(dir / "dump.json"));
+    int checked = 0;
+    for (const auto& o : doc["objects"]) {
+        for (const char* field : {"position", "euler"}) {
+            if (!o.contains(field)) continue;
+            for (const auto& v : o[field]) {
+                ASSERT_TRUE(v.is_number()) << o["path"] << " " << field << " " << v;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
 TEST_F(Runner, LevelMinusOneIsNoLevelChosen) {
     const GameRun r = RunGame("--headless --level -1 --frames 2 --data-dir " + Arg("data"));
     EXPECT_EQ(r.exitCode, 0) << r.out;
