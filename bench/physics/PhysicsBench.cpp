@@ -33,7 +33,11 @@ void CountedBulletFree(void* p) {
 }
 
 std::uint64_t Allocations() {
-    return bench_support::AllocationCount() + g_bulletAllocations.load(std::memory_order_relaxed);
+    // The counter sees the physics library's malloc calls itself, except under the sanitizers.
+    return bench_support::AllocationCount() +
+           (bench_support::CountsCAllocations()
+                ? 0
+                : g_bulletAllocations.load(std::memory_order_relaxed));
 }
 
 // Counts what the machines' trigger handlers would see, without allocating.

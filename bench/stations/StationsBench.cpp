@@ -47,7 +47,11 @@ void CountedPhysicsFree(void* p) {
 }
 
 std::uint64_t Allocations() {
-    return bench_support::AllocationCount() + g_physicsAllocations.load(std::memory_order_relaxed);
+    // The counter sees the physics library's malloc calls itself, except under the sanitizers.
+    return bench_support::AllocationCount() +
+           (bench_support::CountsCAllocations()
+                ? 0
+                : g_physicsAllocations.load(std::memory_order_relaxed));
 }
 
 // The gameplay scene at one level, with what a phase needs held steady.
