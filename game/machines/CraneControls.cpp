@@ -12,22 +12,6 @@ namespace {
 // Sticks rest a little off centre; only a deliberate push turns a joint.
 constexpr float kDeadZone = 0.3f;
 
-// Shortest signed turn from `from` to `to`, in (-180, 180].
-float DeltaAngle(float from, float to) {
-    float d = std::fmod(to - from, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    if (d <= -180.0f) d += 360.0f;
-    return d;
-}
-
-bool Outside(float angle, float min, float max) {
-    return angle < min || angle > max;
-}
-
-float NearerLimit(float angle, float min, float max) {
-    return std::abs(DeltaAngle(angle, min)) < std::abs(DeltaAngle(angle, max)) ? min : max;
-}
-
 }  // namespace
 
 void CraneControls::OnCreate() {
@@ -85,18 +69,22 @@ void CraneControls::ResetTransform() {
 }
 
 float CraneControls::ClampAngle(float angle, float min, float max) {
-    if (min < 0.0f && max > 0.0f && Outside(angle, min, max)) {
-        // A reading of 350 means -10 in a range that crosses zero.
-        angle -= 360.0f;
-        if (Outside(angle, min, max)) return NearerLimit(angle, min, max);
-    } else if (min > 0.0f && Outside(angle, min, max)) {
-        angle += 360.0f;
-        if (Outside(angle, min, max)) return NearerLimit(angle, min, max);
+    // Limits entered upside down describe no range: clamp plainly, as far as that goes.
+    if (!(min <= max) || !std::isfinite(angle)) {
+        if (!(angle >= min)) return min;
+        return angle > max ? max : angle;
     }
-    // Spelled out rather than std::clamp, which is undefined for limits entered upside down.
-    if (angle < min) return min;
-    if (angle > max) return max;
-    return angle;
+    // The reading that lies in [min, min + 360): 350 is -10 for a range from -30 or from 0,
+    // 300 is -60 for a range from -80 to -10. Whatever the signs of the limits, the joint is
+    // read as the signed angle nearest its range.
+    float wrapped = std::fmod(angle - min, 360.0f);
+    if (wrapped < 0.0f) wrapped += 360.0f;
+    const float reading = min + wrapped;
+    if (reading <= max) return reading;
+    // Outside: the nearer limit, going either way round; a tie gives max.
+    const float pastMax = reading - max;
+    const float beforeMin = min + 360.0f - reading;
+    return beforeMin < pastMax ? min : max;
 }
 
 engine::Routine CraneControls::RobotWorkDoneCoRoutine() {

@@ -81,7 +81,7 @@ protected:
     RoutineHost* host = nullptr;
 };
 
-TEST_F(CraneControlsTest, ClampAngleSeesThroughTheWrapOnlyWhereItShould) {
+TEST_F(CraneControlsTest, ClampAngleReadsTheSignedAngleNearestTheRange) {
     struct Case {
         float angle, min, max, expected;
     };
@@ -89,10 +89,20 @@ TEST_F(CraneControlsTest, ClampAngleSeesThroughTheWrapOnlyWhereItShould) {
         {350.0f, -30.0f, 60.0f, -10.0f},  // reads as -10, inside a range across zero
         {200.0f, -30.0f, 60.0f, -30.0f},  // -160: nearer the lower limit
         {170.0f, -30.0f, 60.0f, 60.0f},   // -190: nearer the upper limit
-        {45.0f, -30.0f, 60.0f, 45.0f},    {5.0f, 10.0f, 80.0f, 10.0f},
-        {350.0f, 0.0f, 90.0f, 90.0f},      // a lower limit of exactly 0 takes no wrap
-        {195.0f, -30.0f, 60.0f, 60.0f},    // 135 degrees from either limit: a tie gives max
-        {350.0f, -60.0f, -10.0f, -10.0f},  // limits both at most 0 take no wrap
+        {45.0f, -30.0f, 60.0f, 45.0f},
+        {5.0f, 10.0f, 80.0f, 10.0f},
+        {195.0f, -30.0f, 60.0f, 60.0f},  // 135 degrees from either limit: a tie gives max
+        // The signed reading nearest the range counts, whatever the sign of the limits.
+        {350.0f, 0.0f, 90.0f, 0.0f},   // -10: the near limit, not the far one
+        {280.0f, 0.0f, 90.0f, 0.0f},   // -80
+        {100.0f, 0.0f, 90.0f, 90.0f},  // 100
+        {10.0f, 0.0f, 90.0f, 10.0f},
+        {0.0f, 0.0f, 90.0f, 0.0f},
+        {300.0f, -80.0f, -10.0f, -60.0f},  // -60, inside a range below zero
+        {350.0f, -60.0f, -10.0f, -10.0f},
+        {180.0f, -60.0f, -10.0f, -60.0f},
+        {400.0f, 10.0f, 80.0f, 40.0f},  // a full turn more reads the same
+        {-10.0f, -30.0f, 60.0f, -10.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -137,12 +147,28 @@ TEST_F(CraneControlsTest, JointsTurnAtRotateSpeedTimesStickTimesFrameTime) {
 }
 
 TEST_F(CraneControlsTest, TheArmJointsStopAtTheirLimitsInBothDirections) {
-    Sticks(0.0f, -1.0f, 0.0f, 0.0f);  // tilts the first joint up
-    Frames(300, kFrame);
-    EXPECT_TRUE(SameAngle(first->EulerAngles().z, 60.0f));
-    Sticks(0.0f, 1.0f, 0.0f, 0.0f);  // and down through zero to the lower limit
-    Frames(300, kFrame);
-    EXPECT_TRUE(SameAngle(first->EulerAngles().z, -30.0f));
+    struct Case {
+        float min, max, start;
+    };
+    const Case cases[] = {
+        {-30.0f, 60.0f, 20.0f},    // a range across zero
+        {0.0f, 90.0f, 20.0f},      // lowered past 0 it stays at 0, not at the far limit
+        {-80.0f, -10.0f, -45.0f},  // both limits below zero: the joint still moves
+        {10.0f, 80.0f, 45.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "limits " << c.min << " to " << c.max);
+        arm->firstArm.boundryLimit = {.maxAngel = c.max, .minAngel = c.min};
+        first->SetLocalEulerAngles({0.0f, 0.0f, c.start});
+        Sticks(0.0f, -1.0f, 0.0f, 0.0f);  // tilts the first joint up
+        Frames(300, kFrame);
+        EXPECT_TRUE(SameAngle(first->EulerAngles().z, c.max)) << first->EulerAngles().z;
+        Sticks(0.0f, 1.0f, 0.0f, 0.0f);  // and down to the lower limit
+        Frames(300, kFrame);
+        EXPECT_TRUE(SameAngle(first->EulerAngles().z, c.min)) << first->EulerAngles().z;
+    }
+    arm->firstArm.boundryLimit = {.maxAngel = 60.0f, .minAngel = -30.0f};
+    first->SetLocalEulerAngles({0.0f, 0.0f, 20.0f});
 
     // The second joint's limits hold on its own world angle, which includes the first's tilt.
     Sticks(0.0f, 0.0f, 1.0f, 0.0f);
