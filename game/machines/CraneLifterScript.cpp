@@ -40,24 +40,21 @@ void CraneLifterScript::OnUpdate() {
 
     engine::SceneObject& self = Owner();
     const float dt = engine::Time::DeltaTime();
-    // World directions applied in the lifter's own frame: its heading turns them a second time,
-    // so after a turn by a the travel runs along the start axes turned by 2a. That is the
-    // hoist's handling; keep it.
+    // The lifter's own right, up and forward are already turned by its heading: it travels
+    // along them once. Read back into its own frame as well, they would be turned twice, and
+    // after a quarter turn the travel stick pushed right would move it left.
     if (std::abs(h) > kDeadZone) {
         self.SetLocalRotation(self.LocalRotation() *
                               engine::QuatFromEuler(self.Up() * (h * rotateSpeed * dt)));
     }
     if (std::abs(h1) > kDeadZone) {
-        self.SetPosition(self.Position() +
-                         self.TransformDirection(self.Right() * (h1 * moveSpeed * dt)));
+        self.SetPosition(self.Position() + self.Right() * (h1 * moveSpeed * dt));
     }
     if (std::abs(v) > kDeadZone) {
-        self.SetPosition(self.Position() +
-                         self.TransformDirection(self.Up() * (v * moveSpeed * dt)));
+        self.SetPosition(self.Position() + self.Up() * (v * moveSpeed * dt));
     }
     if (std::abs(v1) > kDeadZone) {
-        self.SetPosition(self.Position() +
-                         self.TransformDirection(self.Forward() * (v1 * moveSpeed * dt)));
+        self.SetPosition(self.Position() + self.Forward() * (v1 * moveSpeed * dt));
     }
 
     const engine::Vec3 p = self.Position();

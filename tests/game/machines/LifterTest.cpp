@@ -128,13 +128,13 @@ TEST_F(Lifter, AnAxisMovesOnlyPastThreeTenths) {
     }
 }
 
-// After a turn by a about the vertical, the sideways push travels along the start's right
-// direction turned by 2a and the forward push along its forward direction turned by 2a; up
-// and down stay vertical.
-TEST_F(Lifter, TravelRunsAlongTheStartAxesTurnedByTwiceTheHeading) {
+// After a turn by a about the vertical, the sideways push travels along the lifter's own
+// right direction and the forward push along its own forward direction, both turned by a
+// once (after a quarter turn, right is the start's back); up and down stay vertical.
+TEST_F(Lifter, TravelRunsAlongTheLiftersOwnTurnedAxes) {
     lifter->canControl = true;
     float turned = 0.0f;
-    for (float heading : {0.0f, 30.0f, 45.0f, 90.0f}) {
+    for (float heading : {0.0f, 30.0f, 45.0f, 90.0f, 180.0f}) {
         SCOPED_TRACE(testing::Message() << "heading " << heading);
         Sticks(1, 0, 0, 0);  // 30 degrees per second
         Frames(static_cast<int>(std::lround((heading - turned) / 30.0f * 60.0f)), kFrame);
@@ -143,9 +143,10 @@ TEST_F(Lifter, TravelRunsAlongTheStartAxesTurnedByTwiceTheHeading) {
         Frames(1, kFrame);
         EXPECT_TRUE(SameAngle(object->EulerAngles().y, heading, 0.05f));
 
-        const float twice = glm::radians(2.0f * heading);
-        const Vec3 right{std::cos(twice), 0, -std::sin(twice)};
-        const Vec3 forward{std::sin(twice), 0, std::cos(twice)};
+        const float a = glm::radians(heading);
+        const Vec3 right{std::cos(a), 0, -std::sin(a)};
+        const Vec3 forward{std::sin(a), 0, std::cos(a)};
+        EXPECT_TRUE(SamePoint(object->Right(), right, 1e-3f));
         struct Push {
             float v, h1, v1;
             Vec3 direction;
