@@ -257,8 +257,10 @@ game::CraneLifterScript& BuildLifter(engine::Runtime& rt) {
     Shape(rt, indicator, "Ring", Vec3(0.0f), {0.5f, 0.02f, 0.5f}, MachineOrange());
 
     auto& lifter = root.AddComponent<game::CraneLifterScript>();
+    // Lowest, the hook's ball (1.5 below the trolley, radius 0.3) reaches 0.2 into the
+    // chassis's "Body" on its roof, so that the hoist let all the way down hooks it.
     lifter.boundry = {
-        .minX = -1.0f, .minY = 3.0f, .maxX = 14.0f, .maxY = 7.0f, .minZ = -4.0f, .maxZ = 10.0f};
+        .minX = -1.0f, .minY = 2.5f, .maxX = 14.0f, .maxY = 7.0f, .minZ = -4.0f, .maxZ = 10.0f};
     lifter.moveSpeed = 3.0f;
     lifter.indictor = &indicator;
     lifter.rayOrigin = &ray;

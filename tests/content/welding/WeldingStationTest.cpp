@@ -6,6 +6,7 @@
 
 #include "content/BuildOrder.h"
 #include "content/WeldingStationScene.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/RigidBody.h"
@@ -182,6 +183,32 @@ TEST_F(WeldingStation, TheCommittedScriptWeldsEveryPointTheSameWayOnTwoRuns) {
     }
     EXPECT_EQ(frames[0], frames[1]);
     EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+// Once the welding is done and the lifter has control, its sticks alone bring the hook down
+// onto the welded body, hook it and lift it.
+TEST_F(WeldingStation, TheLiftersSticksAloneHookTheWeldedChassisAndLiftIt) {
+    Load();
+    Play(600);
+    ASSERT_EQ(watch->frames.size(), 3u);
+    game::CraneLifterScript& lifter = *game::GamePlayManager::Instance()->gpItems.chainLifter;
+    lifter.canControl = true;  // the hand-over when the last weld point is done
+
+    auto& chassis = *At(welding::kChassis).GetComponent<engine::RigidBody>();
+    const engine::PhysicsJoint& hook = *lifter.joint;
+    Rt().Input().SetAxis("Vertical", -1.0f);  // the hoist all the way down
+    for (int f = 0; f < 5 * 60 && hook.ConnectedBody().Get() != &chassis; ++f) Frames(1);
+    ASSERT_EQ(hook.ConnectedBody().Get(), &chassis)
+        << "the hook stopped at " << At(welding::kHook).Position().y;
+    EXPECT_FALSE(chassis.IsKinematic());
+
+    const float resting = chassis.Owner().Position().y;
+    Rt().Input().SetAxis("Vertical", 1.0f);
+    Frames(60);
+    Rt().Input().SetAxis("Vertical", 0.0f);
+    Frames(30);
+    EXPECT_GT(chassis.Owner().Position().y, resting + 1.0f);
+    EXPECT_EQ(Errors(), 0);
 }
 
 }  // namespace
