@@ -303,8 +303,9 @@ void Runtime::Frame(float realSeconds) {
     WalkBehaviours([](Component& c) { c.OnUpdate(); }, "update");
     ResumeRoutines();
     RunDelayedCalls();
-    WalkBehaviours([](Component& c) { c.OnLateUpdate(); }, "late update");
+    // Tweens before the late hooks: cameras aim from this frame's tweened poses.
     tweens_->Update(deltaTime_);
+    WalkBehaviours([](Component& c) { c.OnLateUpdate(); }, "late update");
     EndOfFrame();
 }
 

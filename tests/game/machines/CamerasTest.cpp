@@ -3,6 +3,7 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Runtime.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Controls.h"
 #include "game/machines/CustomMinimap.h"
 #include "game/machines/LookAtScript.h"
@@ -184,6 +185,17 @@ TEST_F(MouseOrbitScriptTest, WithTheGameManagerFlagTheEditorTargetIsOrbitedDragg
     EXPECT_TRUE(SamePoint(camera->Position(), OrbitPoint(30.0f, 90.0f, 12.0f)));
 }
 
+TEST_F(MouseOrbitScriptTest, AMachineMovedByATweenIsFollowedInTheSameFrame) {
+    Frames(1);
+    const Vec3 behind = camera->Position() - machine->Position();
+    engine::Tween::MoveTo(*machine, {12.0f, 0.0f, -4.0f}, 1.0f);
+    for (int f = 0; f < 30; ++f) {
+        Frames(1, kFrame);
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        ASSERT_TRUE(SamePoint(camera->Position() - machine->Position(), behind, 1e-4f));
+    }
+}
+
 class LookAtScriptTest : public testing_support::SceneFixture {
 protected:
     LookAtScriptTest() {
@@ -223,7 +235,11 @@ TEST_F(LookAtScriptTest, ChangeTargetGlidesWithAnEaseOutWhileAimingAtTheNewTarge
 
     const Vec3 moveTo{10.0f, 10.0f, -10.0f};
     map->ChangeTarget(next, moveTo);
-    Frames(9, kFrame);  // a tenth of the glide covers half the way
+    // While it glides, each frame's aim is taken from where the glide has put it.
+    for (int f = 0; f < 9; ++f) {
+        Frames(1, kFrame);  // nine frames, a tenth of the glide, cover half the way
+        ASSERT_TRUE(AimsAt(*next)) << "frame " << f;
+    }
     EXPECT_TRUE(SamePoint(camera->Position(), Vec3(5.0f, 10.0f, -5.0f), 0.05f));
 
     Frames(90, kFrame);
