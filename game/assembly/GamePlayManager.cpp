@@ -41,10 +41,12 @@ void GamePlayManager::OnUpdate() {
 }
 
 void GamePlayManager::ShowAndChangeText(int index) {
+    // A new objective replaces the one still being revealed instead of mixing into it; stopped
+    // first, so that a bad index leaves the line empty rather than the old text running on.
+    if (reveal_) StopRoutine(reveal_);
+    reveal_ = {};
     uiItems.objectText->text.clear();
     const std::string& text = engine::At(objective->levelObjectives, index, "levelObjectives");
-    // A new objective replaces the one still being revealed instead of mixing into it.
-    if (reveal_) StopRoutine(reveal_);
     reveal_ = StartRoutine(RevealText(text, uiItems.objectText));
 }
 
@@ -63,7 +65,10 @@ engine::Routine GamePlayManager::RevealText(std::string text,
 void GamePlayManager::PlayAudioClip(int index) {
     engine::SoundSource& source = *gpItems.otherAudioSource;
     if (source.IsPlaying()) return;
-    source.clip = engine::At(gpItems.clip, index, "clip");
+    const engine::AssetRef<engine::AudioClip>& cue = engine::At(gpItems.clip, index, "clip");
+    // An empty slot would play nothing without a word: a content error, logged.
+    if (!cue) throw engine::ContentError("cue slot " + std::to_string(index) + " is empty");
+    source.clip = cue;
     source.Play();
 }
 

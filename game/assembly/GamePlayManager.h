@@ -67,9 +67,11 @@ public:
     /// The level being played; fixed after the start step.
     int levelIndex = 0;
 
-    /// Plays cue `index` unless a cue is playing (the request is dropped).
+    /// Plays cue `index` unless a cue is playing (the request is dropped); a missing or empty
+    /// slot is a content error.
     void PlayAudioClip(int index);
-    /// Clears the objective line and reveals objective `index` one character per step.
+    /// Stops the reveal still running, clears the objective line and reveals objective `index`
+    /// one character per step; a missing objective is a content error and leaves it empty.
     void ShowAndChangeText(int index);
     /// Flips the robot-arm joystick panel between shown and hidden; the value is not read.
     void EnableDisbaleRoboticArmControls(int value);

@@ -201,12 +201,40 @@ TEST_F(Manager, ACueRequestedWhileOneIsPlayingIsDropped) {
     manager->PlayAudioClip(1);
     EXPECT_EQ(cue->clip->name, "success");
     EXPECT_TRUE(cue->IsPlaying());
-    // No such clip, requested from an on-screen control: a logged content error, not a crash.
+    // No such clip, or an empty slot, requested from an on-screen control: a logged content
+    // error each, never a crash and never silence without a word.
+    manager->gpItems.clip.emplace_back(nullptr);
+    struct Case {
+        int index;
+        const char* error;
+    };
+    for (const Case& c : {Case{5, "clip has no element 5"}, Case{2, "cue slot 2 is empty"}}) {
+        SCOPED_TRACE(testing::Message() << "cue " << c.index);
+        Frames(20);
+        ASSERT_FALSE(cue->IsPlaying());
+        engine::ListenerList<> button;
+        button.Add(
+            engine::Listener<>::WithArgument(manager, &GamePlayManager::PlayAudioClip, c.index));
+        button.Raise();
+        EXPECT_EQ(Errors(c.error), 1);
+        EXPECT_FALSE(cue->IsPlaying());
+        EXPECT_EQ(cue->clip->name, "success");  // the source keeps its last clip
+    }
+}
+
+TEST_F(Manager, ABadObjectiveIndexLeavesTheLineEmptyWithNoEarlierRevealRunningIntoIt) {
+    game::MainMenu::selectedLevelIndex = 0;
+    BuildScene(false, 0);
+    Frames(1);
+    manager->ShowAndChangeText(0);
+    Frames(1);
+    ASSERT_EQ(label->text, "We");
+    engine::ListenerList<> next;
+    next.Add(engine::Listener<>::WithArgument(manager, &GamePlayManager::ShowAndChangeText, 7));
+    next.Raise();
+    EXPECT_EQ(Errors("levelObjectives has no element 7"), 1);
     Frames(20);
-    engine::ListenerList<> button;
-    button.Add(engine::Listener<>::WithArgument(manager, &GamePlayManager::PlayAudioClip, 5));
-    button.Raise();
-    EXPECT_EQ(Errors("clip has no element 5"), 1);
+    EXPECT_EQ(label->text, "");
 }
 
 TEST_F(Manager, PanelToggles) {
