@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
 #include "bench/support/AllocationCounter.h"
 #include "content/BuildOrder.h"
@@ -45,10 +46,20 @@ void BM_TriggerEventFourListeners(benchmark::State& state) {
         game::EventManager::StartListening("CarWelding", {&s, &Sink::Hit});
     }
     bench_support::AllocationScope allocs;
-    for (auto _ : state) game::EventManager::TriggerEvent("CarWelding");
+    if (state.range(0) == 0) {
+        // As the game raises it: a name of `events`, hashed when the game is built.
+        for (auto _ : state) game::EventManager::TriggerEvent(game::events::kCarWelding);
+    } else {
+        // A name only known at run time, hashed at each raise.
+        const std::string name = "CarWelding";
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(name.data());
+            game::EventManager::TriggerEvent(name);
+        }
+    }
     Report(state, allocs.Count(), "TriggerEvent");
 }
-BENCHMARK(BM_TriggerEventFourListeners);
+BENCHMARK(BM_TriggerEventFourListeners)->ArgName("runtime_name")->Arg(0)->Arg(1);
 
 void BM_GameplayFrameBothButtonsHeld(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);

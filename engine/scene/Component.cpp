@@ -51,6 +51,10 @@ std::string Component::TypeName() const {
     return PlainTypeName(typeid(*this));
 }
 
+void ThrowListenerTargetGone() {
+    throw ContentError("listener bound to a destroyed component");
+}
+
 void ReportContentError(const Component* component, const char* hook, const std::exception& e) {
     std::string where = "(destroyed component)";
     if (component != nullptr) {

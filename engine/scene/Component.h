@@ -127,10 +127,21 @@ Component* Listener<Args...>::Call::Target() const {
     return static_cast<Component*>(Object::Resolve(target_));
 }
 
+/// Throws the content error of a listener whose component is gone; kept out of line so that
+/// the call itself stays small enough to inline into every raise.
+[[noreturn]] void ThrowListenerTargetGone();
+
 template <class... Args>
 void Listener<Args...>::Call::operator()(Args... args) const {
     Component* c = Target();
-    if (c == nullptr) throw ContentError("listener bound to a destroyed component");
+    if (c == nullptr) [[unlikely]]
+        ThrowListenerTargetGone();
+    // Most listeners carry no bound value: call their method here rather than through the
+    // invoker, one indirect call fewer on every raise.
+    if (invoke_ == &Listener::CallPlain) {
+        (c->*reinterpret_cast<void (Component::*)(Args...)>(raw_))(std::forward<Args>(args)...);
+        return;
+    }
     invoke_(c, raw_, bound_, std::forward<Args>(args)...);
 }
 

@@ -5,7 +5,7 @@
 
 namespace game {
 
-EventManager* EventManager::Instance() {
+EventManager* EventManager::FindInstance() {
     EventManager* bus = eventManager.Get();
     if (bus == nullptr) {
         bus = engine::Runtime::Current().FindComponent<EventManager>();
@@ -20,31 +20,20 @@ EventManager* EventManager::Instance() {
     return nullptr;
 }
 
-void EventManager::StartListening(std::string_view eventName, const EventListener& listener) {
+void EventManager::StartListening(const EventName& eventName, const EventListener& listener) {
     EventManager* bus = Instance();
     if (bus == nullptr) return;
-    ListenerMap& map = *bus->eventDictionary;
-    auto it = map.find(eventName);
-    if (it == map.end()) it = map.emplace(std::string(eventName), engine::ListenerList<>{}).first;
-    it->second.Add(listener);
+    bus->eventDictionary->FindOrAdd(eventName).Add(listener);
 }
 
-void EventManager::StopListening(std::string_view eventName, const EventListener& listener) {
+void EventManager::StopListening(const EventName& eventName, const EventListener& listener) {
     // Subscribers disabled while their scene is torn down must not search for a new bus.
     if (!eventManager) return;
     EventManager* bus = Instance();
     if (bus == nullptr) return;
-    ListenerMap& map = *bus->eventDictionary;
-    auto it = map.find(eventName);
-    if (it != map.end()) it->second.Remove(listener);
-}
-
-void EventManager::TriggerEvent(std::string_view eventName) {
-    EventManager* bus = Instance();
-    if (bus == nullptr) return;
-    ListenerMap& map = *bus->eventDictionary;
-    auto it = map.find(eventName);
-    if (it != map.end()) it->second.Raise();
+    if (engine::ListenerList<>* list = bus->eventDictionary->Find(eventName)) {
+        list->Remove(listener);
+    }
 }
 
 }  // namespace game

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <cstring>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "engine/core/Listener.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "game/core/EventTable.h"
 
 namespace game {
 
@@ -20,24 +17,9 @@ class EventManager : public engine::Component {
 public:
     using EventListener = engine::Listener<>;
     /// Hashes event names; looks up by string_view without making a string.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const noexcept {
-            // Event names are short and differ in their ends: mixing the length with the first
-            // and last eight bytes separates them at a few instructions per raise.
-            std::uint64_t head = 0;
-            std::uint64_t tail = 0;
-            const std::size_t n = name.size();
-            std::memcpy(&head, name.data(), n < 8 ? n : 8);
-            if (n > 8) std::memcpy(&tail, name.data() + n - 8, 8);
-            std::uint64_t h = (head ^ (tail * 0x9E3779B97F4A7C15ull)) + n;
-            h ^= h >> 29;
-            h *= 0xBF58476D1CE4E5B9ull;
-            return static_cast<std::size_t>(h ^ (h >> 32));
-        }
-    };
-    using ListenerMap =
-        std::unordered_map<std::string, engine::ListenerList<>, NameHash, std::equal_to<>>;
+    using NameHash = EventNameHash;
+    /// Event name to listener list.
+    using ListenerMap = EventTable;
 
     /// The bus component of the loaded scene, or none.
     static inline engine::Ref<EventManager> eventManager;
@@ -46,23 +28,35 @@ public:
 
     /// Finds the bus if it is not stored yet and makes sure its map exists; logs an error and
     /// returns null when the scene has none.
-    static EventManager* Instance();
+    static EventManager* Instance() {
+        EventManager* bus = eventManager.Get();
+        return bus != nullptr && bus->eventDictionary ? bus : FindInstance();
+    }
     /// Appends the listener to the list of `eventName`.
-    static void StartListening(std::string_view eventName, const EventListener& listener);
+    static void StartListening(const EventName& eventName, const EventListener& listener);
     /// Removes every entry of the listener; does nothing at all once the bus is gone.
-    static void StopListening(std::string_view eventName, const EventListener& listener);
-    /// Runs the listeners of `eventName` now.
-    static void TriggerEvent(std::string_view eventName);
+    static void StopListening(const EventName& eventName, const EventListener& listener);
+    /// Runs the listeners of `eventName` now. With a name of `events`, hashed when the game is
+    /// built, raising is one table probe and a walk of the list.
+    static void TriggerEvent(const EventName& eventName) {
+        EventManager* bus = Instance();
+        if (bus == nullptr) return;
+        if (engine::ListenerList<>* list = bus->eventDictionary->Find(eventName)) list->Raise();
+    }
+
+private:
+    // Instance's search, off the path of every raise.
+    static EventManager* FindInstance();
 };
 
 /// The names of the events the game raises and listens to.
 namespace events {
-inline constexpr std::string_view kCarWelding = "CarWelding";
-inline constexpr std::string_view kStopWelding = "StopWelding";
-inline constexpr std::string_view kNextWelding = "NextWelding";
-inline constexpr std::string_view kCarPaintEvent = "CarPaintEvent";
-inline constexpr std::string_view kCarStoppaint = "CarStoppaint";
-inline constexpr std::string_view kLevelNextpart = "LevelNextpart";
+inline constexpr EventName kCarWelding = "CarWelding";
+inline constexpr EventName kStopWelding = "StopWelding";
+inline constexpr EventName kNextWelding = "NextWelding";
+inline constexpr EventName kCarPaintEvent = "CarPaintEvent";
+inline constexpr EventName kCarStoppaint = "CarStoppaint";
+inline constexpr EventName kLevelNextpart = "LevelNextpart";
 }  // namespace events
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "game/core/EventManager.h"
 #include "tests/support/SceneFixture.h"
 
@@ -134,6 +136,86 @@ TEST_F(Bus, SubscribersDisabledAfterTheBusIsGoneStaySilentAndTheNextSceneStartsE
     EventManager* second = EventManager::Instance();
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->eventDictionary->empty());
+}
+
+// Every name reaches its own listeners only: names that share their first and last eight
+// bytes and their length, the empty name (a default view is the same name), and many more
+// names than the table holds at first.
+TEST_F(Bus, EachNameReachesItsOwnListenersOnly) {
+    EventManager& bus = AddBus();
+    std::vector<std::string> names = {"PartFitted_LeftDoor_Slot",
+                                      "PartFitted_RigtDoor_Slot",
+                                      "",
+                                      "CarWelding",
+                                      "CarWeldinG",
+                                      "A",
+                                      "AB"};
+    for (int i = 0; i < 100; ++i) names.push_back("Part" + std::to_string(i));
+    for (const std::string& name : names) AddSubscriber(name.empty() ? "(empty)" : name, name);
+    ASSERT_EQ(bus.eventDictionary->size(), names.size());
+
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        calls.clear();
+        EventManager::TriggerEvent(name);
+        EXPECT_EQ(calls, (std::vector<std::string>{name.empty() ? "(empty)" : name}));
+    }
+    calls.clear();
+    EventManager::TriggerEvent(std::string_view{});
+    EXPECT_EQ(calls, (std::vector<std::string>{"(empty)"}));
+    EXPECT_EQ(EventManager::NameHash{}(std::string_view{}), EventManager::NameHash{}(""));
+    EXPECT_EQ(Errors(), 0);
+}
+
+// A name hashed when the game is built and the same name hashed at run time agree, at every
+// length the hash reads differently; so do the game's own event names.
+TEST_F(Bus, NamesHashedAtBuildTimeMatchTheSameNamesAtRunTime) {
+    static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTU";
+    constexpr auto built = [] {
+        std::array<std::size_t, kLetters.size() + 1> h{};
+        for (std::size_t n = 0; n <= kLetters.size(); ++n) {
+            h[n] = game::EventNameHash::Of(kLetters.substr(0, n));
+        }
+        return h;
+    }();
+    for (std::size_t n = 0; n <= kLetters.size(); ++n) {
+        const std::string name(kLetters.substr(0, n));
+        EXPECT_EQ(EventManager::NameHash{}(name), built[n]) << "length " << n;
+    }
+    for (const game::EventName& e : {game::events::kCarWelding, game::events::kStopWelding,
+                                     game::events::kNextWelding, game::events::kCarPaintEvent,
+                                     game::events::kCarStoppaint, game::events::kLevelNextpart}) {
+        EXPECT_EQ(e.hash, game::EventName(std::string(e.name)).hash) << e.name;
+    }
+}
+
+// A listener that subscribes new names while it is being raised grows the table under the
+// raise; the raise goes on over its own list.
+TEST_F(Bus, SubscribingNewNamesDuringARaiseKeepsTheRaiseIntact) {
+    struct Grower : engine::Component {
+        std::vector<std::string>* calls;
+        EventManager::EventListener grow, after;
+        void Grow() {
+            for (int i = 0; i < 200; ++i) {
+                EventManager::StartListening("New" + std::to_string(i), after);
+            }
+            calls->push_back("grew");
+        }
+        void After() { calls->push_back("after"); }
+    };
+    EventManager& bus = AddBus();
+    auto& g = Rt().CreateObject("g").AddComponent<Grower>();
+    g.calls = &calls;
+    g.grow = {&g, &Grower::Grow};
+    g.after = {&g, &Grower::After};
+    EventManager::StartListening("Grow", g.grow);
+    EventManager::StartListening("Grow", g.after);
+    EventManager::TriggerEvent("Grow");
+    EXPECT_EQ(calls, (std::vector<std::string>{"grew", "after"}));
+    EXPECT_EQ(bus.eventDictionary->size(), 201u);
+    calls.clear();
+    EventManager::TriggerEvent("New199");
+    EXPECT_EQ(calls, (std::vector<std::string>{"after"}));
 }
 
 }  // namespace
