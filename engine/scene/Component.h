@@ -139,7 +139,7 @@ void Listener<Args...>::Call::operator()(Args... args) const {
     // Most listeners carry no bound value: call their method here rather than through the
     // invoker, one indirect call fewer on every raise.
     if (invoke_ == &Listener::CallPlain) {
-        (c->*reinterpret_cast<void (Component::*)(Args...)>(raw_))(std::forward<Args>(args)...);
+        Listener::CallPlain(c, raw_, bound_, std::forward<Args>(args)...);
         return;
     }
     invoke_(c, raw_, bound_, std::forward<Args>(args)...);
