@@ -3,12 +3,16 @@
 // the car holder, a turning robot arm with a trigger tool head, and the chain lifter's moving
 // hook with a grabbed part swinging on its joint. Reports the time per step and the heap
 // allocations per step in steady state, counting both operator new and Bullet's own allocator.
+// Then the same station beside a copy with 1,000 static boxes, stepped in turns: a static
+// collider must cost next to nothing per step (the ratio at most 2, else the exit code is 1).
 
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "bench/support/AllocationCounter.h"
@@ -23,6 +27,7 @@ using engine::SceneObject;
 using engine::Vec3;
 
 std::atomic<std::uint64_t> g_bulletAllocations{0};
+bool g_targetMissed = false;
 
 void* CountedBulletAlloc(std::size_t size) {
     g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -162,6 +167,22 @@ struct Station {
         }
     }
 
+    // Static scenery: `count` boxes in racks of ten above the hall, none of them touched by
+    // anything that moves, so that they cost only what a static collider costs each step.
+    void StaticBoxes(int count) {
+        engine::Runtime::Batch batch(rt);
+        SceneObject* rack = nullptr;
+        for (int i = 0; i < count; ++i) {
+            if (i % 10 == 0) {
+                rack = &rt.CreateObject("Rack");
+                rack->SetPosition(Vec3(-14.0f + 0.7f * static_cast<float>((i / 10) % 40), 9.0f,
+                                       -14.0f + 7.5f * static_cast<float>(i / 400)));
+            }
+            Box("Crate", rack->Position() + Vec3(0, 0, 0.7f * static_cast<float>(i % 10)),
+                Vec3(0.5f), false, rack);
+        }
+    }
+
     int Events() const {
         int n = 0;
         for (const auto* c : rt.FindComponents<ContactCounter>()) n += c->enters + c->exits;
@@ -225,6 +246,64 @@ void BM_WeldingStationFrame(benchmark::State& state) {
 BENCHMARK(BM_WeldingStationFixedStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WeldingStationFrame)->Unit(benchmark::kMicrosecond);
 
+// The same station with and without 1,000 static boxes, stepped in turns in one loop so that
+// both see the same machine load: the time per step of each and their ratio.
+void BM_StaticBoxesSideBySide(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    engine::RuntimeOptions options;
+    options.dataDir = "/tmp/carfactory-bench-physics";
+    const int boxes = static_cast<int>(state.range(0));
+    // Each runtime is built while it is the current one.
+    engine::Runtime bare(options);
+    Station plain(bare);
+    plain.Build();
+    bare.Frame(0.02f);
+    engine::Runtime crowded(options);
+    Station packed(crowded);
+    packed.Build();
+    packed.StaticBoxes(boxes);
+    crowded.Frame(0.02f);
+    engine::PhysicsWorld& plainWorld = engine::PhysicsWorld::Of(bare);
+    engine::PhysicsWorld& packedWorld = engine::PhysicsWorld::Of(crowded);
+    for (int i = 0; i < 600; ++i) {
+        plain.Drive();
+        plainWorld.FixedStep(0.02f);
+        packed.Drive();
+        packedWorld.FixedStep(0.02f);
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration plainTime{};
+    Clock::duration packedTime{};
+    const std::uint64_t allocations = Allocations();
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        plain.Drive();
+        plainWorld.FixedStep(0.02f);
+        const auto t1 = Clock::now();
+        packed.Drive();
+        packedWorld.FixedStep(0.02f);
+        const auto t2 = Clock::now();
+        plainTime += t1 - t0;
+        packedTime += t2 - t1;
+    }
+    const std::uint64_t made = Allocations() - allocations;
+    const double iterations = static_cast<double>(state.iterations());
+    const auto us = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / iterations;
+    };
+    state.counters["us_without"] = us(plainTime);
+    state.counters["us_with"] = us(packedTime);
+    state.counters["ratio"] = us(packedTime) / us(plainTime);
+    state.counters["colliders_with"] = packed.colliders;
+    state.counters["allocs_per_step"] = static_cast<double>(made) / iterations / 2.0;
+    if (us(packedTime) > 2.0 * us(plainTime)) {
+        std::fprintf(stderr, "target missed: %d static boxes make a step %.2f times as long\n",
+                     boxes, us(packedTime) / us(plainTime));
+        g_targetMissed = true;
+    }
+}
+BENCHMARK(BM_StaticBoxesSideBySide)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,5 +313,5 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_targetMissed ? 1 : 0;
 }

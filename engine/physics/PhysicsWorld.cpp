@@ -242,6 +242,8 @@ struct PhysicsWorld::Impl {
         // swinging fast on a joint within about 1 % of its length; the defaults let it stretch
         // by 7 %.
         world.getSolverInfo().m_numIterations = 20;
+        // Only awake objects get their bounds recomputed each step; static colliders sleep.
+        world.setForceUpdateAllAabbs(false);
         lastPairs.reserve(64);
         currentPairs.reserve(64);
     }
@@ -335,6 +337,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
     const SceneObject& o = c.Owner();
     const std::uint64_t v = o.TransformVersion();
     const bool moved = v != e.transformVersion;
+    // Most colliders are scenery that never moves or changes: one comparison each per step.
+    // A mesh's triangles may change under it without a word, so mesh colliders look further.
+    if (!moved && !e.attachDirty && !e.shapeDirty && c.Shape() != ColliderShape::Mesh) return;
     bool readd = false;
 
     if (moved || e.attachDirty) {
@@ -504,6 +509,12 @@ void PhysicsWorld::Impl::Readd(ColliderEntry& e) {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (e.role != kStaticSolid) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.object.setCollisionFlags(flags);
+    // A collider without a body sleeps: the world then leaves its bounds alone each step (they
+    // change only when it moves, and SyncCollider updates them then), while a pair with it is
+    // still tested, since the other side is awake. The colliders of bodies stay awake, so that
+    // two of them still meet each other and static triggers.
+    const bool fixed = e.role == kStaticSolid || e.role == kStaticTrigger;
+    e.object.forceActivationState(fixed ? ISLAND_SLEEPING : ACTIVE_TAG);
     e.object.setUserPointer(&e);
     e.object.setUserIndex(e.role);
     e.object.setWorldTransform(e.pose);

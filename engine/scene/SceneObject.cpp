@@ -10,8 +10,9 @@ namespace {
 std::uint64_t g_transformClock = 0;
 }
 
+// A new object counts as moved, so that whoever caches its pose takes it the first time.
 SceneObject::SceneObject(Runtime& runtime, std::string name)
-    : runtime_(runtime), name_(std::move(name)) {}
+    : runtime_(runtime), name_(std::move(name)), transformVersion_(++g_transformClock) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -114,15 +115,20 @@ SceneObject& SceneObject::Root() {
 }
 
 void SceneObject::MarkTransformChanged() {
-    transformVersion_ = ++g_transformClock;
+    // Everything below moves with this object. Stamping the subtree now keeps each object's
+    // version the newest of its own and its ancestors', so that reading it is one load rather
+    // than a walk to the root: the physics world reads it for every collider each step, and
+    // most colliders never move.
+    const std::uint64_t v = ++g_transformClock;
+    const auto stamp = [v](const auto& self, SceneObject& o) -> void {
+        o.transformVersion_ = v;
+        for (SceneObject* child : o.children_) self(self, *child);
+    };
+    stamp(stamp, *this);
 }
 
 std::uint64_t SceneObject::TransformVersion() const {
-    std::uint64_t v = 0;
-    for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
-        v = std::max(v, o->transformVersion_);
-    }
-    return v;
+    return transformVersion_;
 }
 
 void SceneObject::SetLocalPosition(const Vec3& p) {

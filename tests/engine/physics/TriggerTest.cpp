@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/physics/Physics.h"
 #include "tests/engine/physics/PhysicsScene.h"
 
 namespace {
@@ -269,6 +274,78 @@ TEST_F(TriggerTest, DisabledComponentsStillHearTheirObjectsContacts) {
     Box("Cart", Vec3(0.5f, 0, 0), Vec3(0.5f), false, Body::Kinematic);
     Steps(1);
     EXPECT_EQ(Of("Gate"), (Lines{"Gate:enter:Cart", "Gate:stay:Cart"}));
+}
+
+// Scenery that has stood still for a long time still meets what comes by, and meets it at its
+// new place once moved: by itself, with its parent or grandparent, or under a new parent.
+TEST_F(TriggerTest, StaticCollidersLongAtRestMeetBodiesWhereverTheyAreMoved) {
+    enum class Move { Itself, Parent, Grandparent, NewParent };
+    struct Case {
+        const char* name;
+        Move move;
+    };
+    const Case cases[] = {{"itself", Move::Itself},
+                          {"parent", Move::Parent},
+                          {"grandparent", Move::Grandparent},
+                          {"new parent", Move::NewParent}};
+    struct Rig {
+        engine::SceneObject* grandparent;
+        engine::SceneObject* parent;
+        engine::SceneObject* gate;
+        engine::SceneObject* wall;
+        engine::SceneObject* mount;
+    };
+    std::vector<Rig> rigs;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const float x = 10.0f * static_cast<float>(i);
+        const std::string n = std::to_string(i);
+        Rig r{};
+        Build([&](engine::Runtime& rt) {
+            r.grandparent = &rt.CreateObject("Hall" + n);
+            r.parent = &rt.CreateObject("Rack" + n, r.grandparent);
+            r.mount = &rt.CreateObject("Mount" + n);
+            r.mount->SetPosition(Vec3(x, 0, 0));
+        });
+        // Far above the probes, where nothing reaches them.
+        r.gate = &Box("Gate" + n, Vec3(x, 50, 0), Vec3(1), true, Body::None, r.parent);
+        r.wall = &Box("Wall" + n, Vec3(x + 3, 50, 0), Vec3(1), false, Body::None, r.parent);
+        Sphere("Probe" + n, Vec3(x, 0, 0), 0.3f, false, Body::Kinematic);
+        rigs.push_back(r);
+    }
+    Steps(200);  // long at rest
+    for (const auto& line : journal) ADD_FAILURE() << "contact before the move: " << line;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Rig& r = rigs[i];
+        const float x = 10.0f * static_cast<float>(i);
+        switch (cases[i].move) {
+            case Move::Itself:
+                r.gate->SetPosition(Vec3(x, 0, 0));
+                r.wall->SetPosition(Vec3(x + 3, 0, 0));
+                break;
+            case Move::Parent:
+                r.parent->SetPosition(Vec3(0, -50, 0));
+                break;
+            case Move::Grandparent:
+                r.grandparent->SetPosition(Vec3(0, -50, 0));
+                break;
+            case Move::NewParent:
+                r.gate->SetParent(r.mount, false);
+                r.gate->SetLocalPosition(Vec3(0, 0, 0));
+                r.wall->SetParent(r.mount, false);
+                r.wall->SetLocalPosition(Vec3(3, 0, 0));
+                break;
+        }
+    }
+    Steps(2);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(Count("Gate" + n + ":enter:Probe" + n), 1);
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast(Vec3(10.0f * static_cast<float>(i) + 3, 10, 0),
+                                             Vec3(0, -1, 0), hit));
+        EXPECT_EQ(hit.collider->Owner().Name(), "Wall" + n);
+    }
 }
 
 }  // namespace
