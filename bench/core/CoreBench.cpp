@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 #include "bench/support/AllocationCounter.h"
 #include "content/BuildOrder.h"
@@ -60,6 +61,35 @@ void BM_TriggerEventFourListeners(benchmark::State& state) {
     Report(state, allocs.Count(), "TriggerEvent");
 }
 BENCHMARK(BM_TriggerEventFourListeners)->ArgName("runtime_name")->Arg(0)->Arg(1);
+
+// For comparison in the same run: the bus as it was, a standard hash map keyed by string with
+// the same hash (a division by a prime per lookup), raising the same four listeners.
+void BM_TriggerEventStandardMapForComparison(benchmark::State& state) {
+    engine::Log::SetEchoToStderr(false);
+    engine::RuntimeOptions options;
+    options.dataDir = "/tmp/carfactory-bench";
+    engine::Runtime rt(options);
+    std::unordered_map<std::string, engine::ListenerList<>, game::EventNameHash, std::equal_to<>>
+        map;
+    for (const char* name : {"CarWelding", "StopWelding", "CarPaintEvent", "CarStoppaint",
+                             "NextWelding", "LevelNextpart"}) {
+        auto& s = rt.CreateObject(name).AddComponent<Sink>();
+        map[name].Add({&s, &Sink::Hit});
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto& s = rt.CreateObject("extra").AddComponent<Sink>();
+        map["CarWelding"].Add({&s, &Sink::Hit});
+    }
+    const std::string name = "CarWelding";
+    bench_support::AllocationScope allocs;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(name.data());
+        auto it = map.find(std::string_view(name));
+        if (it != map.end()) it->second.Raise();
+    }
+    Report(state, allocs.Count(), "the standard-map raise");
+}
+BENCHMARK(BM_TriggerEventStandardMapForComparison);
 
 void BM_GameplayFrameBothButtonsHeld(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
