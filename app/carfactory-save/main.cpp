@@ -14,6 +14,8 @@
 #include <sstream>
 
 #include "app/carfactory-save/SaveJson.h"
+#include "engine/core/Printable.h"
+#include "engine/files/AtomicFile.h"
 #include "game/persistence/SaveFile.h"
 
 namespace {
@@ -21,10 +23,14 @@ namespace {
 constexpr int kUnreadableInput = 2;
 constexpr int kWriteFailed = 1;
 
+// Names in a damaged file or in the JSON may hold control bytes; they are shown escaped.
 int Fail(int code, const std::string& message) {
-    std::cerr << "carfactory-save: " << message << "\n";
+    std::cerr << "carfactory-save: " << engine::Printable(message) << "\n";
     return code;
 }
+
+// A record's JSON is a few kilobytes; this is far beyond any.
+constexpr std::size_t kMaxJsonBytes = std::size_t{64} << 20;
 
 int Dump(const std::string& file) {
     const game::SaveReadResult result = game::ReadSaveFile(file);
@@ -46,11 +52,28 @@ int Dump(const std::string& file) {
 int Write(const std::string& jsonFile, const std::string& file) {
     std::string text;
     if (jsonFile == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        // Read a bounded amount, so that an endless input ends in an error, not in running out.
+        char buffer[65536];
+        while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+            text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+            if (text.size() > kMaxJsonBytes) {
+                return Fail(kUnreadableInput, "standard input: larger than " +
+                                                  std::to_string(kMaxJsonBytes) + " bytes");
+            }
+        }
     } else {
-        std::ifstream in(jsonFile, std::ios::binary);
-        if (!in) return Fail(kUnreadableInput, "'" + jsonFile + "': cannot open");
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // A regular file only: a pipe or /dev/zero is refused at once.
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        switch (engine::ReadWholeFile(jsonFile, kMaxJsonBytes, bytes, error)) {
+            case engine::FileReadStatus::Missing:
+                return Fail(kUnreadableInput, "'" + jsonFile + "': cannot open: no such file");
+            case engine::FileReadStatus::Failed:
+                return Fail(kUnreadableInput, "'" + jsonFile + "': " + error);
+            case engine::FileReadStatus::Read:
+                break;
+        }
+        text.assign(bytes.begin(), bytes.end());
     }
     game::PlayerData data;
     try {

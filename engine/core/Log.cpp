@@ -24,27 +24,7 @@ LogState& State() {
     return state;
 }
 
-bool NeedsEscape(unsigned char c) {
-    return c < 0x20 || c == 0x7f;
-}
-
 }  // namespace
-
-std::string Printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (!NeedsEscape(c)) {
-            out.push_back(static_cast<char>(c));
-            continue;
-        }
-        static constexpr char kHex[] = "0123456789abcdef";
-        out += "\\x";
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 0xf]);
-    }
-    return out;
-}
 
 void Log::Info(std::string_view text) {
     Write(LogLevel::Info, text);

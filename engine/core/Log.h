@@ -4,13 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Printable.h"
+
 namespace engine {
 
 enum class LogLevel { Info, Error };
-
-/// `text` with its control bytes (below 0x20, and 0x7f) written as \xNN, so that a name read
-/// from a file cannot move the cursor or recolour a terminal when it is printed.
-std::string Printable(std::string_view text);
 
 struct LogLine {
     LogLevel level;

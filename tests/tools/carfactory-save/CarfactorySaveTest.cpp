@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -158,6 +159,37 @@ TEST_F(CarfactorySave, UnreadableJsonExitsWithCodeTwoAndLeavesTheSaveFileUntouch
         Tool({"write", (folder_ / "none.json").string(), save.string()});
     EXPECT_EQ(noJson.exitCode, 2);
     EXPECT_EQ(ReadBytes(save), before);
+}
+
+TEST_F(CarfactorySave, InputsThatAreNotFilesOrHoldControlBytesAreRefusedInOnePrintableLine) {
+    // A class name with a terminal escape in it: the error shows it escaped.
+    std::vector<std::uint8_t> bytes = {0, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff,
+                                       1, 0, 0, 0, 0, 0,    0,    0};
+    const std::string name = "\x1b[2Jx";
+    bytes.insert(bytes.end(), {4, 1, 0, 0, 0, static_cast<std::uint8_t>(name.size())});
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.insert(bytes.end(), {0, 0, 0, 0, 11});
+    const fs::path save = folder_ / "save.txt";
+    std::ofstream(save, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    const test::ProcessResult escaped = Tool({"dump", save.string()});
+    EXPECT_EQ(escaped.exitCode, 2);
+    EXPECT_NE(escaped.err.find("\\x1b[2Jx"), std::string::npos) << escaped.err;
+    EXPECT_EQ(escaped.err.find('\x1b'), std::string::npos) << escaped.err;
+
+    const std::string fifo = (folder_ / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"write", "/dev/zero", (folder_ / "out.txt").string()},
+          std::vector<std::string>{"write", fifo, (folder_ / "out.txt").string()},
+          std::vector<std::string>{"dump", fifo}, std::vector<std::string>{"dump", "/dev/zero"}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const test::ProcessResult result = Tool(args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find("not a regular file"), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(folder_ / "out.txt"));
+    }
 }
 
 TEST_F(CarfactorySave, CommandLineMistakesExitWithCodeTwo) {
