@@ -400,14 +400,13 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(2, buffers);
     const GLuint textures[] = {whiteTexture_, shadowTexture_, sceneColor_, filteredColor_};
     glDeleteTextures(4, textures);
-    glDeleteRenderbuffers(1, &sceneDepth_);
-    const GLuint fbos[] = {shadowFbo_, sceneFbo_, filteredFbo_};
-    glDeleteFramebuffers(3, fbos);
+    const GLuint fbos[] = {shadowFbo_, filteredFbo_};
+    glDeleteFramebuffers(2, fbos);
 }
 
 bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     quality_ = quality;
-    shadowSize_ = quality == RenderQuality::Low ? 1024 : 2048;
+    shadowSize_ = quality == RenderQuality::High ? 2048 : 1024;
     shadowTaps_ = quality == RenderQuality::Low ? 1 : quality == RenderQuality::High ? 4 : 2;
     renderScale_ = quality == RenderQuality::Low ? 0.75f : 1.0f;
 
@@ -906,41 +905,46 @@ void SceneRenderer::DrawScene(const FrameScene& scene, const View& view, const P
     glDisable(GL_SCISSOR_TEST);
 }
 
-void SceneRenderer::EnsureTarget(const engine::Vec2& windowSize) {
-    if (sceneFbo_ != 0 && targetSize_ == windowSize) return;
-    targetSize_ = windowSize;
+void SceneRenderer::EnsureTarget(const engine::Vec2& windowSize, bool stretch) {
     const auto w = static_cast<GLsizei>(windowSize.x);
     const auto h = static_cast<GLsizei>(windowSize.y);
-    if (sceneFbo_ == 0) {
-        glGenFramebuffers(1, &sceneFbo_);
-        glGenTextures(1, &sceneColor_);
-        glGenRenderbuffers(1, &sceneDepth_);
-        glGenFramebuffers(1, &filteredFbo_);
-        glGenTextures(1, &filteredColor_);
-    }
-    for (unsigned texture : {sceneColor_, filteredColor_}) {
+    auto make = [&](unsigned& texture) {
+        if (texture == 0) glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    };
+    if (targetSize_ != windowSize) {
+        targetSize_ = windowSize;
+        make(sceneColor_);
+        filteredSize_ = engine::Vec2(0.0f);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, filteredFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filteredColor_, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The second image only once the view is drawn smaller than the window.
+    if (stretch && filteredSize_ != windowSize) {
+        filteredSize_ = windowSize;
+        make(filteredColor_);
+        if (filteredFbo_ == 0) glGenFramebuffers(1, &filteredFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, filteredFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filteredColor_,
+                               0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
 }
 
 void SceneRenderer::Present(const PixelRect& viewport, const engine::Vec2& drawn) {
-    // The edge filter runs at the size the view was drawn at, which is what it costs; a
-    // smaller picture is then stretched onto the window.
+    // The view was drawn into the window's corner: copy it out, then filter it back over the
+    // viewport. The edge filter runs at the size the view was drawn at, which is what it
+    // costs; a smaller picture is filtered into the second image and stretched from there.
     const engine::Vec2 size = glm::max(viewport.Size(), engine::Vec2(1.0f));
     const bool stretch = drawn != glm::floor(size);
+    EnsureTarget(glm::floor(size), stretch);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLint>(viewport.min.x),
+                        static_cast<GLint>(viewport.min.y), static_cast<GLsizei>(drawn.x),
+                        static_cast<GLsizei>(drawn.y));
     glBindFramebuffer(GL_FRAMEBUFFER, stretch ? filteredFbo_ : 0);
     if (stretch) {
         glViewport(0, 0, static_cast<GLsizei>(drawn.x), static_cast<GLsizei>(drawn.y));
@@ -982,10 +986,10 @@ void SceneRenderer::DrawMain(const FrameScene& scene, const engine::Camera* came
     CollectItems(scene, view.eye);
     surfacesDrawn_ = opaque_.size() + transparent_.size();
     UpdateShadow(view);
-    EnsureTarget(size);
     const engine::Vec2 drawn = glm::max(glm::floor(size * renderScale_), engine::Vec2(1.0f));
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    DrawScene(scene, view, PixelRect{{0, 0}, drawn}, true);
+    // Straight into the window (its own depth buffer serves), at the render scale.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawScene(scene, view, PixelRect{viewport.min, viewport.min + drawn}, true);
     Present(viewport, drawn);
     ForgetUnused();
 }

@@ -23,8 +23,8 @@ enum class RenderQuality {
     Low,
     /// Large shadow map, four shadow samples, the 3D view at the window's full size.
     High,
-    /// High, but two shadow samples, and the 3D view's resolution lowered and raised to hold
-    /// 60 frames a second.
+    /// High, but two shadow samples from a smaller map, and the 3D view's resolution lowered
+    /// and raised to hold 60 frames a second.
     Auto,
 };
 
@@ -35,11 +35,11 @@ bool ParseRenderQuality(std::string_view text, RenderQuality* quality);
 /// (main colour and texture, gloss, metal and glow), shadows from one key light, a sky-and-
 /// ground ambient term, distance fog into the sky, transparent surfaces after the opaque ones
 /// sorted far to near, and the live particles of every emitter. Lighting is worked out in
-/// linear light and shown through a gentle tone curve in sRGB; the main view is drawn into an
-/// off-screen image at the render scale and then filtered onto the window, which smooths its
-/// edges. Meshes and textures go to the GPU on first use and again when their version changes.
-/// Our space is left-handed with z forward; the cameras' matrices map it to clip space as it
-/// is, so only the triangles' winding (clockwise in front) is told to GL here.
+/// linear light and shown through a gentle tone curve (gamma 2); the main view is drawn at the
+/// render scale, copied out and filtered back onto the window, which smooths its edges. Meshes and
+/// textures go to the GPU on first use and again when their version changes. Our space is
+/// left-handed with z forward; the cameras' matrices map it to clip space as it is, so only the
+/// triangles' winding (clockwise in front) is told to GL here.
 class SceneRenderer {
 public:
     SceneRenderer() = default;
@@ -51,7 +51,7 @@ public:
     bool Init(RenderQuality quality, std::string* error);
 
     /// Draws the screen's view through `camera` (the default view when null) into `viewport`
-    /// of the window, through the off-screen image and the edge filter.
+    /// of the window, through the edge filter.
     void DrawMain(const FrameScene& scene, const engine::Camera* camera, const PixelRect& viewport);
     /// Draws a small extra view (the map) straight into `viewport` of the window.
     void DrawInset(const FrameScene& scene, const engine::Camera* camera,
@@ -133,7 +133,7 @@ private:
     void DrawGround(const View& view);
     void DrawItems(std::vector<DrawItem>& items, const View& view, bool transparent);
     void DrawParticles(const FrameScene& scene, const View& view, const PixelRect& viewport);
-    void EnsureTarget(const engine::Vec2& windowSize);
+    void EnsureTarget(const engine::Vec2& windowSize, bool stretch);
     void Present(const PixelRect& viewport, const engine::Vec2& drawn);
 
     RenderQuality quality_ = RenderQuality::Auto;
@@ -173,13 +173,13 @@ private:
     std::size_t surfacesDrawn_ = 0;
     bool shadowValid_ = false;
 
-    // The off-screen image the main view is drawn into, as large as the window.
-    unsigned sceneFbo_ = 0;
+    // The main view copied out of the window for the edge filter, as large as the window; and
+    // the filtered picture, when it is stretched onto the window.
     unsigned sceneColor_ = 0;
-    unsigned sceneDepth_ = 0;
-    unsigned filteredFbo_ = 0;  // the filtered picture, when it is stretched onto the window
-    unsigned filteredColor_ = 0;
     engine::Vec2 targetSize_{0.0f, 0.0f};
+    unsigned filteredFbo_ = 0;
+    unsigned filteredColor_ = 0;
+    engine::Vec2 filteredSize_{0.0f, 0.0f};
 
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
     std::unordered_map<const engine::Texture*, GpuTexture> textures_;

@@ -122,6 +122,7 @@ bool WritePng(const std::string& path, int width, int height,
         }
     }
     stbi_write_png_compression_level = 1;
+    stbi_write_force_png_filter = 1;  // "sub": trying all five filters on every row is slow
     if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), static_cast<int>(w * 3)) == 0) {
         *error = "cannot write " + path;
         return false;
