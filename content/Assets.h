@@ -29,6 +29,10 @@ std::shared_ptr<engine::Material> MachineOrange();
 std::shared_ptr<engine::Material> FloorConcrete();
 /// Shared material of the primer in the dipping pool.
 std::shared_ptr<engine::Material> PrimerBath();
+/// Shared material of the spot that shows where to weld next (glows).
+std::shared_ptr<engine::Material> WeldSpot();
+/// Shared material of the welding torch's tip (glows).
+std::shared_ptr<engine::Material> TorchTip();
 
 /// The car at the welding station: a bare chassis, nothing fitted, weld points still to do.
 std::shared_ptr<game::CarStateScriptAble> WeldingCarState();

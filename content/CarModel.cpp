@@ -22,42 +22,54 @@ using engine::SceneObject;
 using engine::Vec3;
 using Materials = game::CarStateScriptAble::Materials;
 
-std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& color) {
+// A surface of the car: colour, smoothness and how metallic it looks under the lights.
+std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& color, float gloss,
+                                        float metal = 0.0f) {
     auto m = std::make_shared<engine::Material>(name);
     m->SetColor(color);
+    m->SetFloat(engine::Material::kGloss, gloss);
+    m->SetFloat(engine::Material::kMetal, metal);
+    return m;
+}
+
+// A lamp lens: lit by itself as well as by the hall.
+std::shared_ptr<engine::Material> Lens(const char* name, const engine::Vec4& color,
+                                       const engine::Vec4& glow) {
+    auto m = Paint(name, color, 0.9f);
+    m->SetColor(engine::Material::kGlow, glow);
     return m;
 }
 
 std::shared_ptr<engine::Material> Glass() {
-    static const auto m = Paint("Glass", {0.25f, 0.38f, 0.5f, 0.45f});
+    static const auto m = Paint("Glass", {0.2f, 0.3f, 0.4f, 0.4f}, 0.95f);
     return m;
 }
 std::shared_ptr<engine::Material> Rubber() {
-    static const auto m = Paint("Rubber", {0.07f, 0.07f, 0.08f, 1.0f});
+    static const auto m = Paint("Rubber", {0.07f, 0.07f, 0.08f, 1.0f}, 0.15f);
     return m;
 }
 std::shared_ptr<engine::Material> Chrome() {
-    static const auto m = Paint("Chrome", {0.85f, 0.87f, 0.9f, 1.0f});
+    static const auto m = Paint("Chrome", {0.85f, 0.87f, 0.9f, 1.0f}, 0.7f, 1.0f);
     return m;
 }
 std::shared_ptr<engine::Material> Trim() {
-    static const auto m = Paint("Trim", {0.12f, 0.12f, 0.13f, 1.0f});
+    static const auto m = Paint("Trim", {0.12f, 0.12f, 0.13f, 1.0f}, 0.4f);
     return m;
 }
 std::shared_ptr<engine::Material> Seat() {
-    static const auto m = Paint("Seat", {0.25f, 0.2f, 0.18f, 1.0f});
+    static const auto m = Paint("Seat", {0.25f, 0.2f, 0.18f, 1.0f}, 0.2f);
     return m;
 }
 std::shared_ptr<engine::Material> Lamp() {
-    static const auto m = Paint("Lamp", {1.0f, 0.96f, 0.8f, 1.0f});
+    static const auto m = Lens("Lamp", {1.0f, 0.96f, 0.8f, 1.0f}, {0.9f, 0.85f, 0.65f, 1.0f});
     return m;
 }
 std::shared_ptr<engine::Material> TailLamp() {
-    static const auto m = Paint("TailLamp", {0.8f, 0.05f, 0.05f, 1.0f});
+    static const auto m = Lens("TailLamp", {0.8f, 0.05f, 0.05f, 1.0f}, {0.5f, 0.02f, 0.02f, 1.0f});
     return m;
 }
 std::shared_ptr<engine::Material> CarRed() {
-    static const auto m = Paint("CarRed", {0.75f, 0.08f, 0.1f, 1.0f});
+    static const auto m = Paint("CarRed", {0.75f, 0.08f, 0.1f, 1.0f}, 0.85f);
     return m;
 }
 
@@ -167,12 +179,12 @@ std::shared_ptr<engine::Mesh> Loft(const std::vector<LoftSection>& sections, int
 }
 
 std::shared_ptr<engine::Material> PrimerGrey() {
-    static const auto m = Paint("Primer", {0.62f, 0.64f, 0.66f, 1.0f});
+    static const auto m = Paint("Primer", {0.62f, 0.64f, 0.66f, 1.0f}, 0.35f);
     return m;
 }
 
 std::shared_ptr<engine::Material> PartPrimer() {
-    static const auto m = Paint("PartPrimer", {0.58f, 0.62f, 0.68f, 1.0f});
+    static const auto m = Paint("PartPrimer", {0.58f, 0.62f, 0.68f, 1.0f}, 0.35f);
     return m;
 }
 
@@ -311,10 +323,10 @@ game::CarParts& Slot(engine::Runtime& rt, SceneObject& group, const char* name, 
     box.SetTrigger(true);
     auto& slot = o.AddComponent<game::CarParts>();
     slot.partName = name;
-    auto& panel =
-        AddControl<engine::PanelGroup>(rt, o, "LabelPanel", {0.5f, 1.0f}, {0, -150}, {260, 36});
-    auto& text = AddControl<engine::TextLabel>(rt, panel.Owner(), "Label", {0.5f, 1.0f}, {0, -100},
-                                               {250, 30});
+    auto& panel = AddControl<engine::PanelGroup>(rt, o, "LabelPanel", {0.5f, 1.0f},
+                                                 {0, -kBannerStrip - 150}, {260, 36});
+    auto& text = AddControl<engine::TextLabel>(rt, panel.Owner(), "Label", {0.5f, 1.0f},
+                                               {0, -kBannerStrip - 100}, {250, 30});
     text.text = label;
     slot.partNameText = &text;
     slot.partIndicatorParticles = &Marker(rt, o, "Marker", {0.3f, 1.0f, 0.4f, 1.0f}).Owner();
@@ -474,13 +486,17 @@ CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
         auto& weld = point.AddComponent<game::WeldingParts>();
         weld.partName = "ChassisWeld" + n;
         weld.weldingTime = car::kWeldSeconds;
-        weld.partIndicatorParticles =
-            &Marker(rt, point, "Marker", {0.2f, 0.9f, 1.0f, 1.0f}).Owner();
+        SceneObject& marker = Marker(rt, point, "Marker", {0.2f, 0.9f, 1.0f, 1.0f}).Owner();
+        // The spot itself glows where the torch must go, the sparks rise from it.
+        auto& spot = rt.CreateObject("Spot", &marker).AddComponent<engine::MeshRenderer>();
+        spot.mesh = engine::Mesh::Sphere(0.09f, 14, 8);
+        spot.SetSharedMaterial(WeldSpot());
+        weld.partIndicatorParticles = &marker;
         weld.lookPoint = &Node(rt, "LookPoint", &point, {-1.5f, 4.0f, -1.5f});
         auto& panel = AddControl<engine::PanelGroup>(rt, point, "TimerPanel", {0.5f, 1.0f},
-                                                     {0, -110}, {320, 40});
+                                                     {0, -kBannerStrip - 110}, {320, 40});
         auto& timer = AddControl<engine::Slider>(rt, panel.Owner(), "Timer", {0.5f, 1.0f},
-                                                 {0, -100}, {300, 24});
+                                                 {0, -kBannerStrip - 100}, {300, 24});
         timer.interactable = false;
         timer.SetMax(car::kWeldSeconds);
         timer.SetValue(car::kWeldSeconds);

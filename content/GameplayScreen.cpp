@@ -15,7 +15,8 @@ void Stick(engine::Runtime& rt, SceneObject& parent, const char* name, Vec2 anch
 
 engine::InputButton& ActionButton(engine::Runtime& rt, SceneObject& canvas, const char* name,
                                   float x, const char* button, const char* label) {
-    // Above the right arm stick, so a thumb on one never lands on the other.
+    // Above the corner ad and up from the right arm stick, so a thumb on one never lands on
+    // the other.
     auto& b = AddControl<engine::InputButton>(rt, canvas, name, {1, 0}, {x, 330}, {140, 140});
     b.buttonName = button;
     b.label = label;
@@ -31,27 +32,30 @@ GameplayScreen BuildGameplayScreen(engine::Runtime& rt, bool weldButtonShown) {
     // First, so that every other control lies over it and takes its own touches.
     s.orbitDrag = &AddControl<engine::DragSurface>(rt, canvas, "OrbitDrag", {0.5f, 0.5f}, {0, 0},
                                                    {1280, 720});
-    // Narrow enough to clear the toggle on the left and the map on the right.
+    // The top row sits below the banner strip (kBannerStrip). The objective is narrow enough
+    // to clear the toggle on the left and the map on the right.
     s.objective = &AddControl<engine::TextLabel>(rt, canvas, "ObjectiveText", {0.5f, 1.0f},
-                                                 {0, -40}, {780, 48});
+                                                 {0, -kBannerStrip - 40}, {780, 48});
 
     s.weldButton = &ActionButton(rt, canvas, "WeldButton", -120, "Fire1", "WELD").Owner();
     s.weldButton->SetActive(weldButtonShown);
     s.paintButton = &ActionButton(rt, canvas, "PaintButton", -280, "Fire2", "PAINT");
-    s.controlsToggle =
-        &AddControl<engine::Button>(rt, canvas, "ArmControlsToggle", {0, 1}, {90, -40}, {160, 48});
+    s.controlsToggle = &AddControl<engine::Button>(rt, canvas, "ArmControlsToggle", {0, 1},
+                                                   {90, -kBannerStrip - 40}, {160, 48});
     s.controlsToggle->label = "CONTROLS";
 
     s.armControls = &AddControl<engine::PanelGroup>(rt, canvas, "RoboticArmControls", {0, 0},
                                                     {0, 0}, {1280, 260});
     Stick(rt, s.armControls->Owner(), "LeftStick", {0, 0}, {140, 140}, axes::kArmBase,
           axes::kFirstArm);
-    Stick(rt, s.armControls->Owner(), "RightStick", {1, 0}, {-140, 140}, axes::kThirdArm,
-          axes::kSecondArm);
+    // Left of the medium rectangle's corner (kCornerAd wide), which shows over the screen
+    // until a dialog hides it; the action buttons stand above that corner.
+    Stick(rt, s.armControls->Owner(), "RightStick", {1, 0}, {-kCornerAd.x - 100, 140},
+          axes::kThirdArm, axes::kSecondArm);
 
     // Between the arm's sticks, so both machines can be driven while control passes over.
     s.lifterControls = &AddControl<engine::PanelGroup>(rt, canvas, "RightJoyStick", {0.5f, 0},
-                                                       {0, 140}, {480, 200});
+                                                       {-90, 140}, {400, 200});
     Stick(rt, s.lifterControls->Owner(), "TurnAndHoist", {0, 0.5f}, {100, 0}, axes::kLifterTurn,
           axes::kLifterHoist);
     Stick(rt, s.lifterControls->Owner(), "Travel", {1, 0.5f}, {-100, 0}, axes::kLifterTravelX,
@@ -60,7 +64,9 @@ GameplayScreen BuildGameplayScreen(engine::Runtime& rt, bool weldButtonShown) {
     s.lifterControls->interactable = false;
     s.lifterControls->blocksInput = false;
 
-    s.map = &AddControl<engine::Image>(rt, canvas, "Map", {1, 1}, {-130, -130}, {220, 220}).Owner();
+    s.map = &AddControl<engine::Image>(rt, canvas, "Map", {1, 1}, {-130, -kBannerStrip - 130},
+                                       {220, 220})
+                 .Owner();
     return s;
 }
 

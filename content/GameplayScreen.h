@@ -31,6 +31,12 @@ inline constexpr const char* kMap = "Canvas/Map";
 inline constexpr const char* kOrbitDrag = "Canvas/OrbitDrag";
 }  // namespace paths
 
+/// Screen space the ads take on the 1280x720 canvas: the banner's strip across the top and
+/// the medium rectangle in the bottom-right corner. Controls that must stay reachable keep
+/// clear of both.
+inline constexpr float kBannerStrip = 50.0f;
+inline constexpr engine::Vec2 kCornerAd{300.0f, 250.0f};
+
 /// Adds a child object under `parent` with a control of type T at the given screen rectangle.
 template <class T>
 T& AddControl(engine::Runtime& rt, engine::SceneObject& parent, const char* name,

@@ -91,8 +91,8 @@ void BuildLevelDialogs(engine::Runtime& rt) {
     // On the gameplay screen, below the controls toggle in the top-left corner.
     SceneObject* screen = rt.FindPath("Canvas");
     SceneObject& canvasForPause = screen != nullptr ? *screen : rt.CreateObject("Canvas");
-    auto& pause = AddControl<engine::Button>(rt, canvasForPause, "PauseButton", {0, 1}, {70, -104},
-                                             {120, 48});
+    auto& pause = AddControl<engine::Button>(rt, canvasForPause, "PauseButton", {0, 1},
+                                             {70, -kBannerStrip - 104}, {120, 48});
     pause.label = "PAUSE";
     pause.onClick.Add(call(&GameManager::PauseButton));
 

@@ -1,5 +1,7 @@
 #include "content/Machines.h"
 
+#include <string_view>
+
 #include "content/Assets.h"
 #include "content/GameplayScreen.h"
 #include "engine/audio/Sound.h"
@@ -80,6 +82,9 @@ RobotArm BuildRobotArm(engine::Runtime& rt, const char* name, SceneObject* paren
     for (const char* n : {"Torch", "PaintNozzle", "Gripper"}) {
         SceneObject& nozzle = Node(rt, n, a.toolHead, {0.05f, 0, 0});
         Shape(rt, nozzle, "Model", Vec3(0.0f), Mesh::Box({0.2f, 0.08f, 0.08f}), BareSteel());
+        if (std::string_view(n) == "Torch") {
+            Shape(rt, nozzle, "Tip", {0.12f, 0, 0}, Mesh::Sphere(0.05f, 10, 6), TorchTip());
+        }
         nozzle.SetActive(false);
         tool.nozles.emplace_back(&nozzle);
     }

@@ -65,19 +65,20 @@ constexpr std::array<StepContent, mission::kStepCount> kSteps = {{
     {"LeftDoor", "the left door", false, -100.0f, 5.0f, 0.0f, 0.0f},
 }};
 
-std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& color) {
+std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& color, float gloss) {
     auto m = std::make_shared<engine::Material>(name);
     m->SetColor(color);
+    m->SetFloat(engine::Material::kGloss, gloss);
     return m;
 }
 
 std::shared_ptr<engine::Material> BodyBlue() {
-    static const auto m = Paint("MissionBody", {0.16f, 0.38f, 0.78f, 1.0f});
+    static const auto m = Paint("MissionBody", {0.16f, 0.38f, 0.78f, 1.0f}, 0.85f);
     return m;
 }
 
 std::shared_ptr<engine::Material> TyreBlack() {
-    static const auto m = Paint("MissionTyre", {0.08f, 0.08f, 0.09f, 1.0f});
+    static const auto m = Paint("MissionTyre", {0.08f, 0.08f, 0.09f, 1.0f}, 0.15f);
     return m;
 }
 

@@ -73,10 +73,10 @@ engine::BoxCollider& Volume(SceneObject& o, const Vec3& size, const Vec3& centre
 // then the trigger volume tagged "DippingPool" and the tank.
 void BuildPool(engine::Runtime& rt, SceneObject& level, const Vec3& at) {
     SceneObject& pool = Node(rt, "Dipping Pool", &level, at);
-    auto& dip =
-        AddControl<engine::PanelGroup>(rt, pool, "DipTimer", {0.5f, 1.0f}, {0, -110}, {320, 40});
-    auto& slider = AddControl<engine::Slider>(rt, dip.Owner(), "DipSlider", {0.5f, 1.0f}, {0, -100},
-                                              {300, 24});
+    auto& dip = AddControl<engine::PanelGroup>(rt, pool, "DipTimer", {0.5f, 1.0f},
+                                               {0, -kBannerStrip - 110}, {320, 40});
+    auto& slider = AddControl<engine::Slider>(rt, dip.Owner(), "DipSlider", {0.5f, 1.0f},
+                                              {0, -kBannerStrip - 100}, {300, 24});
     slider.interactable = false;
     slider.SetMax(kDipSeconds);
     slider.SetValue(kDipSeconds);
