@@ -349,6 +349,10 @@ void UiRenderer::Draw(engine::Runtime& rt, const std::vector<engine::UIControl*>
     io.DeltaTime = std::max(deltaSeconds, 1e-4f);
     windowHeight_ = window.y;
     ImGui_ImplOpenGL3_NewFrame();
+    // The font atlas is on the GPU after the first frame; its pixels need not stay in memory.
+    if (io.Fonts->TexPixelsAlpha8 != nullptr || io.Fonts->TexPixelsRGBA32 != nullptr) {
+        io.Fonts->ClearTexData();
+    }
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     const float scale = layout.Scale();
