@@ -63,7 +63,7 @@ std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& co
 }  // namespace
 
 std::shared_ptr<engine::Material> BareSteel() {
-    static const auto m = Paint("BareSteel", {0.55f, 0.57f, 0.6f, 1.0f}, 0.6f, 1.0f);
+    static const auto m = Paint("BareSteel", {0.78f, 0.8f, 0.83f, 1.0f}, 0.6f, 1.0f);
     return m;
 }
 

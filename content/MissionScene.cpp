@@ -424,7 +424,8 @@ void BuildMissionScene(engine::Runtime& rt) {
     auto& orbitScript = orbit.AddComponent<game::MouseOrbitScript>();
     orbitScript.target = &right.controls->Owner();
     orbitScript.eventTrigger = &orbitDrag;
-    orbitScript.maxDistance = 9.0f;
+    // Near enough that the working arm and the chassis behind it fill about a third of the view.
+    orbitScript.maxDistance = 6.5f;
     missionBehavior.mouseOrbit = &orbitScript;
 
     SceneObject& mapObject = rt.CreateObject("MapCamera");
