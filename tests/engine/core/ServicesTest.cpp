@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -156,6 +157,43 @@ TEST_F(Services, StoredSettingsOutsideThirtyTwoBitsOrUnreachableGiveTheDefaults)
     Restart();
     EXPECT_EQ(engine::Settings().GetInt("Rateus"), -2147483648);
     EXPECT_EQ(engine::Settings().GetInt("Other"), 2147483647);
+}
+
+TEST_F(Services, TheLogFileIsARegularFileNeverALinkOrAPipe) {
+    const fs::path folder = fs::path(Rt().GetPlatform().PersistentDataPath());
+    const fs::path target = folder / "elsewhere.txt";
+    std::ofstream(target) << "keep\n";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"link", [&](const fs::path& p) { fs::create_symlink(target, p); },
+         "it is a symbolic link"},
+        {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "no log file"},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "no log file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path log = folder / (std::string(c.name) + ".log");
+        c.make(log);
+        const int before = Errors(c.error);
+        engine::Log::SetFile(log.string());
+        engine::Log::Info("a line that must not land elsewhere");
+        engine::Log::SetFile("");
+        EXPECT_EQ(Errors(c.error) - before, 1);
+    }
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep\n");
+
+    const fs::path plain = folder / "plain.log";
+    engine::Log::SetFile(plain.string());
+    engine::Log::Info("one \x1b[2J line");
+    engine::Log::SetFile("");
+    std::ifstream written(plain);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+              "info: one \\x1b[2J line\n");
 }
 
 TEST_F(Services, AxesAreHeldToTheirRangeAndNeverNaN) {
