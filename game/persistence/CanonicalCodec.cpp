@@ -329,6 +329,8 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
         recordBytes += bytes;
         return true;
     };
+    // Counted as the graph path counts it, so that both take the same records.
+    if (!hold(items.size() * sizeof(VehicleData))) return false;
     for (std::size_t i = 0; i < items.size(); ++i) {
         VehicleData& vehicle = items[i];
         const bool first = i == 0;

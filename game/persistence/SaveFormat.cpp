@@ -178,6 +178,9 @@ private:
                      std::to_string(result.capacity) + " slots",
                  listObject);
         }
+        // A list may name one vehicle object many times, each a copy of its own: they count
+        // against the record's limit before room is made for them.
+        Hold(static_cast<std::size_t>(size) * sizeof(VehicleData), listObject);
         result.items.reserve(static_cast<std::size_t>(size));
         for (std::int32_t i = 0; i < size; ++i) {
             const auto* reference = std::get_if<nrbf::Reference>(&storage->elements[i]);
@@ -221,7 +224,7 @@ private:
     // copy.
     void Hold(std::size_t bytes, const nrbf::Object& at) const {
         if (bytes > kMaxRecordBytes - recordBytes_) {
-            Fail("the vehicles' names and specs values come to more than " +
+            Fail("the vehicles, their names and specs values come to more than " +
                      std::to_string(kMaxRecordBytes) + " bytes",
                  at);
         }

@@ -20,9 +20,9 @@ inline constexpr std::string_view kListSuffix = "]]";
 /// The library record's id in files this game writes (the reference writes the same).
 inline constexpr std::int32_t kLibraryId = 2;
 
-/// Most bytes of names and specs values (4 per value) a decoded record may hold over all its
-/// vehicles. A file can share one long name or array among many vehicles, and every vehicle
-/// holds its own copy, so without this a few MB of file could decode to many GB.
+/// Most bytes of vehicles, names and specs values (4 per value) a decoded record may hold. A file
+/// can share one long name or array among many vehicles, and every vehicle holds its own copy, so
+/// without this a few MB of file could decode to many GB.
 inline constexpr std::size_t kMaxRecordBytes = std::size_t{16} << 20;
 
 /// Everything about a save file that depends only on the game library name. Immutable once

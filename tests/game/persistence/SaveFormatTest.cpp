@@ -235,6 +235,34 @@ TEST(SaveFormat, SharedNamesAndArraysCannotDecodeToMoreThanTheRecordLimit) {
     }
 }
 
+TEST(SaveFormat, AListNamingOneVehicleManyTimesCannotDecodeToMoreThanTheRecordLimit) {
+    // 300000 references to one vehicle: 1.5 MB of file, 300000 copies of the vehicle.
+    nrbf::Graph graph =
+        PlayerDataToGraph(WithVehicles({Vehicle("car", true, 1, std::nullopt)}, 1, 1));
+    constexpr std::int32_t kCopies = 300'000;
+    for (std::size_t i = 0; i < graph.Size(); ++i) {
+        nrbf::Object& object = graph.At(i);
+        if (auto* storage = std::get_if<nrbf::BinaryArray>(&object.body)) {
+            storage->lengths[0] = kCopies;
+            storage->elements.resize(kCopies, storage->elements[0]);
+        } else if (auto* list = std::get_if<nrbf::ClassObject>(&object.body);
+                   list && list->info->name.starts_with(save_format::kListPrefix)) {
+            const auto& names = list->info->memberNames;
+            const auto at = std::find(names.begin(), names.end(), "_size") - names.begin();
+            list->members[static_cast<std::size_t>(at)] = nrbf::Primitive::Int32(kCopies);
+        }
+    }
+    const std::vector<std::uint8_t> bytes = nrbf::Write(graph);
+    try {
+        DecodePlayerData(bytes);
+        ADD_FAILURE() << "decoded";
+    } catch (const SaveFormatError& error) {
+        EXPECT_NE(std::string(error.what()).find("come to more than 16777216 bytes"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
 TEST(SaveFormat, RunningOutOfMemoryIsASaveFormatError) {
     std::vector<VehicleData> many(300, Vehicle("Car", true, 1, std::vector<std::int32_t>{1, 2}));
     for (int i = 0; i < 300; ++i) many[i].vehicleName = "Car " + std::to_string(i);
