@@ -562,6 +562,7 @@ void Runtime::DoLoad(int buildIndex) {
     FlushDestroyed();
     activeScene_ = scenes_[buildIndex].name;
     activeBuildIndex_ = buildIndex;
+    ++sceneLoads_;
     Batch batch(*this);
     scenes_[buildIndex].builder(*this);
 }

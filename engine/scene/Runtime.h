@@ -142,6 +142,8 @@ public:
     std::shared_ptr<const AsyncLoad> LoadSceneAsync(int buildIndex);
     const std::string& ActiveSceneName() const { return activeScene_; }
     int ActiveSceneBuildIndex() const { return activeBuildIndex_; }
+    /// Scenes loaded so far (a reload of the same scene counts too).
+    std::uint64_t SceneLoadCount() const { return sceneLoads_; }
 
     // Services.
     VirtualInput& Input() { return *input_; }
@@ -251,6 +253,7 @@ private:
     std::vector<SceneEntry> scenes_;
     std::string activeScene_;
     int activeBuildIndex_ = -1;
+    std::uint64_t sceneLoads_ = 0;
     PendingLoad pendingLoad_;
 
     std::unique_ptr<VirtualInput> input_;

@@ -67,10 +67,16 @@ int RunHeadless(const HeadlessOptions& options,
     rt.LoadSceneNow(rt.SceneName(buildIndex));
 
     bot::Autoplay player;
+    // Each scene the run passes through, as it is entered.
+    out << "scene \"" << rt.ActiveSceneName() << "\" at frame 0\n";
     for (std::uint64_t f = 1; f <= options.frames && !rt.QuitRequested(); ++f) {
         script.Apply(rt, f);
         if (options.autoplay) player.BeforeFrame(rt);
+        const std::uint64_t loads = rt.SceneLoadCount();
         rt.Frame(options.frameTime);
+        if (rt.SceneLoadCount() != loads) {
+            out << "scene \"" << rt.ActiveSceneName() << "\" at frame " << f << "\n";
+        }
     }
 
     script.ReportUnreached();

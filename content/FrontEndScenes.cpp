@@ -1,0 +1,216 @@
+#include "content/FrontEndScenes.h"
+
+#include <memory>
+#include <string>
+
+#include "content/AdCatalogue.h"
+#include "content/GameplayScreen.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/LinkLabel.h"
+#include "game/flow/MainMenu.h"
+#include "game/flow/SceneHelpers.h"
+#include "game/flow/Splash.h"
+#include "game/flow/UserConsentManager.h"
+#include "game/persistence/DataManager.h"
+
+namespace content {
+namespace {
+
+using engine::Listener;
+using engine::SceneObject;
+using engine::Vec2;
+
+namespace fe = frontend_paths;
+
+SceneObject& Canvas(engine::Runtime& rt) {
+    // A camera for the clear colour behind the screens.
+    auto& camera = rt.CreateObject("Camera").AddComponent<engine::Camera>();
+    camera.clearColor = {0.09f, 0.11f, 0.15f, 1.0f};
+    SceneObject& canvas = rt.CreateObject("Canvas");
+    canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
+    return canvas;
+}
+
+engine::TextLabel& Label(engine::Runtime& rt, SceneObject& parent, const char* name,
+                         const std::string& text, Vec2 offset, float size, Vec2 box = {900, 60}) {
+    auto& l = AddControl<engine::TextLabel>(rt, parent, name, {0.5f, 0.5f}, offset, box);
+    l.text = text;
+    l.fontSize = size;
+    return l;
+}
+
+engine::Button& MakeButton(engine::Runtime& rt, SceneObject& parent, const char* name,
+                           const char* label, Vec2 offset, const Listener<>& action,
+                           Vec2 size = {260, 64}) {
+    auto& b = AddControl<engine::Button>(rt, parent, name, {0.5f, 0.5f}, offset, size);
+    b.label = label;
+    b.onClick.Add(action);
+    return b;
+}
+
+SceneObject& Panel(engine::Runtime& rt, SceneObject& parent, const char* name, Vec2 size,
+                   bool shown) {
+    auto& group =
+        AddControl<engine::PanelGroup>(rt, parent, name, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    auto& back =
+        AddControl<engine::Image>(rt, group.Owner(), "Backdrop", {0.5f, 0.5f}, {0, 0}, size);
+    back.color = {0.12f, 0.16f, 0.24f, 0.95f};
+    group.Owner().SetActive(shown);
+    return group.Owner();
+}
+
+PanelSwitch& Switch(SceneObject& holder, SceneObject& panel) {
+    auto& s = holder.AddComponent<PanelSwitch>();
+    s.panel = &panel;
+    return s;
+}
+
+SceneObject& LoadingScreen(engine::Runtime& rt, SceneObject& canvas, const char* name) {
+    SceneObject& screen = Panel(rt, canvas, name, {1280, 720}, true);
+    screen.AddComponent<game::SceneLoading>();
+    Label(rt, screen, "Title", "Loading...", {0, 40}, 40.0f);
+    auto& progress =
+        AddControl<engine::Slider>(rt, screen, "Progress", {0.5f, 0.5f}, {0, -40}, {600, 28});
+    progress.interactable = false;
+    screen.SetActive(false);
+    return screen;
+}
+
+// The consent manager's objects: the terms panel with its answers and the privacy link, the
+// privacy button that brings the panel back in later scenes, and the loading screen.
+game::UserConsentManager& ConsentObjects(engine::Runtime& rt, SceneObject& canvas,
+                                         SceneObject& background) {
+    auto& consent = rt.CreateObject("UserConsentManager").AddComponent<game::UserConsentManager>();
+    consent.Background = &background;
+
+    SceneObject& terms = Panel(rt, canvas, "TermsPanel", {760, 440}, false);
+    Label(rt, terms, "Title", "Before you start", {0, 150}, 40.0f);
+    Label(rt, terms, "Message",
+          "We show ads from our own house network and keep your progress on this device.", {0, 80},
+          22.0f, {700, 60});
+    auto& links =
+        AddControl<engine::LinkLabel>(rt, terms, "Links", {0.5f, 0.5f}, {0, 20}, {700, 48});
+    links.text = std::string("Read our <link=\"") + fe::kPrivacyLink +
+                 "\">privacy note</link>. Do you agree to personalised ads?";
+    links.fontSize = 22.0f;
+    links.Owner().AddComponent<game::HrefManager>().hyperLinkDetails = {
+        {fe::kPrivacyLink, fe::kPrivacyAddress}};
+    MakeButton(rt, terms, "YesButton", "YES", {-150, -120},
+               {&consent, &game::UserConsentManager::OnClickYes});
+    MakeButton(rt, terms, "NoButton", "NO", {150, -120},
+               {&consent, &game::UserConsentManager::OnClickNo});
+    consent.TermsPanel = &terms;
+
+    auto& privacy =
+        AddControl<engine::Button>(rt, canvas, "PrivacyButton", {1, 0}, {-110, 40}, {180, 48});
+    privacy.label = "PRIVACY";
+    privacy.onClick.Add({&Switch(privacy.Owner(), terms), &PanelSwitch::Show});
+    privacy.Owner().SetActive(false);
+    consent.PrivacyButton = &privacy.Owner();
+    consent.LoadingScreen = &LoadingScreen(rt, canvas, "LoadingScreen");
+    return consent;
+}
+
+std::shared_ptr<game::ObjectiveStringScriptable> MenuObjectives() {
+    static const auto texts =
+        std::make_shared<game::ObjectiveStringScriptable>(game::ObjectiveStringScriptable{{
+            "Weld the chassis point by point, then dip it in the primer pool.",
+            "Fit the doors and the bonnet with two robot arms and the chain hoist.",
+            "Paint the body in the colour you pick.",
+            "Fit the windscreen and the bumpers.",
+            "Fit the four tyres.",
+            "Run the fuel, air and exhaust test on the bench.",
+            "Drive the finished car to the finish line.",
+            "Mission mode: fit the wheels and doors with the right and left arm.",
+        }});
+    return texts;
+}
+
+}  // namespace
+
+void PanelSwitch::Show() {
+    panel->SetActive(true);
+}
+
+void PanelSwitch::Hide() {
+    panel->SetActive(false);
+}
+
+void BuildConsentScene(engine::Runtime& rt) {
+    // The save file's keeper and the ads manager live from here on for the whole run; a new
+    // player starts with the first level open.
+    rt.CreateObject("DataManager").AddComponent<game::DataManager>().playerData.unlockedLevels = 1;
+    AddAdsManager(rt);
+    SceneObject& canvas = Canvas(rt);
+    SceneObject& background = Panel(rt, canvas, "Background", {1280, 720}, true);
+    Label(rt, background, "Title", "CAR FACTORY", {0, 290}, 64.0f);
+    ConsentObjects(rt, canvas, background);
+}
+
+void BuildSplashScene(engine::Runtime& rt) {
+    SceneObject& canvas = Canvas(rt);
+    Label(rt, canvas, "Title", "CAR FACTORY", {0, 60}, 72.0f);
+    Label(rt, canvas, "Subtitle", "Build a car, station by station", {0, -10}, 28.0f);
+    auto& progress =
+        AddControl<engine::Slider>(rt, canvas, "Progress", {0.5f, 0.5f}, {0, -120}, {600, 28});
+    progress.interactable = false;
+    canvas.AddComponent<game::Splash>().levelName = fe::kMenuScene;
+}
+
+void BuildMainMenuScene(engine::Runtime& rt) {
+    // Kept from the first scene; these copies only serve a start in this scene.
+    rt.CreateObject("DataManager").AddComponent<game::DataManager>().playerData.unlockedLevels = 1;
+    AddAdsManager(rt);
+    SceneObject& canvas = Canvas(rt);
+    auto& menu = rt.CreateObject("MainMenu").AddComponent<game::MainMenu>();
+
+    SceneObject& main = Panel(rt, canvas, "MainPanel", {1280, 720}, true);
+    Label(rt, main, "Title", "CAR FACTORY", {0, 200}, 64.0f);
+    MakeButton(rt, main, "PlayButton", "PLAY", {0, 0}, {&menu, &game::MainMenu::PlayButton},
+               {300, 80});
+
+    SceneObject& levels = Panel(rt, canvas, "LevelPanel", {1100, 560}, false);
+    Label(rt, levels, "Title", "Choose a station", {0, 230}, 36.0f);
+    for (int n = 0; n < fe::kLevelCount; ++n) {
+        const std::string name = "Level" + std::to_string(n);
+        const float x = -450.0f + 150.0f * static_cast<float>(n);
+        engine::Button& b =
+            MakeButton(rt, levels, name.c_str(), "", {x, 110},
+                       Listener<>::WithArgument(&menu, &game::MainMenu::Setlevel, n), {130, 110});
+        b.label = std::to_string(n + 1);
+        // Locked until the save file opens it; the first child is the lock icon.
+        b.interactable = false;
+        auto& lock =
+            AddControl<engine::Image>(rt, b.Owner(), "Lock", {0.5f, 0.5f}, {0, -34}, {96, 28});
+        lock.sprite = "LOCKED";
+        menu.levelButton.emplace_back(&b);
+    }
+    MakeButton(rt, levels, "MissionButton", "MISSION", {-300, -40},
+               Listener<>::WithArgument(&menu, &game::MainMenu::Setlevel, -1));
+    auto& objective = Label(rt, levels, "ObjectiveText", "", {100, -40}, 22.0f, {560, 60});
+    MakeButton(rt, levels, "SelectButton", "SELECT", {150, -180},
+               {&menu, &game::MainMenu::LevelSelectionSelectbutton});
+    MakeButton(rt, levels, "BackButton", "BACK", {-150, -180},
+               {&Switch(levels, levels), &PanelSwitch::Hide});
+
+    SceneObject& exit = Panel(rt, canvas, "ExitDialog", {620, 320}, false);
+    Label(rt, exit, "Title", "Leave the factory?", {0, 80}, 36.0f);
+    MakeButton(rt, exit, "YesButton", "YES", {-150, -60},
+               {&menu, &game::MainMenu::ExitDialogYesButton});
+    MakeButton(rt, exit, "NoButton", "NO", {150, -60}, {&Switch(exit, exit), &PanelSwitch::Hide});
+
+    menu.levelSlectionPanel = &levels;
+    menu.levelSelectionPanel = &levels;
+    menu.selectbutton = levels.FindChild("SelectButton");
+    menu.exitDialog = &exit;
+    menu.levelobjectIveText = &objective;
+    menu.levelObjectives = MenuObjectives();
+    menu.loading = &LoadingScreen(rt, canvas, "Loading");
+
+    // The consent manager of a later scene: the privacy button, and the terms panel it opens.
+    SceneObject& consentBackground = Panel(rt, canvas, "ConsentBackground", {1280, 720}, true);
+    ConsentObjects(rt, canvas, consentBackground);
+}
+
+}  // namespace content

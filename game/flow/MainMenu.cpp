@@ -1,0 +1,109 @@
+#include "game/flow/MainMenu.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Runtime.h"
+#include "game/ads/AdsManagerAR.h"
+#include "game/flow/AdCalls.h"
+#include "game/flow/Splash.h"
+#include "game/persistence/DataManager.h"
+
+namespace game {
+namespace {
+
+// The objective text shown while no level is picked.
+constexpr int kNoLevelObjective = 7;
+
+}  // namespace
+
+void MainMenu::OnStart() {
+    ShowStartBanners();
+    if (DataManager* manager = DataManager::Instance()) {
+        // No file yet reads as a new record; the data manager has logged why.
+        data = manager->Load().value_or(PlayerData{});
+    } else {
+        engine::Log::Error("no DataManager: the menu shows no level unlocked");
+    }
+    Setlevel(-1);
+    SetLevelLock();
+    selectedLevelIndex = -1;
+}
+
+void MainMenu::OnUpdate() {
+    if (engine::Input::GetButton(engine::VirtualInput::kEscape)) ShowExitDialog();
+}
+
+void MainMenu::ShowObjective(int index) {
+    const auto& texts = levelObjectives->levelObjectives;
+    // A number with no text leaves the line as it is.
+    if (index < 0 || index >= static_cast<int>(texts.size())) return;
+    levelobjectIveText->text = texts[static_cast<std::size_t>(index)];
+}
+
+void MainMenu::Setlevel(int levelNo) {
+    selectedLevelIndex = levelNo;
+    if (levelNo < 0) {
+        ShowObjective(kNoLevelObjective);
+        return;
+    }
+    for (const auto& button : levelButton) button->outline = false;
+    if (levelNo < static_cast<int>(levelButton.size())) {
+        levelButton[static_cast<std::size_t>(levelNo)]->outline = true;
+    }
+    ShowObjective(levelNo);
+}
+
+void MainMenu::SetLevelLock() {
+    const int open =
+        std::min<long long>(data.unlockedLevels, static_cast<long long>(levelButton.size()));
+    for (int n = 0; n < open; ++n) {
+        engine::Button& button = *levelButton[static_cast<std::size_t>(n)];
+        button.interactable = true;
+        button.Owner().Child(0).SetActive(false);
+    }
+}
+
+void MainMenu::CurrentGamePlayObjectiveChange(int c) {
+    ShowObjective(c < 0 ? kNoLevelObjective : c);
+}
+
+void MainMenu::PlayButton() {
+    // Without a ready interstitial the ads manager only logs; the panel opens either way.
+    if (AdsManagerAR* ads = AdsManagerAR::Instance()) ads->ShowInterstitialAd();
+    levelSlectionPanel->SetActive(true);
+}
+
+void MainMenu::LevelSelectionSelectbutton() {
+    if (selectedLevelIndex < 0) {
+        LoadScene();
+        return;
+    }
+    loading->SetActive(true);
+    StartRoutine(LoadGame("GamePlay"));
+}
+
+void MainMenu::LoadScene() {
+    loading->SetActive(true);
+    StartRoutine(LoadGame("GamePlay_MyScene"));
+}
+
+void MainMenu::LinkClick(const std::string& URL) {
+    // A refused address is logged by the platform; the menu stays as it is.
+    GetRuntime().GetPlatform().OpenAddress(URL);
+}
+
+void MainMenu::ShowExitDialog() {
+    exitDialog->SetActive(true);
+}
+
+void MainMenu::ExitDialogYesButton() {
+    GetRuntime().Quit();
+}
+
+engine::Routine MainMenu::LoadGame(std::string sceneName) {
+    // The menu's loader leaves the time scale as it is.
+    return LoadBehindSlider(*loading, std::move(sceneName));
+}
+
+}  // namespace game
