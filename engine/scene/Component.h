@@ -69,9 +69,11 @@ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
-    virtual void OnLateUpdate() {}
-    virtual void OnFixedUpdate() {}
+    // The frame hooks' own bodies mark a type that does not have the hook, so that the frame
+    // walks leave it out from then on (see Runtime::WalkBehaviours).
+    virtual void OnUpdate() { hookless_ |= kNoUpdate; }
+    virtual void OnLateUpdate() { hookless_ |= kNoLateUpdate; }
+    virtual void OnFixedUpdate() { hookless_ |= kNoFixedUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) {}
@@ -91,6 +93,10 @@ private:
     bool started_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;  // OnDestroy has run
+    static constexpr std::uint8_t kNoFixedUpdate = 1;
+    static constexpr std::uint8_t kNoUpdate = 2;
+    static constexpr std::uint8_t kNoLateUpdate = 4;
+    std::uint8_t hookless_ = 0;  // frame hooks its type leaves to the base: kNo... bits
     int routineCount_ = 0;
 };
 
@@ -188,6 +194,14 @@ std::vector<T*> SceneObject::GetComponents() const {
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     return out;
+}
+
+template <class T, class F>
+void SceneObject::ForEachComponent(F&& f) const {
+    for (const auto& c : components_) {
+        if (c->destroyPending_) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+    }
 }
 
 template <class T>

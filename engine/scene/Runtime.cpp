@@ -117,6 +117,7 @@ void Runtime::ComponentAttached(Component& c) {
                                               : a->sequence_ < b->sequence_;
                                });
     behaviours_.insert(at, &c);
+    hookedDirty_ = true;
 }
 
 void Runtime::ActivateNow(Component& c) {
@@ -171,6 +172,7 @@ void Runtime::FlushDestroyed() {
             }
             std::erase(behaviours_, c);
             std::erase(pendingStarts_, c);
+            hookedDirty_ = true;
             auto& list = owner.components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
@@ -215,6 +217,7 @@ void Runtime::DeleteTree(SceneObject& object) {
             std::erase(pendingStarts_, c.get());
         }
     }
+    hookedDirty_ = true;
     if (object.parent_ != nullptr) {
         std::erase(object.parent_->children_, &object);
     } else {
@@ -292,7 +295,8 @@ void Runtime::Frame(float realSeconds) {
         fixedAccumulator_ -= step;
         inFixedStep_ = true;
         deltaTime_ = options_.fixedDeltaTime;
-        WalkBehaviours([](Component& c) { c.OnFixedUpdate(); }, "fixed update");
+        WalkBehaviours([](Component& c) { c.OnFixedUpdate(); }, "fixed update",
+                       Component::kNoFixedUpdate);
         for (auto& s : systems_) s->FixedStep(options_.fixedDeltaTime);
         inFixedStep_ = false;
         deltaTime_ = frameDelta;
@@ -300,12 +304,12 @@ void Runtime::Frame(float realSeconds) {
 
     input_->BeginFrame();
     for (auto& s : systems_) s->FrameStep();
-    WalkBehaviours([](Component& c) { c.OnUpdate(); }, "update");
+    WalkBehaviours([](Component& c) { c.OnUpdate(); }, "update", Component::kNoUpdate);
     ResumeRoutines();
     RunDelayedCalls();
     // Tweens before the late hooks: cameras aim from this frame's tweened poses.
     tweens_->Update(deltaTime_);
-    WalkBehaviours([](Component& c) { c.OnLateUpdate(); }, "late update");
+    WalkBehaviours([](Component& c) { c.OnLateUpdate(); }, "late update", Component::kNoLateUpdate);
     EndOfFrame();
 }
 
@@ -330,13 +334,32 @@ void Runtime::RunStarts() {
     }
 }
 
+void Runtime::RefreshHooked() {
+    hookedDirty_ = false;
+    for (int i = 0; i < 3; ++i) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << i);
+        hooked_[i].clear();
+        for (Component* c : behaviours_) {
+            if ((c->hookless_ & bit) == 0) hooked_[i].push_back(c);
+        }
+    }
+}
+
 template <class Hook>
-void Runtime::WalkBehaviours(Hook hook, const char* name) {
+void Runtime::WalkBehaviours(Hook hook, const char* name, std::uint8_t hookless) {
+    static_assert(Component::kNoFixedUpdate == 1 && Component::kNoUpdate == 2 &&
+                  Component::kNoLateUpdate == 4);
+    if (hookedDirty_) RefreshHooked();
+    const int slot = hookless == Component::kNoFixedUpdate ? 0
+                     : hookless == Component::kNoUpdate    ? 1
+                                                           : 2;
     // Walk a snapshot: hooks may add or destroy components; memory is only freed at frame end.
-    walk_.assign(behaviours_.begin(), behaviours_.end());
+    walk_.assign(hooked_[slot].begin(), hooked_[slot].end());
     for (Component* c : walk_) {
         if (!c->live_ || !c->started_) continue;
         Guarded(c, name, [c, &hook] { hook(*c); });
+        // Its type left the hook to the base: the next walk goes without it.
+        if ((c->hookless_ & hookless) != 0) hookedDirty_ = true;
     }
 }
 

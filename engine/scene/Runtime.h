@@ -204,7 +204,8 @@ private:
     void DeactivateNow(Component& c);
     void RunStarts();
     template <class Hook>
-    void WalkBehaviours(Hook hook, const char* name);
+    void WalkBehaviours(Hook hook, const char* name, std::uint8_t hookless);
+    void RefreshHooked();
     void ResumeRoutines();
     void RunDelayedCalls();
     void FinishRoutine(std::size_t index);
@@ -226,6 +227,11 @@ private:
     std::vector<SceneObject*> roots_;
     std::vector<Component*> behaviours_;  // sorted by execution order, then creation
     std::vector<Component*> walk_;        // reused snapshot of behaviours_
+    // behaviours_ less the components whose type has no fixed update, update, late update:
+    // most components (renderers, colliders, controls) have none, and walking them each frame
+    // costs more than the hooks that run. Rebuilt when behaviours_ changes or a walk finds out.
+    std::vector<Component*> hooked_[3];
+    bool hookedDirty_ = true;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> startBatch_;
     std::vector<SceneObject*> destroyQueue_;

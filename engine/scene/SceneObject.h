@@ -110,6 +110,10 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    /// Calls `f(T&)` for each of its components of type T, in order, with no list made: for
+    /// per-frame paths.
+    template <class T, class F>
+    void ForEachComponent(F&& f) const;
     /// Itself first, then its descendants depth-first; inactive ones only when asked.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;

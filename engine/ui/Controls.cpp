@@ -81,14 +81,20 @@ const char* ToString(UiResult result) {
 
 UiResult UiEvents::Reachable(const SceneObject& object) {
     if (!object.ActiveInHierarchy()) return UiResult::Inactive;
-    for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
-        for (PanelGroup* g : o->GetComponents<PanelGroup>()) {
-            if (!g->Enabled()) continue;
-            if (!g->blocksInput) return UiResult::Blocked;
-            if (!g->interactable) return UiResult::NotInteractable;
-        }
+    // The bot asks this every frame: walk the panels in place rather than list them.
+    UiResult result = UiResult::Done;
+    for (const SceneObject* o = &object; o != nullptr && result == UiResult::Done;
+         o = o->Parent()) {
+        o->ForEachComponent<PanelGroup>([&result](const PanelGroup& g) {
+            if (result != UiResult::Done || !g.Enabled()) return;
+            if (!g.blocksInput) {
+                result = UiResult::Blocked;
+            } else if (!g.interactable) {
+                result = UiResult::NotInteractable;
+            }
+        });
     }
-    return UiResult::Done;
+    return result;
 }
 
 namespace {

@@ -49,9 +49,9 @@ PixelRect UiLayout::RectOfObject(const engine::SceneObject& object,
 float UiLayout::GroupAlpha(const engine::SceneObject& object) {
     float alpha = 1.0f;
     for (const engine::SceneObject* o = &object; o != nullptr; o = o->Parent()) {
-        for (const engine::PanelGroup* g : o->GetComponents<engine::PanelGroup>()) {
-            if (g->Enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-        }
+        o->ForEachComponent<engine::PanelGroup>([&alpha](const engine::PanelGroup& g) {
+            if (g.Enabled()) alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+        });
     }
     return alpha;
 }
