@@ -40,6 +40,44 @@ TEST_F(Lifecycle, HooksRunInFrameOrderWithExecutionOrder) {
                                 "a:late", "b:late"}));
 }
 
+TEST_F(Lifecycle, FrameWalksLeaveOutTypesWithoutTheHookAndKeepOrderAsComponentsComeAndGo) {
+    // Most components have no frame hooks; the walks drop them after their first frame. What
+    // remains must still run in execution order, also for components added or removed later.
+    struct OnlyLate : Component {
+        Journal* journal = nullptr;
+        void OnLateUpdate() override { journal->push_back("x:late"); }
+    };
+    struct Quiet : Component {};
+    SceneObject* quiet = nullptr;
+    Build([&](engine::Runtime& rt) {
+        quiet = &rt.CreateObject("quiet");
+        for (int i = 0; i < 3; ++i) quiet->AddComponent<Quiet>();
+        rt.CreateObject("only late").AddComponent<OnlyLate>().journal = &journal;
+        Add(rt.CreateObject("b"), "b", 5);
+    });
+    Frames(3, 0.02f);
+    Rt().Destroy(*quiet);
+    Frames(1, 0.02f);
+    journal.clear();
+    // Its order is its type's, as a game component's is, known when it is attached.
+    struct Early : Recorder {
+        int ExecutionOrder() const override { return -5; }
+    };
+    auto& a = Rt().CreateObject("a").AddComponent<Early>();
+    a.tag = "a";
+    a.journal = &journal;
+    SceneObject& c = Rt().CreateObject("c");
+    c.AddComponent<Quiet>();
+    Add(c, "c", 1);
+    journal.clear();
+    for (int frame = 0; frame < 2; ++frame) Frames(1, 0.02f);
+    EXPECT_EQ(journal,
+              (Journal{"a:start",  "c:start",  "a:fixed", "c:fixed",  "b:fixed",  "a:update",
+                       "c:update", "b:update", "a:late",  "x:late",   "c:late",   "b:late",
+                       "a:fixed",  "c:fixed",  "b:fixed", "a:update", "c:update", "b:update",
+                       "a:late",   "x:late",   "c:late",  "b:late"}));
+}
+
 TEST_F(Lifecycle, InactiveObjectsWaitForActivationAndDeactivationDisablesAtOnce) {
     SceneObject* parent = nullptr;
     Build([&](engine::Runtime& rt) {
