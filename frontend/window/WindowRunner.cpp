@@ -316,6 +316,7 @@ int WindowGame::Run(std::ostream& out) {
         }
     }
 
+    script_.ReportUnreached();
     const double wall = static_cast<double>(SDL_GetPerformanceCounter() - runBegin) / ticks;
     if (options_.frameLimit && options_.screenshotPath.empty() && frames_ > 0 && wall > 0.0) {
         out << "window: " << frames_ << " frames in " << wall << " s ("
