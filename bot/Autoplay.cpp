@@ -3,6 +3,7 @@
 #include "bot/AdsPlayer.h"
 #include "bot/DialogsPlayer.h"
 #include "bot/FittingPlayer.h"
+#include "bot/FrontEndPlayer.h"
 #include "bot/LifterPlayer.h"
 #include "bot/MissionPlayer.h"
 #include "bot/WeldingPlayer.h"
@@ -17,6 +18,7 @@ Autoplay::Autoplay() {
     Add<LifterPlayer>();
     dialogs_ = &Add<DialogsPlayer>();
     Add<MissionPlayer>();
+    Add<FrontEndPlayer>();
 }
 
 Autoplay::~Autoplay() = default;

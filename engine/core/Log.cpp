@@ -16,6 +16,11 @@ struct LogState {
     bool capturing = false;
     bool echo = true;
     std::vector<LogLine> captured;
+    // The last line written, and how often it came again since.
+    LogLevel lastLevel = LogLevel::Info;
+    std::string lastText;
+    bool hasLast = false;
+    int repeats = 0;
     std::FILE* file = nullptr;
 };
 
@@ -42,6 +47,20 @@ void Log::Write(LogLevel level, std::string_view raw) {
         text = escaped;
     }
     LogState& s = State();
+    if (s.hasLast && level == s.lastLevel && text == s.lastText) {
+        ++s.repeats;
+        if (s.capturing && !s.captured.empty() && s.captured.back().level == level &&
+            s.captured.back().text == text) {
+            ++s.captured.back().repeats;
+        } else if (s.capturing) {
+            s.captured.push_back(LogLine{level, std::string(text)});
+        }
+        return;
+    }
+    Flush();
+    s.hasLast = true;
+    s.lastLevel = level;
+    s.lastText.assign(text);
     const char* prefix = level == LogLevel::Error ? "error: " : "info: ";
     if (s.echo) {
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
@@ -51,6 +70,18 @@ void Log::Write(LogLevel level, std::string_view raw) {
         std::fflush(s.file);
     }
     if (s.capturing) s.captured.push_back(LogLine{level, std::string(text)});
+}
+
+void Log::Flush() {
+    LogState& s = State();
+    if (s.repeats == 0) return;
+    const int n = s.repeats;
+    s.repeats = 0;
+    if (s.echo) std::fprintf(stderr, "info: last line repeated %d more times\n", n);
+    if (s.file != nullptr) {
+        std::fprintf(s.file, "info: last line repeated %d more times\n", n);
+        std::fflush(s.file);
+    }
 }
 
 void Log::StartCapture() {
@@ -69,7 +100,7 @@ const std::vector<LogLine>& Log::Captured() {
 int Log::CountCaptured(LogLevel level, std::string_view needle) {
     int n = 0;
     for (const LogLine& line : State().captured) {
-        if (line.level == level && line.text.find(needle) != std::string::npos) ++n;
+        if (line.level == level && line.text.find(needle) != std::string::npos) n += line.repeats;
     }
     return n;
 }
@@ -79,6 +110,7 @@ void Log::SetEchoToStderr(bool echo) {
 }
 
 void Log::SetFile(const std::string& path) {
+    Flush();
     LogState& s = State();
     if (s.file != nullptr) std::fclose(s.file);
     s.file = nullptr;

@@ -13,11 +13,17 @@ enum class LogLevel { Info, Error };
 struct LogLine {
     LogLevel level;
     std::string text;
+    /// Times the line was written in a row: the same line again right after it is folded
+    /// into it.
+    int repeats = 1;
 };
 
 /// The platform log. Lines go to stderr (unless muted), to the log file when one is open, and
 /// to the capture buffer when capturing (tests and headless dumps read it). Control bytes in a
-/// line are escaped on the way (see Printable), so each line stays one line.
+/// line are escaped on the way (see Printable), so each line stays one line. A line written
+/// again right after itself (a content error each frame) is folded: kept once with a count, and
+/// on stderr and in the file followed by one "last line repeated N more times" line when the
+/// run of repeats ends.
 class Log {
 public:
     /// Writes an information line.
@@ -31,7 +37,9 @@ public:
     static void StopCapture();
     /// The lines kept since StartCapture.
     static const std::vector<LogLine>& Captured();
-    /// Number of captured lines of one level whose text contains `needle`.
+    /// Writes out the count of a run of repeats that is still open; done before a file closes.
+    static void Flush();
+    /// Number of captured lines of one level whose text contains `needle`, repeats included.
     static int CountCaptured(LogLevel level, std::string_view needle);
 
     /// Turns the stderr copy on or off (on by default).

@@ -125,6 +125,7 @@ nlohmann::ordered_json DumpScene(engine::Runtime& rt) {
     for (const engine::LogLine& line : engine::Log::Captured()) {
         log.push_back({{"level", line.level == engine::LogLevel::Error ? "error" : "info"},
                        {"text", line.text}});
+        if (line.repeats > 1) log.back()["repeats"] = line.repeats;
     }
     doc["log"] = std::move(log);
     return doc;
