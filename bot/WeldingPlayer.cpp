@@ -1,7 +1,6 @@
 #include "bot/WeldingPlayer.h"
 
-#include <array>
-
+#include "bot/ArmSteering.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Controls.h"
@@ -13,37 +12,8 @@
 namespace bot {
 namespace {
 
-using engine::Mat4;
-using engine::Vec3;
-
-struct JointMove {
-    game::CraneControls::RoboticArm* joint;
-    Vec3 axis;   // in the joint's own space
-    float sign;  // turn per unit of stick, as the arm applies it
-};
-
-// Where `head` would be if `joint` turned by `degrees` about `axis` in its own space, without
-// touching the scene: the bot thinks ahead the way a player eyes the arm.
-Vec3 HeadAfterTurn(const engine::SceneObject& joint, const Vec3& axis, float degrees,
-                   const engine::SceneObject& head) {
-    const Vec3 headInJoint = joint.InverseTransformPoint(head.Position());
-    Mat4 local = glm::mat4_cast(joint.LocalRotation() * engine::AngleAxis(degrees, axis));
-    local[0] *= joint.LocalScale().x;
-    local[1] *= joint.LocalScale().y;
-    local[2] *= joint.LocalScale().z;
-    local[3] = engine::Vec4(joint.LocalPosition(), 1.0f);
-    const Mat4 parent = joint.Parent() != nullptr ? joint.Parent()->LocalToWorld() : Mat4(1.0f);
-    return Vec3(parent * local * engine::Vec4(headInJoint, 1.0f));
-}
-
 bool Driving(const game::CraneControls* arm) {
     return arm != nullptr && arm->canControl && arm->IsActiveAndEnabled();
-}
-
-void CentreSticks(engine::VirtualInput& input, const game::CraneControls& arm) {
-    for (const auto* j : {&arm.armBase, &arm.firstArm, &arm.secondArm, &arm.thirdArm}) {
-        input.SetAxis(j->armMovementAxisName, 0.0f);
-    }
 }
 
 }  // namespace
@@ -121,33 +91,10 @@ bool WeldingPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
     HoldWeld(rt, onPoint && weldButton != nullptr && weldButton->ActiveInHierarchy());
 
     if (!driving) return true;
-    CentreSticks(input, *arm);
+    CentreArmSticks(input, *arm);
     if (welding_ || target == nullptr || head == nullptr) return true;
 
-    // Try a full push each way on each joint and take the one that brings the torch closest.
-    const Vec3 goal = target->Owner().Position();
-    const float step = arm->rotateSpeed * (1.0f / 60.0f);
-    const std::array<JointMove, 3> moves = {{{&arm->armBase, engine::kUp, 1.0f},
-                                             {&arm->firstArm, engine::kForward, -1.0f},
-                                             {&arm->secondArm, engine::kForward, -1.0f}}};
-    const float now = glm::distance(head->Position(), goal);
-    float best = now;
-    const game::CraneControls::RoboticArm* bestJoint = nullptr;
-    float bestValue = 0.0f;
-    for (const JointMove& m : moves) {
-        const engine::SceneObject* node = m.joint->armTransform.Get();
-        if (node == nullptr) continue;
-        for (float value : {1.0f, -1.0f}) {
-            const float d =
-                glm::distance(HeadAfterTurn(*node, m.axis, m.sign * step * value, *head), goal);
-            if (d < best - 1e-5f) {
-                best = d;
-                bestJoint = m.joint;
-                bestValue = value;
-            }
-        }
-    }
-    if (bestJoint != nullptr) input.SetAxis(bestJoint->armMovementAxisName, bestValue);
+    SteerArmToward(input, *arm, head->Position(), target->Owner().Position());
     return true;
 }
 
