@@ -3,16 +3,14 @@
 // the time and the heap allocations per frame in steady state (operator new and the physics
 // library's own allocator), and exits non-zero when a steady-state frame allocates.
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/PhysicsAllocations.h"
 #include "bot/Autoplay.h"
 #include "content/BuildOrder.h"
 #include "content/GameplayScreen.h"
@@ -29,23 +27,6 @@ using engine::SceneObject;
 constexpr float kFrame = 1.0f / 60.0f;
 
 bool g_targetMissed = false;
-std::atomic<std::uint64_t> g_physicsAllocations{0};
-
-void* CountedPhysicsAlloc(std::size_t size) {
-    g_physicsAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void CountedPhysicsFree(void* p) {
-    std::free(p);
-}
-
-std::uint64_t Allocations() {
-    // The counter sees the physics library's malloc calls itself, except under the sanitizers.
-    return bench_support::AllocationCount() +
-           (bench_support::CountsCAllocations()
-                ? 0
-                : g_physicsAllocations.load(std::memory_order_relaxed));
-}
 
 void Report(benchmark::State& state, std::uint64_t made, const char* what) {
     state.counters["allocs_per_frame"] =
@@ -109,9 +90,9 @@ void BM_BotDecisionWhileSteering(benchmark::State& state) {
     s.Play(player, 600, true);
     s.ResetArm();
     s.Play(player, 2, false);
-    const std::uint64_t before = Allocations();
+    const std::uint64_t before = bench_support::AllocationsWithPhysics();
     for (auto _ : state) player.BeforeFrame(s.rt);
-    const std::uint64_t made = Allocations() - before;
+    const std::uint64_t made = bench_support::AllocationsWithPhysics() - before;
     if (!s.Steering()) state.SkipWithError("the bot does not steer");
     Report(state, made, "the bot's decision while steering");
     state.counters["binds"] = static_cast<double>(player.Binds());
@@ -123,13 +104,13 @@ void BM_FrameBotSteering(benchmark::State& state) {
     bot::Autoplay player;
     // Past the objective reveal and its wait, with every axis the bot uses set once.
     s.Play(player, 600, true);
-    const std::uint64_t before = Allocations();
+    const std::uint64_t before = bench_support::AllocationsWithPhysics();
     int steering = 0;
     for (auto _ : state) {
         s.Play(player, 1, true);
         steering += s.Steering();
     }
-    const std::uint64_t made = Allocations() - before;
+    const std::uint64_t made = bench_support::AllocationsWithPhysics() - before;
     state.counters["steering"] =
         static_cast<double>(steering) / static_cast<double>(state.iterations());
     Report(state, made, "a frame with the bot steering");
@@ -151,12 +132,12 @@ void BM_FrameBotWelding(benchmark::State& state) {
         state.SkipWithError("the bot is not welding after 900 frames");
         return;
     }
-    const std::uint64_t before = Allocations();
+    const std::uint64_t before = bench_support::AllocationsWithPhysics();
     for (auto _ : state) {
         player.BeforeFrame(s.rt);
         s.rt.Frame(kFrame);
     }
-    Report(state, Allocations() - before, "a frame with the bot welding");
+    Report(state, bench_support::AllocationsWithPhysics() - before, "a frame with the bot welding");
 }
 BENCHMARK(BM_FrameBotWelding)->Unit(benchmark::kMicrosecond);
 
@@ -164,7 +145,7 @@ BENCHMARK(BM_FrameBotWelding)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     // Before anything reaches the physics library, so that every allocation it makes counts.
-    btAlignedAllocSetCustom(CountedPhysicsAlloc, CountedPhysicsFree);
+    bench_support::CountPhysicsAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -6,16 +6,13 @@
 // Then the same station beside a copy with 1,000 static boxes, stepped in turns: a static
 // collider must cost next to nothing per step (the ratio at most 2, else the exit code is 1).
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/PhysicsAllocations.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -26,24 +23,7 @@ namespace {
 using engine::SceneObject;
 using engine::Vec3;
 
-std::atomic<std::uint64_t> g_bulletAllocations{0};
 bool g_targetMissed = false;
-
-void* CountedBulletAlloc(std::size_t size) {
-    g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void CountedBulletFree(void* p) {
-    std::free(p);
-}
-
-std::uint64_t Allocations() {
-    // The counter sees the physics library's malloc calls itself, except under the sanitizers.
-    return bench_support::AllocationCount() +
-           (bench_support::CountsCAllocations()
-                ? 0
-                : g_bulletAllocations.load(std::memory_order_relaxed));
-}
 
 // Counts what the machines' trigger handlers would see, without allocating.
 class ContactCounter : public engine::Component {
@@ -204,11 +184,12 @@ void Run(benchmark::State& state, bool wholeFrame) {
     options.dataDir = "/tmp/carfactory-bench-physics";
     engine::Runtime rt(options);
     Station station(rt);
-    const std::uint64_t beforeBuild = Allocations();
+    const std::uint64_t beforeBuild = bench_support::AllocationsWithPhysics();
     station.Build();
     rt.Frame(0.02f);
     // Shows the counting works: building the scene allocates plenty.
-    state.counters["allocs_building"] = static_cast<double>(Allocations() - beforeBuild);
+    state.counters["allocs_building"] =
+        static_cast<double>(bench_support::AllocationsWithPhysics() - beforeBuild);
     engine::PhysicsWorld& world = engine::PhysicsWorld::Of(rt);
     // Warm up: parts settle, every pair the motion produces has been seen once.
     for (int i = 0; i < 600; ++i) {
@@ -217,7 +198,7 @@ void Run(benchmark::State& state, bool wholeFrame) {
     }
     const std::uint64_t steps = world.StepCount();
     const int events = station.Events();
-    const std::uint64_t allocations = Allocations();
+    const std::uint64_t allocations = bench_support::AllocationsWithPhysics();
     for (auto _ : state) {
         station.Drive();
         if (wholeFrame) {
@@ -228,7 +209,7 @@ void Run(benchmark::State& state, bool wholeFrame) {
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["allocs_per_step"] =
-        static_cast<double>(Allocations() - allocations) / iterations;
+        static_cast<double>(bench_support::AllocationsWithPhysics() - allocations) / iterations;
     state.counters["colliders"] = station.colliders;
     state.counters["steps_per_iteration"] =
         static_cast<double>(world.StepCount() - steps) / iterations;
@@ -274,7 +255,7 @@ void BM_StaticBoxesSideBySide(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Clock::duration plainTime{};
     Clock::duration packedTime{};
-    const std::uint64_t allocations = Allocations();
+    const std::uint64_t allocations = bench_support::AllocationsWithPhysics();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         plain.Drive();
@@ -286,7 +267,7 @@ void BM_StaticBoxesSideBySide(benchmark::State& state) {
         plainTime += t1 - t0;
         packedTime += t2 - t1;
     }
-    const std::uint64_t made = Allocations() - allocations;
+    const std::uint64_t made = bench_support::AllocationsWithPhysics() - allocations;
     const double iterations = static_cast<double>(state.iterations());
     const auto us = [&](Clock::duration d) {
         return std::chrono::duration<double, std::micro>(d).count() / iterations;
@@ -308,7 +289,7 @@ BENCHMARK(BM_StaticBoxesSideBySide)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     // Before anything reaches Bullet, so every allocation it makes is counted.
-    btAlignedAllocSetCustom(CountedBulletAlloc, CountedBulletFree);
+    bench_support::CountPhysicsAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

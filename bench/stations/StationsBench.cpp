@@ -5,16 +5,14 @@
 // the time and the heap allocations per frame (operator new and the physics library's own
 // allocator), and exits non-zero when a frame allocates or takes longer than 50 us.
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/PhysicsAllocations.h"
 #include "bot/Autoplay.h"
 #include "content/BuildOrder.h"
 #include "content/GamePlayScene.h"
@@ -36,23 +34,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kFrameBudgetSeconds = 50e-6;
 
 bool g_targetMissed = false;
-std::atomic<std::uint64_t> g_physicsAllocations{0};
-
-void* CountedPhysicsAlloc(std::size_t size) {
-    g_physicsAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void CountedPhysicsFree(void* p) {
-    std::free(p);
-}
-
-std::uint64_t Allocations() {
-    // The counter sees the physics library's malloc calls itself, except under the sanitizers.
-    return bench_support::AllocationCount() +
-           (bench_support::CountsCAllocations()
-                ? 0
-                : g_physicsAllocations.load(std::memory_order_relaxed));
-}
 
 // The gameplay scene at one level, with what a phase needs held steady.
 struct Scene {
@@ -94,7 +75,7 @@ struct Scene {
 };
 
 void Measure(benchmark::State& state, Scene& s, const char* what) {
-    const std::uint64_t before = Allocations();
+    const std::uint64_t before = bench_support::AllocationsWithPhysics();
     double worst = 0.0;
     double total = 0.0;
     for (auto _ : state) {
@@ -105,7 +86,7 @@ void Measure(benchmark::State& state, Scene& s, const char* what) {
         total += t;
         if (t > worst) worst = t;
     }
-    const std::uint64_t made = Allocations() - before;
+    const std::uint64_t made = bench_support::AllocationsWithPhysics() - before;
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(made) / frames;
     state.counters["worst_us"] = worst * 1e6;
@@ -217,7 +198,7 @@ BENCHMARK(BM_FittingBotLifting)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     // Before anything reaches the physics library, so that every allocation it makes counts.
-    btAlignedAllocSetCustom(CountedPhysicsAlloc, CountedPhysicsFree);
+    bench_support::CountPhysicsAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

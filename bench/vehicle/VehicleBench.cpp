@@ -5,13 +5,9 @@
 // A road with a bare box body of the same mass gives the cost of the step without the car.
 // Exits non-zero when a steady-state step allocates.
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/PhysicsAllocations.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -23,24 +19,7 @@ namespace {
 using engine::SceneObject;
 using engine::Vec3;
 
-std::atomic<std::uint64_t> g_bulletAllocations{0};
 bool g_targetMissed = false;
-
-void* CountedBulletAlloc(std::size_t size) {
-    g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void CountedBulletFree(void* p) {
-    std::free(p);
-}
-
-std::uint64_t Allocations() {
-    // The counter sees the physics library's malloc calls itself, except under the sanitizers.
-    return bench_support::AllocationCount() +
-           (bench_support::CountsCAllocations()
-                ? 0
-                : g_bulletAllocations.load(std::memory_order_relaxed));
-}
 
 vehicle::CarController* BuildDrive(engine::Runtime& rt, bool withCar) {
     engine::Runtime::Batch batch(rt);
@@ -79,7 +58,7 @@ void Run(benchmark::State& state, bool withCar, bool wholeFrame) {
     engine::PhysicsWorld& world = engine::PhysicsWorld::Of(rt);
     // Warm up: the car settles on its springs and gets round its circle at speed.
     for (int i = 0; i < 500; ++i) rt.Frame(0.02f);
-    const std::uint64_t allocations = Allocations();
+    const std::uint64_t allocations = bench_support::AllocationsWithPhysics();
     for (auto _ : state) {
         if (wholeFrame) {
             rt.Frame(0.02f);
@@ -87,7 +66,7 @@ void Run(benchmark::State& state, bool withCar, bool wholeFrame) {
             world.FixedStep(0.02f);
         }
     }
-    const std::uint64_t made = Allocations() - allocations;
+    const std::uint64_t made = bench_support::AllocationsWithPhysics() - allocations;
     const double iterations = static_cast<double>(state.iterations());
     state.counters["allocs_per_step"] = static_cast<double>(made) / iterations;
     if (made != 0) {
@@ -117,7 +96,7 @@ BENCHMARK(BM_BareBodyPhysicsStep)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustom(CountedBulletAlloc, CountedBulletFree);
+    bench_support::CountPhysicsAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -5,15 +5,12 @@
 // in steady state (operator new and the physics library's own allocator), and exits non-zero
 // when a steady-state step allocates.
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
-#include "bench/support/AllocationCounter.h"
+#include "bench/support/PhysicsAllocations.h"
 #include "content/BuildOrder.h"
 #include "content/GamePlayScene.h"
 #include "content/WeldingStationScene.h"
@@ -36,23 +33,6 @@ using engine::Vec3;
 constexpr float kStep = 0.02f;
 
 bool g_targetMissed = false;
-std::atomic<std::uint64_t> g_physicsAllocations{0};
-
-void* CountedPhysicsAlloc(std::size_t size) {
-    g_physicsAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void CountedPhysicsFree(void* p) {
-    std::free(p);
-}
-
-std::uint64_t Allocations() {
-    // The counter sees the physics library's malloc calls itself, except under the sanitizers.
-    return bench_support::AllocationCount() +
-           (bench_support::CountsCAllocations()
-                ? 0
-                : g_physicsAllocations.load(std::memory_order_relaxed));
-}
 
 // A spare door panel placed on the torch, so that the tool head grabs it by its own trigger.
 SceneObject& SparePanel(engine::Runtime& rt, const Vec3& at) {
@@ -124,12 +104,12 @@ void BM_WeldingStationStep(benchmark::State& state) {
     }
     engine::PhysicsWorld& world = engine::PhysicsWorld::Of(rt);
     const std::uint64_t steps = world.StepCount();
-    const std::uint64_t allocations = Allocations();
+    const std::uint64_t allocations = bench_support::AllocationsWithPhysics();
     for (auto _ : state) {
         drive();
         rt.Frame(kStep);
     }
-    const std::uint64_t made = Allocations() - allocations;
+    const std::uint64_t made = bench_support::AllocationsWithPhysics() - allocations;
     const double iterations = static_cast<double>(state.iterations());
     state.counters["allocs_per_step"] = static_cast<double>(made) / iterations;
     state.counters["steps_per_iteration"] =
@@ -149,7 +129,7 @@ BENCHMARK(BM_WeldingStationStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     // Before anything reaches the physics library, so that every allocation it makes counts.
-    btAlignedAllocSetCustom(CountedPhysicsAlloc, CountedPhysicsFree);
+    bench_support::CountPhysicsAllocations();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
