@@ -48,6 +48,33 @@ game::CraneControls::RoboticArm Joint(const char* name, SceneObject& node, const
 
 }  // namespace
 
+void FinishRobotArm(engine::Runtime& rt, SceneObject& root, SceneObject& second, SceneObject& third,
+                    game::RobotTriggerScript& tool, RobotArm& a) {
+    // Beside the joints, not on them: the sparks stay where the last weld was.
+    auto& sparks = Node(rt, "Sparks", &root, Vec3(0.0f), {-90.0f, 0, 0})
+                       .AddComponent<engine::ParticleEmitter>();
+    sparks.startColor = {1.0f, 0.85f, 0.3f, 1.0f};
+    sparks.startSpeed = 3.0f;
+    sparks.startLifetime = 0.3f;
+    sparks.emissionRate = 120.0f;
+    sparks.coneAngle = 60.0f;
+    sparks.gravityModifier = 1.0f;
+    sparks.maxParticles = 64;
+    sparks.Owner().SetActive(false);
+    tool.weldingparticles = &sparks;
+
+    auto& motor = root.AddComponent<engine::SoundSource>();
+    motor.clip = ArmMotorSound();
+    a.controls = &root.AddComponent<game::CraneControls>();
+    a.controls->armBase = Joint("base", *a.base, axes::kArmBase);
+    a.controls->firstArm =
+        Joint("first arm", *a.first, axes::kFirstArm, {.maxAngel = 60.0f, .minAngel = -30.0f});
+    a.controls->secondArm =
+        Joint("second arm", second, axes::kSecondArm, {.maxAngel = 30.0f, .minAngel = -80.0f});
+    a.controls->thirdArm = Joint("wrist", third, axes::kThirdArm);
+    a.controls->audioSource = &motor;
+}
+
 RobotArm BuildRobotArm(engine::Runtime& rt, const char* name, SceneObject* parent,
                        const Vec3& position, float heading) {
     using engine::Mesh;
@@ -89,29 +116,7 @@ RobotArm BuildRobotArm(engine::Runtime& rt, const char* name, SceneObject* paren
         tool.nozles.emplace_back(&nozzle);
     }
     tool.rayCastPoint = &Node(rt, "RayPoint", a.toolHead, {0.2f, 0, 0});
-    // Beside the joints, not on them: the sparks stay where the last weld was.
-    auto& sparks = Node(rt, "Sparks", &root, Vec3(0.0f), {-90.0f, 0, 0})
-                       .AddComponent<engine::ParticleEmitter>();
-    sparks.startColor = {1.0f, 0.85f, 0.3f, 1.0f};
-    sparks.startSpeed = 3.0f;
-    sparks.startLifetime = 0.3f;
-    sparks.emissionRate = 120.0f;
-    sparks.coneAngle = 60.0f;
-    sparks.gravityModifier = 1.0f;
-    sparks.maxParticles = 64;
-    sparks.Owner().SetActive(false);
-    tool.weldingparticles = &sparks;
-
-    auto& motor = root.AddComponent<engine::SoundSource>();
-    motor.clip = ArmMotorSound();
-    a.controls = &root.AddComponent<game::CraneControls>();
-    a.controls->armBase = Joint("base", *a.base, axes::kArmBase);
-    a.controls->firstArm =
-        Joint("first arm", *a.first, axes::kFirstArm, {.maxAngel = 60.0f, .minAngel = -30.0f});
-    a.controls->secondArm =
-        Joint("second arm", second, axes::kSecondArm, {.maxAngel = 30.0f, .minAngel = -80.0f});
-    a.controls->thirdArm = Joint("wrist", third, axes::kThirdArm);
-    a.controls->audioSource = &motor;
+    FinishRobotArm(rt, root, second, third, tool, a);
     return a;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/scene/Runtime.h"
 #include "game/machines/CraneControls.h"
 #include "game/machines/CraneLifterScript.h"
+#include "game/machines/RobotTriggerScript.h"
 
 namespace content {
 
@@ -28,6 +29,12 @@ inline constexpr float kStartYaw = -20.0f;
 inline constexpr float kStartTilt = 15.0f;
 inline constexpr float kElbow = -45.0f;
 }  // namespace arm
+
+/// Gives an arm whose joints and tool head are built its sparks (under `root`, beside the
+/// joints), its motor sound on `root` and its controls over the four joints; the arm builders
+/// run it last, once `tool` is on the tool head.
+void FinishRobotArm(engine::Runtime& rt, engine::SceneObject& root, engine::SceneObject& second,
+                    engine::SceneObject& third, game::RobotTriggerScript& tool, RobotArm& arm);
 
 /// Builds a robot arm as a child of `parent` (or a root) named `name`, standing at `position`
 /// and facing `heading` degrees about the vertical, driven by the arm sticks' axes.

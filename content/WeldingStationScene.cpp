@@ -7,6 +7,7 @@
 #include "content/GamePlayScene.h"
 #include "content/GameplayScreen.h"
 #include "content/LevelDialogs.h"
+#include "content/Machines.h"
 #include "content/PaintBoard.h"
 #include "content/WeldingStationLevel.h"
 #include "engine/audio/Sound.h"
@@ -92,22 +93,7 @@ engine::ParticleEmitter& Marker(engine::Runtime& rt, SceneObject& parent, const 
     return e;
 }
 
-game::CraneControls::RoboticArm Joint(const char* name, SceneObject& node, const char* axis,
-                                      game::CraneControls::Boundry limit = {}) {
-    game::CraneControls::RoboticArm j;
-    j.armName = name;
-    j.armTransform = &node;
-    j.armMovementAxisName = axis;
-    j.boundryLimit = limit;
-    return j;
-}
-
-struct Arm {
-    game::CraneControls* controls = nullptr;
-    SceneObject* base = nullptr;
-    SceneObject* first = nullptr;
-    SceneObject* toolHead = nullptr;
-};
+using Arm = RobotArm;
 
 Arm BuildArm(engine::Runtime& rt) {
     Arm a;
@@ -142,29 +128,7 @@ Arm BuildArm(engine::Runtime& rt) {
         tool.nozles.emplace_back(&nozzle);
     }
     tool.rayCastPoint = &Node(rt, "RayPoint", a.toolHead, {0.2f, 0, 0});
-    // Beside the joints, not on them: the sparks stay where the last weld was.
-    auto& sparks = Node(rt, "Sparks", &root, Vec3(0.0f), {-90.0f, 0, 0})
-                       .AddComponent<engine::ParticleEmitter>();
-    sparks.startColor = {1.0f, 0.85f, 0.3f, 1.0f};
-    sparks.startSpeed = 3.0f;
-    sparks.startLifetime = 0.3f;
-    sparks.emissionRate = 120.0f;
-    sparks.coneAngle = 60.0f;
-    sparks.gravityModifier = 1.0f;
-    sparks.maxParticles = 64;
-    sparks.Owner().SetActive(false);
-    tool.weldingparticles = &sparks;
-
-    auto& motor = root.AddComponent<engine::SoundSource>();
-    motor.clip = ArmMotorSound();
-    a.controls = &root.AddComponent<game::CraneControls>();
-    a.controls->armBase = Joint("base", *a.base, axes::kArmBase);
-    a.controls->firstArm =
-        Joint("first arm", *a.first, axes::kFirstArm, {.maxAngel = 60.0f, .minAngel = -30.0f});
-    a.controls->secondArm =
-        Joint("second arm", second, axes::kSecondArm, {.maxAngel = 30.0f, .minAngel = -80.0f});
-    a.controls->thirdArm = Joint("wrist", third, axes::kThirdArm);
-    a.controls->audioSource = &motor;
+    FinishRobotArm(rt, root, second, third, tool, a);
     return a;
 }
 
