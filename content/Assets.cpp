@@ -48,11 +48,8 @@ std::shared_ptr<engine::AudioClip> WeldingSound() {
     return clip;
 }
 
-namespace {
-
-// A surface of the hall: colour, smoothness and how metallic it looks under the lights.
-std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& color, float gloss,
-                                        float metal = 0.0f) {
+std::shared_ptr<engine::Material> Surface(const char* name, const engine::Vec4& color, float gloss,
+                                          float metal) {
     auto m = std::make_shared<engine::Material>(name);
     m->SetColor(color);
     m->SetFloat(engine::Material::kGloss, gloss);
@@ -60,31 +57,29 @@ std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& co
     return m;
 }
 
-}  // namespace
-
 std::shared_ptr<engine::Material> BareSteel() {
-    static const auto m = Paint("BareSteel", {0.78f, 0.8f, 0.83f, 1.0f}, 0.6f, 1.0f);
+    static const auto m = Surface("BareSteel", {0.78f, 0.8f, 0.83f, 1.0f}, 0.6f, 1.0f);
     return m;
 }
 
 std::shared_ptr<engine::Material> MachineOrange() {
-    static const auto m = Paint("MachineOrange", {0.95f, 0.45f, 0.08f, 1.0f}, 0.5f);
+    static const auto m = Surface("MachineOrange", {0.95f, 0.45f, 0.08f, 1.0f}, 0.5f);
     return m;
 }
 
 std::shared_ptr<engine::Material> FloorConcrete() {
-    static const auto m = Paint("FloorConcrete", {0.35f, 0.35f, 0.33f, 1.0f}, 0.15f);
+    static const auto m = Surface("FloorConcrete", {0.35f, 0.35f, 0.33f, 1.0f}, 0.15f);
     return m;
 }
 
 std::shared_ptr<engine::Material> PrimerBath() {
-    static const auto m = Paint("PrimerBath", {0.3f, 0.42f, 0.55f, 0.7f}, 0.9f);
+    static const auto m = Surface("PrimerBath", {0.3f, 0.42f, 0.55f, 0.7f}, 0.9f);
     return m;
 }
 
 std::shared_ptr<engine::Material> WeldSpot() {
     static const auto m = [] {
-        auto w = Paint("WeldSpot", {0.2f, 0.9f, 1.0f, 1.0f}, 0.8f);
+        auto w = Surface("WeldSpot", {0.2f, 0.9f, 1.0f, 1.0f}, 0.8f);
         w->SetColor(engine::Material::kGlow, {0.15f, 0.75f, 0.9f, 1.0f});
         return w;
     }();
@@ -93,7 +88,7 @@ std::shared_ptr<engine::Material> WeldSpot() {
 
 std::shared_ptr<engine::Material> TorchTip() {
     static const auto m = [] {
-        auto t = Paint("TorchTip", {1.0f, 0.75f, 0.35f, 1.0f}, 0.6f, 1.0f);
+        auto t = Surface("TorchTip", {1.0f, 0.75f, 0.35f, 1.0f}, 0.6f, 1.0f);
         t->SetColor(engine::Material::kGlow, {1.0f, 0.6f, 0.2f, 1.0f});
         return t;
     }();

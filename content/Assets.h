@@ -21,6 +21,11 @@ std::shared_ptr<engine::AudioClip> ArmMotorSound();
 /// The welding torch's crackle.
 std::shared_ptr<engine::AudioClip> WeldingSound();
 
+/// A new material of the given colour, smoothness and how metallic it looks under the lights;
+/// the scene builders make their surfaces with it, once each.
+std::shared_ptr<engine::Material> Surface(const char* name, const engine::Vec4& color, float gloss,
+                                          float metal = 0.0f);
+
 /// Shared material of unpainted metal: the chassis, tools and chains.
 std::shared_ptr<engine::Material> BareSteel();
 /// Shared material of the machines' paint.

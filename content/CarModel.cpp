@@ -22,42 +22,32 @@ using engine::SceneObject;
 using engine::Vec3;
 using Materials = game::CarStateScriptAble::Materials;
 
-// A surface of the car: colour, smoothness and how metallic it looks under the lights.
-std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& color, float gloss,
-                                        float metal = 0.0f) {
-    auto m = std::make_shared<engine::Material>(name);
-    m->SetColor(color);
-    m->SetFloat(engine::Material::kGloss, gloss);
-    m->SetFloat(engine::Material::kMetal, metal);
-    return m;
-}
-
 // A lamp lens: lit by itself as well as by the hall.
 std::shared_ptr<engine::Material> Lens(const char* name, const engine::Vec4& color,
                                        const engine::Vec4& glow) {
-    auto m = Paint(name, color, 0.9f);
+    auto m = Surface(name, color, 0.9f);
     m->SetColor(engine::Material::kGlow, glow);
     return m;
 }
 
 std::shared_ptr<engine::Material> Glass() {
-    static const auto m = Paint("Glass", {0.2f, 0.3f, 0.4f, 0.4f}, 0.95f);
+    static const auto m = Surface("Glass", {0.2f, 0.3f, 0.4f, 0.4f}, 0.95f);
     return m;
 }
 std::shared_ptr<engine::Material> Rubber() {
-    static const auto m = Paint("Rubber", {0.07f, 0.07f, 0.08f, 1.0f}, 0.15f);
+    static const auto m = Surface("Rubber", {0.07f, 0.07f, 0.08f, 1.0f}, 0.15f);
     return m;
 }
 std::shared_ptr<engine::Material> Chrome() {
-    static const auto m = Paint("Chrome", {0.85f, 0.87f, 0.9f, 1.0f}, 0.7f, 1.0f);
+    static const auto m = Surface("Chrome", {0.85f, 0.87f, 0.9f, 1.0f}, 0.7f, 1.0f);
     return m;
 }
 std::shared_ptr<engine::Material> Trim() {
-    static const auto m = Paint("Trim", {0.12f, 0.12f, 0.13f, 1.0f}, 0.4f);
+    static const auto m = Surface("Trim", {0.12f, 0.12f, 0.13f, 1.0f}, 0.4f);
     return m;
 }
 std::shared_ptr<engine::Material> Seat() {
-    static const auto m = Paint("Seat", {0.25f, 0.2f, 0.18f, 1.0f}, 0.2f);
+    static const auto m = Surface("Seat", {0.25f, 0.2f, 0.18f, 1.0f}, 0.2f);
     return m;
 }
 std::shared_ptr<engine::Material> Lamp() {
@@ -69,7 +59,7 @@ std::shared_ptr<engine::Material> TailLamp() {
     return m;
 }
 std::shared_ptr<engine::Material> CarRed() {
-    static const auto m = Paint("CarRed", {0.75f, 0.08f, 0.1f, 1.0f}, 0.85f);
+    static const auto m = Surface("CarRed", {0.75f, 0.08f, 0.1f, 1.0f}, 0.85f);
     return m;
 }
 
@@ -179,12 +169,12 @@ std::shared_ptr<engine::Mesh> Loft(const std::vector<LoftSection>& sections, int
 }
 
 std::shared_ptr<engine::Material> PrimerGrey() {
-    static const auto m = Paint("Primer", {0.62f, 0.64f, 0.66f, 1.0f}, 0.35f);
+    static const auto m = Surface("Primer", {0.62f, 0.64f, 0.66f, 1.0f}, 0.35f);
     return m;
 }
 
 std::shared_ptr<engine::Material> PartPrimer() {
-    static const auto m = Paint("PartPrimer", {0.58f, 0.62f, 0.68f, 1.0f}, 0.35f);
+    static const auto m = Surface("PartPrimer", {0.58f, 0.62f, 0.68f, 1.0f}, 0.35f);
     return m;
 }
 
