@@ -291,18 +291,6 @@ std::shared_ptr<engine::Mesh> DoorMesh(float outward) {
     return m.Make("Door");
 }
 
-engine::ParticleEmitter& Marker(engine::Runtime& rt, SceneObject& parent, const char* name,
-                                const engine::Vec4& color) {
-    auto& e = Node(rt, name, &parent, Vec3(0.0f), {-90.0f, 0.0f, 0.0f})
-                  .AddComponent<engine::ParticleEmitter>();
-    e.startColor = color;
-    e.startSpeed = 0.6f;
-    e.startLifetime = 0.8f;
-    e.emissionRate = 12.0f;
-    e.maxParticles = 16;
-    return e;
-}
-
 // A part slot: a box trigger where its part arrives, the name label on a screen panel, the
 // marker, and the part as it looks fitted (`fitted`, hidden until then). Starts inactive.
 game::CarParts& Slot(engine::Runtime& rt, SceneObject& group, const char* name, const char* label,
@@ -319,7 +307,7 @@ game::CarParts& Slot(engine::Runtime& rt, SceneObject& group, const char* name, 
                                                {0, -kBannerStrip - 100}, {250, 30});
     text.text = label;
     slot.partNameText = &text;
-    slot.partIndicatorParticles = &Marker(rt, o, "Marker", {0.3f, 1.0f, 0.4f, 1.0f}).Owner();
+    slot.partIndicatorParticles = &BuildMarker(rt, o, "Marker", {0.3f, 1.0f, 0.4f, 1.0f}).Owner();
     slot.originalPart = &fitted;
     slot.weldingPoints = &rt.CreateObject("WeldPoints", &o);
     fitted.SetActive(false);
@@ -328,6 +316,18 @@ game::CarParts& Slot(engine::Runtime& rt, SceneObject& group, const char* name, 
 }
 
 }  // namespace
+
+engine::ParticleEmitter& BuildMarker(engine::Runtime& rt, SceneObject& parent, const char* name,
+                                     const engine::Vec4& color, float rate) {
+    auto& e = Node(rt, name, &parent, Vec3(0.0f), {-90.0f, 0.0f, 0.0f})
+                  .AddComponent<engine::ParticleEmitter>();
+    e.startColor = color;
+    e.startSpeed = 0.6f;
+    e.startLifetime = 0.8f;
+    e.emissionRate = rate;
+    e.maxParticles = 16;
+    return e;
+}
 
 CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
     CarModel m;
@@ -476,7 +476,7 @@ CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
         auto& weld = point.AddComponent<game::WeldingParts>();
         weld.partName = "ChassisWeld" + n;
         weld.weldingTime = car::kWeldSeconds;
-        SceneObject& marker = Marker(rt, point, "Marker", {0.2f, 0.9f, 1.0f, 1.0f}).Owner();
+        SceneObject& marker = BuildMarker(rt, point, "Marker", {0.2f, 0.9f, 1.0f, 1.0f}).Owner();
         // The spot itself glows where the torch must go, the sparks rise from it.
         auto& spot = rt.CreateObject("Spot", &marker).AddComponent<engine::MeshRenderer>();
         spot.mesh = engine::Mesh::Sphere(0.09f, 14, 8);

@@ -8,6 +8,10 @@
 #include "game/assembly/CarPartsController.h"
 #include "game/assembly/CarStateScriptAble.h"
 
+namespace engine {
+class ParticleEmitter;
+}
+
 namespace content {
 
 /// The car model of the gameplay scene, as the stations find it.
@@ -59,6 +63,12 @@ inline constexpr float kWeldSeconds = 2.0f;
 /// the part slots with their labels and markers, the weld points with their timers, engine,
 /// interior, the rigid body with its hull and the hook point, and its CarPartsController.
 CarModel BuildCar(engine::Runtime& rt, const char* name, const engine::Vec3& position);
+
+/// Adds under `parent` a small upward glow of `color` named `name`, sending `rate` particles a
+/// second: the marker of a part slot, a weld point or a pickup. The scene builders own it.
+engine::ParticleEmitter& BuildMarker(engine::Runtime& rt, engine::SceneObject& parent,
+                                     const char* name, const engine::Vec4& color,
+                                     float rate = 12.0f);
 
 /// The car's state record at level index `level` (0 to 6): what is fitted, which materials.
 std::shared_ptr<game::CarStateScriptAble> CarState(int level);

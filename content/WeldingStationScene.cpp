@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/Assets.h"
+#include "content/CarModel.h"
 #include "content/GamePlayScene.h"
 #include "content/GameplayScreen.h"
 #include "content/LevelDialogs.h"
@@ -79,18 +80,6 @@ engine::BoxCollider& Volume(SceneObject& o, const Vec3& size, bool trigger,
     c.SetCenter(center);
     c.SetTrigger(trigger);
     return c;
-}
-
-engine::ParticleEmitter& Marker(engine::Runtime& rt, SceneObject& parent, const char* name,
-                                const engine::Vec4& color) {
-    auto& e = Node(rt, name, &parent, Vec3(0.0f), {-90.0f, 0.0f, 0.0f})
-                  .AddComponent<engine::ParticleEmitter>();
-    e.startColor = color;
-    e.startSpeed = 0.6f;
-    e.startLifetime = 0.8f;
-    e.emissionRate = 12.0f;
-    e.maxParticles = 16;
-    return e;
 }
 
 using Arm = RobotArm;
@@ -178,7 +167,7 @@ Chassis BuildChassis(engine::Runtime& rt, const Arm& arm) {
         weld.partName = "ChassisWeld" + n;
         weld.weldingTime = kWeldSeconds;
         weld.partIndicatorParticles =
-            &Marker(rt, point, "Marker", {0.2f, 0.9f, 1.0f, 1.0f}).Owner();
+            &BuildMarker(rt, point, "Marker", {0.2f, 0.9f, 1.0f, 1.0f}).Owner();
         SceneObject& look = rt.CreateObject("LookPoint", &point);
         look.SetPosition(point.Position() + Vec3(-1.5f, 4.0f, -1.5f));
         weld.lookPoint = &look;
@@ -249,7 +238,7 @@ void BuildPoolAndHolder(engine::Runtime& rt) {
     dipSlider.SetValue(kDipSeconds);
     dipSlider.Owner().SetActive(false);
     SceneObject& poolMarker = rt.CreateObject("PoolMarker", &pool);
-    Marker(rt, poolMarker, "Glow", {0.3f, 0.6f, 1.0f, 1.0f});
+    BuildMarker(rt, poolMarker, "Glow", {0.3f, 0.6f, 1.0f, 1.0f});
     poolMarker.SetActive(false);
     SceneObject& bath = Node(rt, "PoolTrigger", &pool, {0, 0.6f, 0});
     bath.SetTag("DippingPool");

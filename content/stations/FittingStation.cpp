@@ -10,6 +10,7 @@
 #include <string>
 
 #include "content/Assets.h"
+#include "content/CarModel.h"
 #include "content/stations/Station.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -47,19 +48,6 @@ void Prop(engine::Runtime& rt, SceneObject& parent, const char* name, const Vec3
     r.SetSharedMaterial(std::move(material));
 }
 
-engine::ParticleEmitter& Marker(engine::Runtime& rt, SceneObject& parent, const char* name,
-                                const engine::Vec4& color) {
-    SceneObject& o = rt.CreateObject(name, &parent);
-    o.SetLocalEulerAngles({-90.0f, 0, 0});
-    auto& e = o.AddComponent<engine::ParticleEmitter>();
-    e.startColor = color;
-    e.startSpeed = 0.6f;
-    e.startLifetime = 0.8f;
-    e.emissionRate = 14.0f;
-    e.maxParticles = 16;
-    return e;
-}
-
 // A loose part: tagged "Pickable", kinematic until grabbed, its collider enabled only while it
 // is the current part; child 0 the marker the grabbing tool hides, child 1 the marker shown
 // when it becomes current, then its pivot and model.
@@ -76,8 +64,9 @@ game::Pickables& Pickable(engine::Runtime& rt, SceneObject& parent, const char* 
     auto& box = o.AddComponent<engine::BoxCollider>();
     box.SetSize(size);
     box.SetEnabled(current);
-    Marker(rt, o, "GrabMarker", {1.0f, 0.8f, 0.2f, 1.0f});
-    SceneObject& currentMarker = Marker(rt, o, "CurrentMarker", {0.3f, 1.0f, 0.4f, 1.0f}).Owner();
+    BuildMarker(rt, o, "GrabMarker", {1.0f, 0.8f, 0.2f, 1.0f}, 14.0f);
+    SceneObject& currentMarker =
+        BuildMarker(rt, o, "CurrentMarker", {0.3f, 1.0f, 0.4f, 1.0f}, 14.0f).Owner();
     currentMarker.SetActive(current);
     SceneObject& pivotNode = rt.CreateObject("Pivot", &o);
     pivotNode.SetLocalPosition(pivot);
