@@ -54,6 +54,17 @@ public:
         return l;
     }
 
+    /// A listener that calls a method without arguments, whatever the raise passes (a value
+    /// changed event bound to a handler that reads the control itself).
+    template <class T>
+    static Listener WithoutArguments(T* component, void (T::*method)()) {
+        Listener l;
+        l.target_ = static_cast<const Object*>(component)->GetHandle();
+        l.raw_ = static_cast<Raw>(method);
+        l.invoke_ = &CallDropping;
+        return l;
+    }
+
     /// Calls the bound method; a destroyed target raises ContentError.
     void Invoke(Args... args) const { Prepare()(std::forward<Args>(args)...); }
 
@@ -82,6 +93,7 @@ private:
         auto method = reinterpret_cast<void (Component::*)(Args...)>(raw);
         (c->*method)(std::forward<Args>(args)...);
     }
+    static void CallDropping(Component* c, Raw raw, const BoundValue*, Args...) { (c->*raw)(); }
     template <class A>
     static void CallBound(Component* c, Raw raw, const BoundValue* bound, Args...) {
         using Plain = std::remove_cvref_t<A>;
