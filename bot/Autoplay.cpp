@@ -1,11 +1,14 @@
 #include "bot/Autoplay.h"
 
 #include "bot/AdsPlayer.h"
+#include "bot/BenchPlayer.h"
 #include "bot/DialogsPlayer.h"
+#include "bot/DrivePlayer.h"
 #include "bot/FittingPlayer.h"
 #include "bot/FrontEndPlayer.h"
 #include "bot/LifterPlayer.h"
 #include "bot/MissionPlayer.h"
+#include "bot/PaintPlayer.h"
 #include "bot/WeldingPlayer.h"
 
 namespace bot {
@@ -16,6 +19,9 @@ Autoplay::Autoplay() {
     welding_ = &Add<WeldingPlayer>();
     Add<FittingPlayer>();
     Add<LifterPlayer>();
+    Add<PaintPlayer>();
+    Add<BenchPlayer>();
+    Add<DrivePlayer>();
     dialogs_ = &Add<DialogsPlayer>();
     Add<MissionPlayer>();
     Add<FrontEndPlayer>();

@@ -54,18 +54,28 @@ game::LevelManager& BuildWeldingStation(StationSite& site);
 game::LevelManager& BuildFittingStation(StationSite& site);
 /// A station not yet built: logs its name and shows its first objective.
 game::LevelManager& BuildPlaceholderStation(StationSite& site);
+/// Station 2: three paint arms spray the doors and the bonnet in the colour picked.
+game::LevelManager& BuildPaintStation(StationSite& site);
+/// Station 3: the chain lifter brings the windscreen and the two bumpers.
+game::LevelManager& BuildWindscreenStation(StationSite& site);
+/// Station 4: the chain lifter brings the four tyres.
+game::LevelManager& BuildTyreStation(StationSite& site);
+/// Station 5: the engine test bench with its lifter, RPM view, exhaust and mixture sliders.
+game::LevelManager& BuildTestBenchStation(StationSite& site);
+/// Station 6: the test drive down the track to the finish line.
+game::LevelManager& BuildTestDriveStation(StationSite& site);
 
 /// The builder of each station, by level index. To build a station, write
 /// `content/stations/<Name>Station.cpp` with `game::LevelManager& Build<Name>Station(
 /// StationSite&)`, declare it above, and replace its entry here (one line).
 inline constexpr std::array<StationBuilder, kStationCount> kStationBuilders = {
-    BuildWeldingStation,      // 0: welding and primer dip
-    BuildFittingStation,      // 1: doors and bonnet
-    BuildPlaceholderStation,  // 2: paint shop
-    BuildPlaceholderStation,  // 3: windscreen and bumpers
-    BuildPlaceholderStation,  // 4: tyres
-    BuildPlaceholderStation,  // 5: engine test bench
-    BuildPlaceholderStation,  // 6: test drive
+    BuildWeldingStation,     // 0: welding and primer dip
+    BuildFittingStation,     // 1: doors and bonnet
+    BuildPaintStation,       // 2: paint shop
+    BuildWindscreenStation,  // 3: windscreen and bumpers
+    BuildTyreStation,        // 4: tyres
+    BuildTestBenchStation,   // 5: engine test bench
+    BuildTestDriveStation,   // 6: test drive
 };
 
 }  // namespace content::stations

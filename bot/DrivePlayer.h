@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "bot/AreaPlayer.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class SceneObject;
+}
+namespace game {
+class Level7;
+}
+
+namespace bot {
+
+/// Drives the test drive: holds the on-screen accelerator, steers with the on-screen steering
+/// buttons towards the finish, and brakes to a stop once the drive is over.
+class DrivePlayer : public AreaPlayer {
+public:
+    /// Finds the running test-drive level, its driving buttons and the finish.
+    bool Bind(engine::Runtime& rt) override;
+    /// Presses and lets go of the driving buttons.
+    bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
+    /// Lets go of every driving button.
+    void Release(engine::Runtime& rt) override;
+
+private:
+    enum Button { Accelerate, Brake, Left, Right, kButtons };
+    void Set(engine::Runtime& rt, Button b, bool held);
+
+    engine::Ref<game::Level7> level_;
+    engine::Ref<engine::SceneObject> finish_;
+    std::string paths_[kButtons];
+    bool held_[kButtons] = {};
+};
+
+}  // namespace bot

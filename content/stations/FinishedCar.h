@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/render/Material.h"
+#include "engine/scene/Runtime.h"
+#include "packages/vehicle/CarController.h"
+
+namespace content {
+
+/// The finished car as the last two stations show it, on the vehicle package's ray-cast wheels:
+/// body, cabin, glass, bumpers, lights and four wheels. The chassis object carries a rigid body
+/// (kinematic when asked: a car standing on a lifter), a box collider and the car controller.
+vehicle::CarController& BuildFinishedCar(engine::Runtime& rt, engine::SceneObject* parent,
+                                         const std::shared_ptr<engine::Material>& paint,
+                                         bool kinematic);
+
+}  // namespace content

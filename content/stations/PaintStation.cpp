@@ -1,0 +1,142 @@
+#include <string>
+
+#include "content/stations/DrivingControls.h"
+#include "content/stations/Station.h"
+#include "content/stations/StationKit.h"
+#include "content/stations/StationSounds.h"
+#include "engine/audio/Sound.h"
+#include "engine/render/AnimationController.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/ui/ColorPicker.h"
+#include "game/levels/Level3.h"
+
+namespace content::stations {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+using engine::Vec4;
+
+struct PaintArm {
+    game::CraneControls* controls = nullptr;
+    engine::ParticleEmitter* spray = nullptr;
+};
+
+// A paint robot: pedestal, turning base, two links and a bell nozzle that spins while it
+// sprays. `at` and `yaw` place it beside the car, facing the panel it paints; `reach` is how far
+// its nozzle stands out from the pedestal, `height` how high.
+PaintArm BuildPaintArm(engine::Runtime& rt, SceneObject& parent, const std::string& name,
+                       const Vec3& at, float yaw, float reach, float height) {
+    static const auto white = kit::Paint("paint robot white", Vec4(0.92f, 0.92f, 0.9f, 1.0f));
+    static const auto blue = kit::Paint("paint robot blue", Vec4(0.15f, 0.35f, 0.75f, 1.0f));
+    static const auto steel = kit::Paint("paint robot steel", Vec4(0.6f, 0.62f, 0.65f, 1.0f));
+    PaintArm arm;
+    SceneObject& root = kit::Node(rt, name, &parent, at, {0, yaw, 0});
+    kit::Box(rt, root, "Pedestal", {0, 0.3f, 0}, {0.8f, 0.6f, 0.8f}, blue);
+    SceneObject& base = kit::Node(rt, "Base", &root, {0, 0.6f, 0});
+    kit::Cylinder(rt, base, "Turret", {0, 0.2f, 0}, 0.32f, 0.4f, white);
+    SceneObject& first = kit::Node(rt, "First", &base, {0, 0.4f, 0});
+    const float rise = height - 1.0f;
+    kit::Box(rt, first, "FirstLink", {0, rise / 2, 0}, {0.26f, rise, 0.26f}, white);
+    SceneObject& second = kit::Node(rt, "Second", &first, {0, rise, 0});
+    kit::Box(rt, second, "SecondLink", {0, 0, reach / 2}, {0.2f, 0.2f, reach}, white);
+    SceneObject& wrist = kit::Node(rt, "Wrist", &second, {0, 0, reach});
+    kit::Box(rt, wrist, "WristBody", Vec3(0.0f), {0.22f, 0.22f, 0.22f}, blue);
+    // The bell points down at the panel in front of the arm.
+    SceneObject& bell = kit::Node(rt, "Bell", &wrist, {0, -0.2f, 0.05f}, {60, 0, 0});
+    kit::Cylinder(rt, bell, "Cup", {0, 0, 0.1f}, 0.09f, 0.16f, steel, {90, 0, 0});
+
+    auto& spray =
+        kit::Node(rt, "Spray", &bell, {0, 0, 0.2f}).AddComponent<engine::ParticleEmitter>();
+    spray.playOnEnable = false;
+    spray.startSpeed = 3.2f;
+    spray.startLifetime = 0.35f;
+    spray.startSize = 0.07f;
+    spray.emissionRate = 160.0f;
+    spray.coneAngle = 16.0f;
+    spray.maxParticles = 96;
+    spray.seed = static_cast<std::uint32_t>(name.size() * 977u + 3u);
+    arm.spray = &spray;
+
+    // "paint": the arm leans in and sweeps, the bell spins.
+    auto& anim = root.AddComponent<engine::AnimationController>();
+    anim.AddBool("paint");
+    anim.AddMotion({.parameter = "paint",
+                    .target = &second,
+                    .offset = {0, -0.15f, 0.2f},
+                    .blendSeconds = 0.6f});
+    anim.AddMotion(
+        {.parameter = "paint", .target = &wrist, .offset = {0.25f, 0, 0}, .blendSeconds = 1.4f});
+    anim.AddMotion({.parameter = "paint", .target = &bell, .spin = {0, 0, 720}});
+
+    auto& motor = root.AddComponent<engine::SoundSource>();
+    auto& controls = root.AddComponent<game::CraneControls>();
+    // The paint arms follow their programme, not the sticks.
+    controls.canControl = false;
+    auto joint = [](const char* n, SceneObject& node) {
+        game::CraneControls::RoboticArm j;
+        j.armName = n;
+        j.armTransform = &node;
+        return j;
+    };
+    controls.armBase = joint("base", base);
+    controls.firstArm = joint("first arm", first);
+    controls.secondArm = joint("second arm", second);
+    controls.thirdArm = joint("wrist", wrist);
+    controls.audioSource = &motor;
+    arm.controls = &controls;
+    return arm;
+}
+
+}  // namespace
+
+game::LevelManager& BuildPaintStation(StationSite& site) {
+    engine::Runtime& rt = site.rt;
+    SceneObject& area = kit::Node(rt, "Area", &site.levelObject, site.origin);
+    static const auto booth = kit::Paint("paint booth", Vec4(0.82f, 0.84f, 0.86f, 1.0f));
+    static const auto grate = kit::Paint("booth grate", Vec4(0.3f, 0.32f, 0.35f, 1.0f));
+
+    // The booth: a grated floor and three walls, open towards the camera.
+    SceneObject& room = kit::Node(rt, "PaintBooth", &area, Vec3(0.0f));
+    kit::Box(rt, room, "Grate", {0, 0.02f, 0}, {7.0f, 0.04f, 8.0f}, grate);
+    kit::Box(rt, room, "BackWall", {0, 2.0f, 4.1f}, {7.0f, 4.0f, 0.2f}, booth);
+    kit::Box(rt, room, "LeftWall", {-3.6f, 2.0f, 0}, {0.2f, 4.0f, 8.4f}, booth);
+    kit::Box(rt, room, "RightWall", {3.6f, 2.0f, 0}, {0.2f, 4.0f, 8.4f}, booth);
+
+    SceneObject& carPoint = kit::Node(rt, "CarInitPoint", &area, {0, 0, 0});
+
+    // Arm 0 paints the left door, arm 1 the bonnet, arm 2 the right door.
+    const PaintArm arms[] = {
+        BuildPaintArm(rt, area, "PaintArmLeft", {-2.6f, 0, 0.2f}, 90, 1.45f, 2.1f),
+        BuildPaintArm(rt, area, "PaintArmFront", {0, 0, 3.4f}, 180, 1.6f, 2.3f),
+        BuildPaintArm(rt, area, "PaintArmRight", {2.6f, 0, 0.2f}, -90, 1.45f, 2.1f),
+    };
+
+    auto& audio = kit::Node(rt, "SprayAudio", &area, {0, 1, 0}).AddComponent<engine::SoundSource>();
+    audio.clip = SprayHiss();
+    audio.loop = true;
+    audio.volume = 0.7f;
+
+    engine::SceneObject& canvas = *site.screen.objective->Owner().Parent();
+    auto& picker = AddControl<engine::ColorPicker>(rt, canvas, "ColorPicker", {0, 0.5f}, {150, 40},
+                                                   {240, 240});
+    picker.Owner().SetActive(false);
+
+    auto& level = site.levelObject.AddComponent<game::Level3>();
+    level.carState = CarState(site.level);
+    level.carInitPoint = &carPoint;
+    level.paintButton = &site.screen.paintButton->Owner();
+    level.car = site.car.controller;
+    level.carPaintMaterial = kit::Paint("car paint", Vec4(1, 1, 1, 1));
+    level.colorPicker = &picker;
+    level.paintAudio = &audio;
+    for (const PaintArm& a : arms) {
+        level.roticArms.emplace_back(a.controls);
+        level.particles.emplace_back(a.spray);
+    }
+    picker.onColorChanged.Add(
+        engine::Listener<const Vec4&>::WithoutArguments(&level, &game::Level3::OnColorSelect));
+    return level;
+}
+
+}  // namespace content::stations

@@ -1,0 +1,123 @@
+#include "content/stations/DrivingControls.h"
+#include "content/stations/EngineSound.h"
+#include "content/stations/FinishedCar.h"
+#include "content/stations/Station.h"
+#include "content/stations/StationKit.h"
+#include "engine/render/Camera.h"
+#include "game/levels/Level7.h"
+
+namespace content::stations {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+using engine::Vec4;
+
+// The test track: a straight road, the finish line partway along it, run-off beyond.
+constexpr float kRoadWidth = 9.0f;
+constexpr float kRoadLength = 140.0f;
+constexpr float kStartZ = -60.0f;
+constexpr float kFinishZ = 10.0f;
+constexpr float kFinishDepth = 6.0f;
+
+// Follows the car from behind and above, easing after it so that the view does not jerk.
+class ChaseCamera : public engine::Component {
+public:
+    engine::Ref<vehicle::CarController> car;
+    Vec3 offset{0.0f, 2.8f, -7.5f};
+    float stiffness = 6.0f;
+
+protected:
+    void OnEnable() override { snap_ = true; }
+    void OnLateUpdate() override {
+        const vehicle::CarController* c = car.Get();
+        if (c == nullptr) return;
+        const SceneObject& node = c->Owner();
+        // Behind the car along its heading, but level: the view does not roll with the body.
+        Vec3 forward = node.Forward();
+        forward.y = 0.0f;
+        forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : engine::kForward;
+        const Vec3 right(forward.z, 0.0f, -forward.x);
+        const Vec3 goal =
+            c->Position() + right * offset.x + engine::kUp * offset.y + forward * offset.z;
+        const float dt = GetRuntime().DeltaTime();
+        const float k = snap_ ? 1.0f : std::min(1.0f, stiffness * dt);
+        snap_ = false;
+        Owner().SetPosition(glm::mix(Owner().Position(), goal, k));
+        Owner().LookAt(c->Position() + Vec3(0, 0.8f, 0) + forward * 3.0f, engine::kUp);
+    }
+
+private:
+    bool snap_ = true;
+};
+
+}  // namespace
+
+game::LevelManager& BuildTestDriveStation(StationSite& site) {
+    engine::Runtime& rt = site.rt;
+    SceneObject& area = kit::Node(rt, "Area", &site.levelObject, site.origin);
+    static const auto asphalt = kit::Paint("asphalt", Vec4(0.2f, 0.21f, 0.23f, 1.0f));
+    static const auto grass = kit::Paint("grass", Vec4(0.3f, 0.5f, 0.25f, 1.0f));
+    static const auto white = kit::Paint("road white", Vec4(0.95f, 0.95f, 0.92f, 1.0f));
+    static const auto black = kit::Paint("finish black", Vec4(0.05f, 0.05f, 0.05f, 1.0f));
+    static const auto kerb = kit::Paint("kerb red", Vec4(0.85f, 0.15f, 0.12f, 1.0f));
+    static const auto paint = kit::Paint("finished paint", Vec4(0.78f, 0.06f, 0.08f, 1.0f));
+
+    SceneObject& track = kit::Node(rt, "TestTrack", &area, Vec3(0.0f));
+    SceneObject& ground = kit::Node(rt, "Field", &track, {0, -0.6f, 0});
+    kit::Box(rt, ground, "Grass", Vec3(0.0f), {80.0f, 0.2f, kRoadLength + 40.0f}, grass);
+    SceneObject& road = kit::Node(rt, "Road", &track, {0, -0.25f, 0});
+    kit::Volume(road, {kRoadWidth, 0.5f, kRoadLength}, false);
+    kit::Box(rt, road, "Surface", Vec3(0.0f), {kRoadWidth, 0.5f, kRoadLength}, asphalt);
+    for (int i = 0; i < 28; ++i) {
+        const float z = -kRoadLength / 2 + 3.0f + 5.0f * static_cast<float>(i);
+        kit::Box(rt, road, "Dash" + std::to_string(i), {0, 0.26f, z}, {0.18f, 0.01f, 2.5f}, white);
+    }
+    for (float x : {-kRoadWidth / 2 - 0.3f, kRoadWidth / 2 + 0.3f}) {
+        kit::Box(rt, track, x < 0 ? "KerbL" : "KerbR", {x, -0.2f, 0}, {0.6f, 0.3f, kRoadLength},
+                 kerb);
+    }
+    // A barrier at the end of the run-off.
+    SceneObject& barrier = kit::Node(rt, "Barrier", &track, {0, 0.5f, kRoadLength / 2 - 1.0f});
+    kit::Volume(barrier, {kRoadWidth, 1.0f, 0.6f}, false);
+    kit::Box(rt, barrier, "Blocks", Vec3(0.0f), {kRoadWidth, 1.0f, 0.6f}, kerb);
+
+    // The finish: a slab tagged "Finish" lying on the road, with its chequers and an arch.
+    SceneObject& finish = kit::Node(rt, "FinishLine", &track, {0, 0.01f, kFinishZ});
+    finish.SetTag("Finish");
+    kit::Volume(finish, {kRoadWidth, 0.02f, kFinishDepth}, false);
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 9; ++col) {
+            const bool dark = (row + col) % 2 == 0;
+            kit::Box(rt, finish, "Check" + std::to_string(row * 9 + col),
+                     {-kRoadWidth / 2 + 0.5f + col, 0.012f, -kFinishDepth / 2 + 0.5f + row},
+                     {1.0f, 0.004f, 1.0f}, dark ? black : white);
+        }
+    }
+    SceneObject& arch = kit::Node(rt, "FinishArch", &track, {0, 0, kFinishZ - kFinishDepth / 2});
+    kit::Box(rt, arch, "PostL", {-kRoadWidth / 2 - 0.8f, 2.2f, 0}, {0.3f, 4.4f, 0.3f}, white);
+    kit::Box(rt, arch, "PostR", {kRoadWidth / 2 + 0.8f, 2.2f, 0}, {0.3f, 4.4f, 0.3f}, white);
+    kit::Box(rt, arch, "Banner", {0, 4.2f, 0}, {kRoadWidth + 1.9f, 0.8f, 0.1f}, black);
+    kit::Box(rt, arch, "Stripe", {0, 4.2f, -0.06f}, {kRoadWidth + 1.0f, 0.2f, 0.02f}, white);
+
+    vehicle::CarController& car = BuildFinishedCar(rt, &track, paint, false);
+    car.Owner().SetLocalPosition({0, 0.55f, kStartZ});
+    auto& engineSound = car.Owner().AddComponent<EngineSound>();
+    engineSound.car = &car;
+
+    auto& level = site.levelObject.AddComponent<game::Level7>();
+    level.carState = CarState(site.level);
+    // The chase camera belongs to the level's object, so it films only while the drive runs.
+    SceneObject& camera = kit::Node(rt, "ChaseCamera", &site.levelObject, {0, 3, kStartZ - 8});
+    camera.AddComponent<engine::Camera>().fieldOfView = 55.0f;
+    camera.AddComponent<ChaseCamera>().car = &car;
+    level.carController = &car;
+    level.vehicleControls = &VehicleControls(rt, site.screen);
+    level.otherControls = &GameControls(rt, site.screen);
+    level.car = site.car.object;
+    level.level7Items = &track;
+    level.levelEndPoint = &finish;
+    return level;
+}
+
+}  // namespace content::stations
