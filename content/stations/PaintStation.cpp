@@ -96,12 +96,17 @@ game::LevelManager& BuildPaintStation(StationSite& site) {
     static const auto booth = kit::Paint("paint booth", Vec4(0.82f, 0.84f, 0.86f, 1.0f));
     static const auto grate = kit::Paint("booth grate", Vec4(0.3f, 0.32f, 0.35f, 1.0f));
 
-    // The booth: a grated floor and three walls, open towards the camera.
+    // The booth: a grated floor under an open frame with its extraction hood, so that the
+    // camera behind each arm sees the car.
     SceneObject& room = kit::Node(rt, "PaintBooth", &area, Vec3(0.0f));
     kit::Box(rt, room, "Grate", {0, 0.02f, 0}, {7.0f, 0.04f, 8.0f}, grate);
-    kit::Box(rt, room, "BackWall", {0, 2.0f, 4.1f}, {7.0f, 4.0f, 0.2f}, booth);
-    kit::Box(rt, room, "LeftWall", {-3.6f, 2.0f, 0}, {0.2f, 4.0f, 8.4f}, booth);
-    kit::Box(rt, room, "RightWall", {3.6f, 2.0f, 0}, {0.2f, 4.0f, 8.4f}, booth);
+    for (float x : {-3.5f, 3.5f}) {
+        for (float z : {-3.9f, 3.9f})
+            kit::Box(rt, room, "Post", {x, 2.0f, z}, {0.15f, 4.0f, 0.15f}, booth);
+        kit::Box(rt, room, "Beam", {x, 4.0f, 0}, {0.15f, 0.15f, 7.95f}, booth);
+    }
+    kit::Box(rt, room, "Hood", {0, 4.1f, 0}, {7.1f, 0.1f, 7.9f},
+             kit::Paint("booth hood", Vec4(0.82f, 0.84f, 0.86f, 0.35f)));
 
     SceneObject& carPoint = kit::Node(rt, "CarInitPoint", &area, {0, 0, 0});
 

@@ -127,11 +127,11 @@ game::LevelManager& BuildTestBenchStation(StationSite& site) {
     view.LookAt(area.Position() + Vec3(0, 1.4f, 0));
     auto& camera = view.AddComponent<engine::Camera>();
     camera.fieldOfView = 50.0f;
-    auto& gauge = AddControl<engine::Slider>(rt, view, "RpmBar", {0, 1}, {200, -100}, {320, 30});
+    auto& gauge = AddControl<engine::Slider>(rt, view, "RpmBar", {0, 1}, {220, -190}, {320, 30});
     gauge.interactable = false;
     gauge.SetMax(car.maxRpm);
     auto& readout =
-        AddControl<engine::TextLabel>(rt, view, "RpmText", {0, 1}, {200, -140}, {320, 36});
+        AddControl<engine::TextLabel>(rt, view, "RpmText", {0, 1}, {220, -230}, {320, 36});
     engine::Slider& fuel = BenchSlider(rt, view, "FuelSlider", "FUEL", 20);
     engine::Slider& air = BenchSlider(rt, view, "AirSlider", "AIR", -80);
     auto& co2Caption =

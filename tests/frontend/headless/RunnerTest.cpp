@@ -156,7 +156,9 @@ TEST_F(Runner, ThePlayRunShowsTheLevelStartedAndTheObjective) {
     const GameRun r =
         RunGame("--headless --scene GamePlay --level 5 --frames 200 --data-dir " + Arg("data"));
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    EXPECT_NE(r.out.find("level started: engine test bench"), std::string::npos) << r.out;
+    // The test bench has started: its start step set both sliders, which wrote the CO2 label.
+    EXPECT_NE(r.out.find("Levels/TestBench/Area/RpmView/CO2Text: \"1.44\""), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("Canvas/ObjectiveText: \"Test the engine: fuel, air and exhaust\""),
               std::string::npos)
         << r.out;
