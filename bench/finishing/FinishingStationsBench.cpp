@@ -71,7 +71,8 @@ void PlayStation(benchmark::State& state, int level, int warmUp, const char* wha
     }
 }
 
-// Past the objective's reveal and the first frames of each machine, inside one phase.
+// Past the objective's reveal (its label grows while the text comes in) and the first frames
+// of each machine, inside one phase.
 void BM_PaintStationFrame(benchmark::State& state) {
     PlayStation(state, 2, 240, "a paint-station frame, the first arm spraying");
 }
@@ -88,7 +89,7 @@ void BM_TyreStationFrame(benchmark::State& state) {
 BENCHMARK(BM_TyreStationFrame)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 void BM_TestBenchFrame(benchmark::State& state) {
-    PlayStation(state, 5, 30, "a test-bench frame, the sliders moving");
+    PlayStation(state, 5, 45, "a test-bench frame, the sliders moving");
 }
 BENCHMARK(BM_TestBenchFrame)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
