@@ -47,13 +47,22 @@ void Log::Write(LogLevel level, std::string_view raw) {
         text = escaped;
     }
     LogState& s = State();
+    const auto keep = [&s](LogLevel l, std::string_view t) {
+        if (!s.capturing) return;
+        if (s.captured.size() < kMaxCaptured) {
+            s.captured.push_back(LogLine{l, std::string(t)});
+        } else if (s.captured.size() == kMaxCaptured) {
+            s.captured.push_back(
+                LogLine{LogLevel::Error, "log capture full: later lines are not kept in memory"});
+        }
+    };
     if (s.hasLast && level == s.lastLevel && text == s.lastText) {
         ++s.repeats;
         if (s.capturing && !s.captured.empty() && s.captured.back().level == level &&
             s.captured.back().text == text) {
             ++s.captured.back().repeats;
-        } else if (s.capturing) {
-            s.captured.push_back(LogLine{level, std::string(text)});
+        } else {
+            keep(level, text);
         }
         return;
     }
@@ -69,7 +78,7 @@ void Log::Write(LogLevel level, std::string_view raw) {
         std::fprintf(s.file, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
         std::fflush(s.file);
     }
-    if (s.capturing) s.captured.push_back(LogLine{level, std::string(text)});
+    keep(level, text);
 }
 
 void Log::Flush() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,11 @@ public:
     /// Writes an error line.
     static void Error(std::string_view text);
 
-    /// Starts keeping every line in memory; clears what was kept before.
+    /// Most lines the capture keeps: a content error that repeats every frame of a long run
+    /// would otherwise hold a line per frame. Past it one error line says so and later lines
+    /// go to stderr and the log file only.
+    static constexpr std::size_t kMaxCaptured = 20000;
+    /// Starts keeping every line in memory (up to kMaxCaptured); clears what was kept before.
     static void StartCapture();
     /// Stops keeping lines; what was kept stays readable until the next StartCapture.
     static void StopCapture();

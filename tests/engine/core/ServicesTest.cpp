@@ -196,6 +196,26 @@ TEST_F(Services, TheLogFileIsARegularFileNeverALinkOrAPipe) {
               "info: one \\x1b[2J line\n");
 }
 
+TEST_F(Services, TheLogCaptureStopsGrowingAtItsLimitAndSaysSo) {
+    // A content error in a per-frame hook logs every frame; a long headless run keeps its log
+    // for the dump, so the capture must not grow with the run.
+    engine::Log::StartCapture();
+    const std::size_t limit = engine::Log::kMaxCaptured;
+    // Lines that differ (a frame number in each), then one repeated past the limit.
+    for (std::size_t i = 0; i < limit + 500; ++i) {
+        engine::Log::Error("error in frame " + std::to_string(i));
+    }
+    for (int i = 0; i < 500; ++i) engine::Log::Error("the same error again");
+    const auto& kept = engine::Log::Captured();
+    ASSERT_EQ(kept.size(), limit + 1);
+    EXPECT_EQ(kept[limit - 1].text, "error in frame " + std::to_string(limit - 1));
+    EXPECT_EQ(kept[limit].level, engine::LogLevel::Error);
+    EXPECT_EQ(kept[limit].text, "log capture full: later lines are not kept in memory");
+    engine::Log::StartCapture();
+    engine::Log::Info("after a fresh start");
+    ASSERT_EQ(engine::Log::Captured().size(), 1u);
+}
+
 TEST_F(Services, AxesAreHeldToTheirRangeAndNeverNaN) {
     struct Case {
         const char* axis;
