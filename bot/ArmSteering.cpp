@@ -40,9 +40,9 @@ void CentreArmSticks(engine::VirtualInput& input, const game::CraneControls& arm
 }
 
 void SteerArmToward(engine::VirtualInput& input, const game::CraneControls& arm, const Vec3& point,
-                    const Vec3& goal) {
+                    const Vec3& goal, float frameTime) {
     // Try a full push each way on each joint and take the one that brings the point closest.
-    const float step = arm.rotateSpeed * (1.0f / 60.0f);
+    const float step = arm.rotateSpeed * frameTime;
     const std::array<JointMove, 3> moves = {{{&arm.armBase, engine::kUp, 1.0f},
                                              {&arm.firstArm, engine::kForward, -1.0f},
                                              {&arm.secondArm, engine::kForward, -1.0f}}};

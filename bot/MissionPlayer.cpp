@@ -1,5 +1,6 @@
 #include "bot/MissionPlayer.h"
 
+#include "bot/ArmSteering.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/scene/Runtime.h"
 #include "game/flow/MissionBehavior.h"
@@ -8,64 +9,6 @@
 #include "game/machines/RobotTriggerScript.h"
 
 namespace bot {
-namespace {
-
-using engine::Mat4;
-using engine::Vec3;
-
-struct JointMove {
-    game::CraneControls::RoboticArm* joint;
-    Vec3 axis;
-    float sign;
-};
-
-// Where `head` would be if `joint` turned by `degrees` about `axis` in its own space: the bot
-// eyes the arm ahead of moving it, as a player does.
-Vec3 HeadAfterTurn(const engine::SceneObject& joint, const Vec3& axis, float degrees,
-                   const engine::SceneObject& head) {
-    const Vec3 headInJoint = joint.InverseTransformPoint(head.Position());
-    Mat4 local = glm::mat4_cast(joint.LocalRotation() * engine::AngleAxis(degrees, axis));
-    local[0] *= joint.LocalScale().x;
-    local[1] *= joint.LocalScale().y;
-    local[2] *= joint.LocalScale().z;
-    local[3] = engine::Vec4(joint.LocalPosition(), 1.0f);
-    const Mat4 parent = joint.Parent() != nullptr ? joint.Parent()->LocalToWorld() : Mat4(1.0f);
-    return Vec3(parent * local * engine::Vec4(headInJoint, 1.0f));
-}
-
-void CentreSticks(engine::VirtualInput& input, const game::CraneControls& arm) {
-    for (const auto* j : {&arm.armBase, &arm.firstArm, &arm.secondArm, &arm.thirdArm}) {
-        input.SetAxis(j->armMovementAxisName, 0.0f);
-    }
-}
-
-// Pushes the one stick direction that brings the gripper closest to `goal` this frame.
-void Steer(engine::VirtualInput& input, game::CraneControls& arm, const engine::SceneObject& head,
-           const Vec3& goal, float frameTime) {
-    const float step = arm.rotateSpeed * frameTime;
-    const JointMove moves[] = {{&arm.armBase, engine::kUp, 1.0f},
-                               {&arm.firstArm, engine::kForward, -1.0f},
-                               {&arm.secondArm, engine::kForward, -1.0f}};
-    float best = glm::distance(head.Position(), goal);
-    const game::CraneControls::RoboticArm* bestJoint = nullptr;
-    float bestValue = 0.0f;
-    for (const JointMove& m : moves) {
-        const engine::SceneObject* node = m.joint->armTransform.Get();
-        if (node == nullptr) continue;
-        for (float value : {1.0f, -1.0f}) {
-            const float d =
-                glm::distance(HeadAfterTurn(*node, m.axis, m.sign * step * value, head), goal);
-            if (d < best - 1e-5f) {
-                best = d;
-                bestJoint = m.joint;
-                bestValue = value;
-            }
-        }
-    }
-    if (bestJoint != nullptr) input.SetAxis(bestJoint->armMovementAxisName, bestValue);
-}
-
-}  // namespace
 
 bool MissionPlayer::Bind(engine::Runtime& rt) {
     mission_ = nullptr;
@@ -124,11 +67,12 @@ bool MissionPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
     game::CraneControls* arm = armView.controls.Get();
     const engine::SceneObject* head = armView.head.Get();
     if (arm == nullptr || head == nullptr) return true;
-    CentreSticks(input, *arm);
+    CentreArmSticks(input, *arm);
     if (!step.isActive || !arm->canControl || !arm->IsActiveAndEnabled()) return true;
     const bool held = part->Parent() == head;
     if (!held && !part->ActiveInHierarchy()) return true;
-    Steer(input, *arm, *head, held ? drop->Position() : part->Position(), rt.DeltaTime());
+    SteerArmToward(input, *arm, head->Position(), held ? drop->Position() : part->Position(),
+                   rt.DeltaTime());
     return true;
 }
 
