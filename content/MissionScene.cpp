@@ -346,15 +346,6 @@ void BuildMissionScene(engine::Runtime& rt) {
     canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
     auto& orbitDrag =
         AddControl<engine::DragSurface>(rt, canvas, "OrbitDrag", {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    auto& objective = AddControl<engine::TextLabel>(rt, canvas, "ObjectiveText", {0.5f, 1.0f},
-                                                    {0, -95}, {780, 48});
-    auto& hint =
-        AddControl<engine::TextLabel>(rt, canvas, "HintText", {0.5f, 1.0f}, {0, -140}, {780, 40});
-    hint.text = "Steer the glowing arm to the part, then to its place on the car.";
-    hint.fontSize = 20.0f;
-    missionBehavior.objective = &objective;
-    missionBehavior.txt = &hint;
-
     auto& managerObject = rt.CreateObject("LocalGameManager");
     auto& manager = managerObject.AddComponent<game::LocalGameManager>();
     auto& offer = managerObject.AddComponent<MissionVideoOffer>();
@@ -362,12 +353,24 @@ void BuildMissionScene(engine::Runtime& rt) {
     using game::UIStates;
 
     SceneObject& inGame = Panel(rt, canvas, "GamePanel", "", false);
+    // The objective belongs to the in-game screen: once the last part is on, the praise panel
+    // replaces it, and the line does not go on naming a step that is done.
+    auto& objective = AddControl<engine::TextLabel>(rt, inGame, "ObjectiveText", {0.5f, 1.0f},
+                                                    {0, -95}, {780, 48});
+    auto& hint =
+        AddControl<engine::TextLabel>(rt, inGame, "HintText", {0.5f, 1.0f}, {0, -140}, {780, 40});
+    hint.text = "Steer the glowing arm to the part, then to its place on the car.";
+    hint.fontSize = 20.0f;
+    missionBehavior.objective = &objective;
+    missionBehavior.txt = &hint;
     auto& leftStick =
         AddControl<engine::Joystick>(rt, inGame, "LeftStick", {0, 0}, {140, 140}, {180, 180});
     leftStick.horizontalAxis = axes::kArmBase;
     leftStick.verticalAxis = axes::kFirstArm;
-    auto& rightStick =
-        AddControl<engine::Joystick>(rt, inGame, "RightStick", {1, 0}, {-140, 140}, {180, 180});
+    // Left of the medium rectangle, which shows in the bottom-right corner when the scene is
+    // started before the banners have loaded.
+    auto& rightStick = AddControl<engine::Joystick>(rt, inGame, "RightStick", {1, 0},
+                                                    {-kCornerAd.x - 100, 140}, {180, 180});
     rightStick.horizontalAxis = axes::kThirdArm;
     rightStick.verticalAxis = axes::kSecondArm;
     auto& pause =

@@ -40,7 +40,7 @@ inline constexpr const char* kCompleteHomeButton = "Canvas/CompletePanel/HomeBut
 inline constexpr const char* kRateButton = "Canvas/RateUsPanel/RateButton";
 inline constexpr const char* kRateLaterButton = "Canvas/RateUsPanel/LaterButton";
 inline constexpr const char* kContinueButton = "Canvas/AppreciatePanel/ContinueButton";
-inline constexpr const char* kObjectiveText = "Canvas/ObjectiveText";
+inline constexpr const char* kObjectiveText = "Canvas/GamePanel/ObjectiveText";
 /// The arm sticks of the in-game panel.
 inline constexpr const char* kLeftStick = "Canvas/GamePanel/LeftStick";
 inline constexpr const char* kRightStick = "Canvas/GamePanel/RightStick";

@@ -54,6 +54,7 @@ TEST_F(MissionScene, TheBotFitsEveryPartWithTheSticksAloneAndEndsOnThePraise) {
     Load();
     EXPECT_EQ(FittedParts(), 0);
     EXPECT_TRUE(Shown(mission::kGamePanel));
+    EXPECT_TRUE(Shown(mission::kObjectiveText));
     for (const char* p :
          {mission::kPausePanel, mission::kVideoPanel, mission::kFailPanel, mission::kCompletePanel,
           mission::kRateUsPanel, mission::kAppreciatePanel}) {
@@ -66,6 +67,8 @@ TEST_F(MissionScene, TheBotFitsEveryPartWithTheSticksAloneAndEndsOnThePraise) {
     EXPECT_EQ(Infos("Done Attaching"), mission::kStepCount);
     EXPECT_EQ(Infos("End It Game"), 1);
     EXPECT_FALSE(Shown(mission::kGamePanel));
+    // The praise says the mission is done; the last step's line goes with the in-game panel.
+    EXPECT_FALSE(Shown(mission::kObjectiveText));
     EXPECT_EQ(game::DataManager::Instance()->Load()->unlockedLevels, 1);
     EXPECT_EQ(Errors(), 0);
     // Both arms took their turns: each was reset to rest when the other took over.
