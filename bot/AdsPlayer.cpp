@@ -22,7 +22,7 @@ bool AdsPlayer::Play(engine::Runtime& rt, engine::VirtualInput&) {
     }
     if (seenSince_ == 0) seenSince_ = rt.FrameCount();
     if (rt.FrameCount() - seenSince_ < kLookFrames) return true;
-    if (engine::UiEvents::Click(rt, closePath_) == engine::UiResult::Done) ++closed_;
+    if (engine::UiEvents::PointerClick(rt, closePath_) == engine::UiResult::Done) ++closed_;
     seenSince_ = 0;
     return true;
 }

@@ -54,7 +54,7 @@ bool DialogsPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
     if (pick == nullptr || rt.FrameCount() - seenSince_ < kLookFrames) return true;
     const std::string* label = pick->label;
     seen_ = nullptr;
-    if (engine::UiEvents::Click(rt, pick->path) == engine::UiResult::Done) {
+    if (engine::UiEvents::PointerClick(rt, pick->path) == engine::UiResult::Done) {
         // The click may have loaded nothing yet, but it may have closed this very dialog.
         if (clicked_.size() < clicked_.capacity()) clicked_.push_back(*label);
     }

@@ -60,7 +60,7 @@ bool FrontEndPlayer::Bind(engine::Runtime& rt) {
 
 bool FrontEndPlayer::Click(engine::Runtime& rt, const std::string& path) {
     nextActFrame_ = rt.FrameCount() + kReadingFrames;
-    return engine::UiEvents::Click(rt, path) == engine::UiResult::Done;
+    return engine::UiEvents::PointerClick(rt, path) == engine::UiResult::Done;
 }
 
 bool FrontEndPlayer::Play(engine::Runtime& rt, engine::VirtualInput&) {

@@ -75,6 +75,8 @@ const char* ToString(UiResult result) {
             return "the control is not interactable";
         case UiResult::Blocked:
             return "a panel above it takes no input";
+        case UiResult::Covered:
+            return "another control covers it";
     }
     return "?";
 }

@@ -136,7 +136,7 @@ private:
 };
 
 /// Result of a UI event sent by object path.
-enum class UiResult { Done, NotFound, Inactive, NoControl, NotInteractable, Blocked };
+enum class UiResult { Done, NotFound, Inactive, NoControl, NotInteractable, Blocked, Covered };
 const char* ToString(UiResult result);
 
 /// The UI event layer: clicks, slider moves and drags by object path, obeying active flags,
@@ -144,6 +144,10 @@ const char* ToString(UiResult result);
 class UiEvents {
 public:
     static UiResult Click(Runtime& rt, std::string_view path);
+    /// A click as a pointer would make it at the button's centre on the 1280x720 screen, for
+    /// clicks by path (input scripts, the bot): a control drawn over that point (an open
+    /// dialog's backdrop, a full-screen ad) takes the press, and the button is not reached.
+    static UiResult PointerClick(Runtime& rt, std::string_view path);
     static UiResult SetSlider(Runtime& rt, std::string_view path, float value);
     static UiResult Drag(Runtime& rt, std::string_view path, const DragEvent& event);
     static UiResult EndDrag(Runtime& rt, std::string_view path, const DragEvent& event);

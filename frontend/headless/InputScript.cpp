@@ -206,7 +206,7 @@ void InputScript::Apply(engine::Runtime& rt, std::uint64_t frame) {
                 input.SetPointerPosition({c.x, c.y});
                 break;
             case Verb::Click:
-                r = engine::UiEvents::Click(rt, c.name);
+                r = engine::UiEvents::PointerClick(rt, c.name);
                 break;
             case Verb::Hold:
                 r = engine::UiEvents::Press(rt, c.name, true);

@@ -6,46 +6,10 @@
 #include "engine/ui/LinkLabel.h"
 
 namespace frontend {
-namespace {
-
-// Round controls take the pointer inside their circle only, so neighbours can sit close.
-bool IsRound(const engine::UIControl& c) {
-    return dynamic_cast<const engine::InputButton*>(&c) != nullptr ||
-           dynamic_cast<const engine::Joystick*>(&c) != nullptr;
-}
-
-bool TakesPointer(const engine::UIControl& c) {
-    return dynamic_cast<const engine::InputButton*>(&c) != nullptr ||
-           dynamic_cast<const engine::Joystick*>(&c) != nullptr ||
-           dynamic_cast<const engine::Button*>(&c) != nullptr ||
-           dynamic_cast<const engine::Slider*>(&c) != nullptr ||
-           dynamic_cast<const engine::DragSurface*>(&c) != nullptr ||
-           dynamic_cast<const engine::ColorPicker*>(&c) != nullptr ||
-           dynamic_cast<const engine::LinkLabel*>(&c) != nullptr ||
-           dynamic_cast<const engine::Image*>(&c) != nullptr;
-}
-
-bool Hits(const engine::UIControl& c, const PixelRect& r, engine::Vec2 p) {
-    if (!IsRound(c)) return r.Contains(p);
-    const float radius = std::min(r.Size().x, r.Size().y) * 0.5f;
-    return glm::length(p - r.Center()) <= radius;
-}
-
-}  // namespace
 
 engine::UIControl* UiPointer::ControlAt(engine::Runtime& rt, const UiLayout& layout,
                                         engine::Vec2 position) {
-    const std::vector<engine::UIControl*> controls = rt.FindComponents<engine::UIControl>();
-    // Later controls draw over earlier ones, so the search runs back to front.
-    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-        engine::UIControl& c = **it;
-        if (!c.IsActiveAndEnabled() || !c.Shown() || !TakesPointer(c)) continue;
-        const engine::UiResult reach = engine::UiEvents::Reachable(c.Owner());
-        if (reach == engine::UiResult::Blocked || reach == engine::UiResult::Inactive) continue;
-        if (UiLayout::GroupAlpha(c.Owner()) * c.color.a <= 0.0f) continue;
-        if (Hits(c, layout.RectOf(c), position)) return &c;
-    }
-    return nullptr;
+    return engine::ControlAt(rt, layout, position);
 }
 
 float UiPointer::StickTravel(const PixelRect& rect) {

@@ -174,4 +174,37 @@ TEST_F(InputScriptApply, ColourSetsAPickerThatTakesInput) {
     EXPECT_EQ(Infos("input line 3: Canvas/Nothing not reached: no object at that path"), 1);
 }
 
+class ClickCount : public engine::Component {
+public:
+    void Count() { ++clicks; }
+    int clicks = 0;
+};
+
+TEST_F(InputScriptApply, AClickUnderAnOpenDialogIsNotReached) {
+    engine::Button* under = nullptr;
+    ClickCount* count = nullptr;
+    Build([&](engine::Runtime& rt) {
+        count = &rt.CreateObject("Count").AddComponent<ClickCount>();
+        engine::SceneObject& canvas = rt.CreateObject("Canvas");
+        canvas.AddComponent<engine::PanelGroup>();
+        under = &rt.CreateObject("Play", &canvas).AddComponent<engine::Button>();
+        engine::SceneObject& dialog = rt.CreateObject("Dialog", &canvas);
+        dialog.AddComponent<engine::PanelGroup>().rect.size = {1280, 720};
+        rt.CreateObject("Backdrop", &dialog).AddComponent<engine::Image>().rect.size = {560, 420};
+    });
+    under->onClick.Add(engine::Listener<>(count, &ClickCount::Count));
+    std::istringstream in("1 click Canvas/Play\n2 click Canvas/Play\n");
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse(in, &script, &error)) << error;
+    script.Apply(Rt(), 1);
+    EXPECT_EQ(count->clicks, 0);
+    EXPECT_EQ(Infos("input line 1: Canvas/Play not reached: another control covers it"), 1);
+    // Once the dialog is closed the same click reaches the button.
+    Rt().FindPath("Canvas/Dialog")->SetActive(false);
+    script.Apply(Rt(), 2);
+    EXPECT_EQ(count->clicks, 1);
+    EXPECT_EQ(script.UnreachedCount(), 1u);
+}
+
 }  // namespace
