@@ -329,7 +329,7 @@ void BuildMissionScene(engine::Runtime& rt) {
 
         // The map camera looks down on the work from above the stand and the car.
         SceneObject& marker = rt.CreateObject("CamPos" + n);
-        marker.SetPosition((pickAt + dropAt) * 0.5f + Vec3(0.0f, 7.0f, 0.0f));
+        marker.SetPosition((pickAt + dropAt) * 0.5f + Vec3(0.0f, 9.0f, 0.0f));
         marker.SetEulerAngles({90.0f, 0.0f, 0.0f});
 
         game::AttacherManager step;
@@ -373,6 +373,9 @@ void BuildMissionScene(engine::Runtime& rt) {
                                                     {-kCornerAd.x - 100, 140}, {180, 180});
     rightStick.horizontalAxis = axes::kThirdArm;
     rightStick.verticalAxis = axes::kSecondArm;
+    // The map camera's view of the step, in the top-right corner below the banner's strip.
+    auto& map = AddControl<engine::Image>(rt, inGame, "Map", {1, 1}, {-130, -kBannerStrip - 130},
+                                          {220, 220});
     auto& pause =
         AddControl<engine::Button>(rt, inGame, "PauseButton", {0, 1}, {90, -95}, {140, 48});
     pause.label = "PAUSE";
@@ -437,6 +440,7 @@ void BuildMissionScene(engine::Runtime& rt) {
     auto& mapCamera = mapObject.AddComponent<engine::Camera>();
     mapCamera.viewportSize = {220.0f, 220.0f};
     mapCamera.depth = 1;
+    mapCamera.targetImage = &map;
     auto& minimap = mapObject.AddComponent<game::CustomMinimap>();
     missionBehavior.lookAt = &minimap;
 }

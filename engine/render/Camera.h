@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/render/Ray.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Controls.h"
 
 namespace engine {
 
@@ -26,6 +28,9 @@ public:
     Vec4 clearColor{0.2f, 0.22f, 0.25f, 1.0f};
     /// Cameras draw in increasing depth; later ones draw over earlier ones.
     int depth = 0;
+    /// The on-screen image that shows this camera's view (a map inset), set by the scene's
+    /// content; none for a camera that draws to the screen.
+    Ref<Image> targetImage;
 
     /// Viewport width over height.
     float Aspect() const;

@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Controls.h"
+#include "frontend/window/FrameScene.h"
 
 namespace frontend {
 
@@ -13,7 +14,8 @@ struct MapView {
     engine::Image* image = nullptr;
 };
 
-/// The scene's map view, if its gameplay manager has one and both ends are active.
-MapView FindMapView(engine::Runtime& rt);
+/// The scene's map view, if its gameplay manager has one, or else a camera of the frame names
+/// the image it shows in (the mission's map), and both ends are active.
+MapView FindMapView(engine::Runtime& rt, const FrameScene& frame);
 
 }  // namespace frontend

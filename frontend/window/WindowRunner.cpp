@@ -133,7 +133,7 @@ PixelRect WindowGame::MapViewport(const MapView& map) const {
 void WindowGame::SizeCameras() {
     // Cameras turn screen points into rays with the size of what they draw to: the screen's
     // camera the window, the map's camera its image.
-    const MapView map = FindMapView(*runtime_);
+    const MapView map = FindMapView(*runtime_, frame_);
     if (engine::Camera* main = SceneRenderer::MainCamera(frame_, map.camera)) {
         main->viewportSize = window_->DrawableSize();
     }
@@ -265,7 +265,7 @@ bool WindowGame::Step(float realSeconds) {
 void WindowGame::Render() {
     SizeCameras();
     const engine::Vec2 size = window_->DrawableSize();
-    const MapView map = FindMapView(*runtime_);
+    const MapView map = FindMapView(*runtime_, frame_);
     scene_->DrawMain(frame_, SceneRenderer::MainCamera(frame_, map.camera),
                      PixelRect{{0, 0}, size});
     if (map.camera != nullptr) scene_->DrawInset(frame_, map.camera, MapViewport(map));

@@ -328,6 +328,57 @@ TEST_F(Window, TheSceneIsDrawnThroughItsCameraInOurSpace) {
     EXPECT_EQ(blues, 0);
 }
 
+// A camera that names an on-screen image (the mission's map) is drawn into that image only.
+TEST_F(Window, ACameraWithATargetImageIsDrawnIntoItsImage) {
+    frontend::WindowOptions o = Options();
+    o.run.scene = "Inset";
+    o.screenshotPath = (dir / "inset.png").string();
+    o.frameLimit = true;
+    o.run.frames = 2;
+    Begin(o, [](engine::Runtime& r) {
+        r.RegisterScene("Inset", [](engine::Runtime& rt) {
+            rt.CreateObject("Camera").AddComponent<engine::Camera>();
+            engine::SceneObject& canvas = rt.CreateObject("Canvas");
+            canvas.AddComponent<engine::PanelGroup>();
+            engine::SceneObject& mapObject = rt.CreateObject("Map", &canvas);
+            auto& map = mapObject.AddComponent<engine::Image>();
+            map.rect = {{1, 1}, {-130, -130}, {220, 220}};
+            // Behind the screen's camera, in front of the map's.
+            engine::SceneObject& eye = rt.CreateObject("MapCamera");
+            eye.SetPosition({0, 0, -10});
+            eye.SetEulerAngles({0, 180, 0});
+            auto& camera = eye.AddComponent<engine::Camera>();
+            camera.depth = 1;
+            camera.targetImage = &map;
+            engine::SceneObject& box = rt.CreateObject("Box");
+            box.SetPosition({0, 0, -16});
+            auto& mr = box.AddComponent<engine::MeshRenderer>();
+            mr.mesh = engine::Mesh::Box({2, 2, 2});
+            auto material = std::make_shared<engine::Material>("Red");
+            material->SetColor({1, 0, 0, 1});
+            mr.SetSharedMaterial(material);
+        });
+    });
+    std::ostringstream out;
+    ASSERT_EQ(game->Run(out), 0);
+    const Image shot = LoadPng(dir / "inset.png");
+    ASSERT_EQ(shot.width, 1280);
+    const frontend::PixelRect map = game->Layout().RectOf(ControlAt<engine::Image>("Canvas/Map"));
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint8_t* p = shot.At(x, y);
+            if (!(p[0] > 90 && p[1] < 50 && p[2] < 50)) continue;
+            const engine::Vec2 at(x + 0.5f, shot.height - y - 0.5f);
+            ++(map.Contains(at) ? inside : outside);
+        }
+    }
+    EXPECT_GT(inside, 200) << "the map camera's view is not in its image";
+    EXPECT_EQ(outside, 0) << "the map camera drew outside its image";
+    EXPECT_EQ(ControlAt<engine::Camera>("MapCamera").Aspect(), 1.0f);
+}
+
 TEST(Layout, PlacesControlsFromTheReferenceScreenInAnyWindow) {
     engine::RuntimeOptions ro;
     ro.dataDir = (fs::temp_directory_path() / "carfactory-layout").string();
