@@ -2,7 +2,7 @@
 // kinematic body with its mesh shell, weld-point and part-slot triggers, the dipping pool and
 // the car holder, a turning robot arm with a trigger tool head, and the chain lifter's moving
 // hook with a grabbed part swinging on its joint. Reports the time per step and the heap
-// allocations per step in steady state, counting both operator new and Bullet's own allocator.
+// allocations per step in steady state: every heap call, Bullet's pool included.
 // Then the same station beside a copy with 1,000 static boxes, stepped in turns: a static
 // collider must cost next to nothing per step (the ratio at most 2, else the exit code is 1).
 

@@ -5,20 +5,18 @@
 // (steering, welding, waiting on a dialog). A frame that loads a scene (the next level, the
 // next scene) and the settling frames after it are not steady frames: they are counted apart.
 // Reports the mean and worst time per steady frame and the heap allocations per steady frame
-// (operator new and the physics library's own allocator), and exits non-zero when a steady
-// frame allocates or the mean is over 50 us.
+// (operator new in every form and the C allocation functions; the physics library allocates
+// through the engine's pool, which reaches the heap by operator new), and exits non-zero when a
+// steady frame allocates or the mean is over 50 us.
 //
 // To find what allocates, under a debugger:
-//   break operator new if g_steadyFrame
+//   break malloc if g_steadyFrame
 // and take a backtrace: g_steadyFrame is set only while a steady frame runs.
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
@@ -46,18 +44,9 @@ constexpr int kMeasuredFrames = 6000;
 constexpr int kSettleFrames = 120;
 
 bool g_targetMissed = false;
-std::atomic<std::uint64_t> g_physicsAllocations{0};
-
-void* CountedPhysicsAlloc(std::size_t size) {
-    g_physicsAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void CountedPhysicsFree(void* p) {
-    std::free(p);
-}
 
 std::uint64_t Allocations() {
-    return bench_support::AllocationCount() + g_physicsAllocations.load(std::memory_order_relaxed);
+    return bench_support::AllocationCount();
 }
 
 // What changes when a scene loads: every root object is replaced, and handles are never reused.
@@ -165,8 +154,6 @@ void RegisterScenes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before anything reaches the physics library, so that every allocation it makes counts.
-    btAlignedAllocSetCustom(CountedPhysicsAlloc, CountedPhysicsFree);
     RegisterScenes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,7 +1,7 @@
 // The test drive's physics: a road and a 1000 kg car on four ray-cast wheels, driving a circle
 // with its wheels following the suspension. Reports the time of one physics step and of one
 // whole frame (one fixed step, the controller's hooks, the wheels placed), and the heap
-// allocations per step in steady state, counting both operator new and Bullet's own allocator.
+// allocations per step in steady state: every heap call, Bullet's pool included.
 // A road with a bare box body of the same mass gives the cost of the step without the car.
 // Exits non-zero when a steady-state step allocates.
 

@@ -2,7 +2,7 @@
 // exactly one physics step, with every collider of the scene in the world, the arm turning with
 // a grabbed panel swinging on its tool head, the weld button held and the chain lifter turning
 // under control with its ray cast. Reports the time per step and the heap allocations per step
-// in steady state (operator new and the physics library's own allocator), and exits non-zero
+// in steady state (every heap call, the physics library's pool included), and exits non-zero
 // when a steady-state step allocates.
 
 #include <benchmark/benchmark.h>

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/PhysicsMemory.h"
 
 namespace engine {
 namespace physics_detail {
@@ -46,22 +47,42 @@ int MaskOf(int role) {
 
 struct BodyEntry;
 
+template <class T>
+using PoolVector = std::vector<T, PoolAllocator<T>>;
+
+// What a collider's shape was built from: a shape built from the same is the same shape.
+struct ShapeKey {
+    ColliderShape kind = ColliderShape::Box;
+    bool convex = false;
+    Vec3 scale{0, 0, 0};
+    Vec3 size{0, 0, 0};  // box size; radius, height, direction of a capsule; radius of a sphere
+    const Mesh* mesh = nullptr;
+    std::uint64_t meshVersion = 0;
+    bool operator==(const ShapeKey&) const = default;
+};
+
 // A collider's shape with the triangle data a mesh shape points into.
 struct ShapeData {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::vector<btScalar> meshVertices;  // scaled to the collider's world scale
-    std::vector<int> meshIndices;
+    PoolVector<btScalar> meshVertices;  // scaled to the collider's world scale
+    PoolVector<int> meshIndices;
+    ShapeKey key;
 
     btCollisionShape* get() const { return shape.get(); }
     explicit operator bool() const { return shape != nullptr; }
 };
 
-struct ColliderEntry {
+// The world's records come from the physics pool, so that colliders, bodies and joints coming
+// and going on event frames reuse memory.
+struct ColliderEntry : PoolAllocated {
     Collider* collider = nullptr;
     BodyEntry* body = nullptr;
     int role = 0;
     ShapeData shape;
+    // The shape it had before, kept while it may come back: a mesh collider switched between
+    // its hull and its triangles (a body picked up and set down) swaps them without a rebuild.
+    ShapeData spare;
     btCollisionObject object;
     bool inWorld = false;
     btTransform pose = btTransform::getIdentity();         // world pose of the shape
@@ -75,18 +96,18 @@ struct ColliderEntry {
     bool reportedConcave = false;
 };
 
-struct BodyEntry {
+struct BodyEntry : PoolAllocated {
     RigidBody* rb = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
-    std::vector<ColliderEntry*> colliders;
+    PoolVector<ColliderEntry*> colliders;
     std::uint64_t transformVersion = 0;
     bool dirty = true;
     bool inWorld = false;
     bool dynamic = false;  // as last built
 };
 
-struct JointEntry {
+struct JointEntry : PoolAllocated {
     PhysicsJoint* joint = nullptr;
     std::unique_ptr<btPoint2PointConstraint> constraint;
     BodyEntry* own = nullptr;
@@ -226,13 +247,13 @@ struct PhysicsWorld::Impl {
     // Stands in for the compound of a body without solid colliders, which collides with nothing.
     btEmptyShape emptyShape;
 
-    std::vector<std::unique_ptr<ColliderEntry>> colliders;
-    std::vector<std::unique_ptr<BodyEntry>> bodies;
-    std::vector<std::unique_ptr<JointEntry>> joints;
+    PoolVector<std::unique_ptr<ColliderEntry>> colliders;
+    PoolVector<std::unique_ptr<BodyEntry>> bodies;
+    PoolVector<std::unique_ptr<JointEntry>> joints;
     // Shapes replaced during a refresh, freed at its end once no compound points at them.
-    std::vector<ShapeData> retired;
-    std::vector<TriggerPair> lastPairs;
-    std::vector<TriggerPair> currentPairs;
+    PoolVector<ShapeData> retired;
+    PoolVector<TriggerPair> lastPairs;
+    PoolVector<TriggerPair> currentPairs;
     bool attachDirty = true;
 
     Impl() {
@@ -265,6 +286,7 @@ struct PhysicsWorld::Impl {
     void SyncBody(BodyEntry& b);
     void SyncCollider(ColliderEntry& e);
     void BuildShape(ColliderEntry& e);
+    static void MakeShape(const Collider& c, const ShapeKey& key, ShapeData& out);
     void Readd(ColliderEntry& e);
     void RebuildBody(BodyEntry& b);
     void RebuildJoint(JointEntry& j);
@@ -416,12 +438,71 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
     }
 }
 
+namespace {
+
+ShapeKey KeyOf(const Collider& c, const Vec3& scale) {
+    ShapeKey k;
+    k.kind = c.Shape();
+    k.scale = scale;
+    switch (c.Shape()) {
+        case ColliderShape::Box:
+            k.size = static_cast<const BoxCollider&>(c).Size();
+            break;
+        case ColliderShape::Sphere:
+            k.size = Vec3(static_cast<const SphereCollider&>(c).Radius(), 0, 0);
+            break;
+        case ColliderShape::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            k.size = Vec3(cap.Radius(), cap.Height(), static_cast<float>(cap.Direction()));
+            break;
+        }
+        case ColliderShape::Mesh: {
+            const auto& mc = static_cast<const MeshCollider&>(c);
+            k.convex = mc.Convex();
+            k.mesh = mc.GetMesh().Get();
+            k.meshVersion = k.mesh != nullptr ? k.mesh->Version() : 0;
+            break;
+        }
+    }
+    return k;
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
     e.shapeDirty = false;
-    if (e.shape) retired.push_back(std::move(e.shape));
+    const ShapeKey key = KeyOf(*e.collider, e.scale);
+    e.meshVersion = key.meshVersion;
+    if (e.shape && e.shape.key == key) return;
+    ShapeData old = std::move(e.shape);
     e.shape = ShapeData{};
-    const Collider& c = *e.collider;
-    const Vec3 s = e.scale;
+    if (e.spare && e.spare.key == key) {
+        e.shape = std::move(e.spare);
+    } else {
+        MakeShape(*e.collider, key, e.shape);
+        // Triangles cannot ride a moving body: a body that carries a triangle mesh is given
+        // its hull when it is picked up. Built now, with the scene, the hull waits as the
+        // spare, and picking the body up changes no memory.
+        ShapeKey hull = key;
+        hull.convex = true;
+        if (e.shape && key.kind == ColliderShape::Mesh && !key.convex && e.body != nullptr &&
+            !(e.spare && e.spare.key == hull)) {
+            if (e.spare) retired.push_back(std::move(e.spare));
+            e.spare = ShapeData{};
+            MakeShape(*e.collider, hull, e.spare);
+        }
+    }
+    if (old) {
+        // The compound of its body may still point at the old shape until the body is rebuilt
+        // later in this refresh; kept as the spare, or retired until then.
+        if (e.spare) retired.push_back(std::move(e.spare));
+        e.spare = std::move(old);
+    }
+}
+
+void PhysicsWorld::Impl::MakeShape(const Collider& c, const ShapeKey& key, ShapeData& out) {
+    const Vec3 s = key.scale;
+    out.key = key;
     switch (c.Shape()) {
         case ColliderShape::Box: {
             const Vec3 half = glm::max(
@@ -429,13 +510,13 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
             auto box = std::make_unique<btBoxShape>(ToBt(half));
             // The margin lies inside a box; keep it thinner than the box.
             box->setMargin(std::min(0.04f, std::min({half.x, half.y, half.z})));
-            e.shape.shape = std::move(box);
+            out.shape = std::move(box);
             break;
         }
         case ColliderShape::Sphere: {
             const float r = std::abs(static_cast<const SphereCollider&>(c).Radius()) *
                             std::max({s.x, s.y, s.z});
-            e.shape.shape = std::make_unique<btSphereShape>(std::max(r, 1e-4f));
+            out.shape = std::make_unique<btSphereShape>(std::max(r, 1e-4f));
             break;
         }
         case ColliderShape::Capsule: {
@@ -445,18 +526,16 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
             const float r = std::max(std::abs(cap.Radius()) * across, 1e-4f);
             const float length = std::max(std::abs(cap.Height()) * s[axis] - 2.0f * r, 0.0f);
             if (axis == 0) {
-                e.shape.shape = std::make_unique<btCapsuleShapeX>(r, length);
+                out.shape = std::make_unique<btCapsuleShapeX>(r, length);
             } else if (axis == 2) {
-                e.shape.shape = std::make_unique<btCapsuleShapeZ>(r, length);
+                out.shape = std::make_unique<btCapsuleShapeZ>(r, length);
             } else {
-                e.shape.shape = std::make_unique<btCapsuleShape>(r, length);
+                out.shape = std::make_unique<btCapsuleShape>(r, length);
             }
             break;
         }
         case ColliderShape::Mesh: {
-            const auto& mc = static_cast<const MeshCollider&>(c);
-            const Mesh* mesh = mc.GetMesh().Get();
-            e.meshVersion = mesh != nullptr ? mesh->Version() : 0;
+            const Mesh* mesh = key.mesh;
             if (mesh == nullptr || mesh->TriangleCount() == 0) break;
             const auto& verts = mesh->Vertices();
             const auto& tris = mesh->Triangles();
@@ -467,21 +546,21 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
                     return;
                 }
             }
-            if (mc.Convex()) {
+            if (key.convex) {
                 auto hull = std::make_unique<btConvexHullShape>();
                 for (const Vec3& v : verts) hull->addPoint(ToBt(v * s), false);
                 hull->recalcLocalAabb();
                 hull->optimizeConvexHull();
-                e.shape.shape = std::move(hull);
+                out.shape = std::move(hull);
                 break;
             }
             auto array = std::make_unique<btTriangleIndexVertexArray>();
-            std::vector<btScalar> vertices;
+            PoolVector<btScalar> vertices;
             vertices.reserve(verts.size() * 3);
             for (const Vec3& v : verts) {
                 vertices.insert(vertices.end(), {v.x * s.x, v.y * s.y, v.z * s.z});
             }
-            std::vector<int> indices(tris.begin(), tris.end());
+            PoolVector<int> indices(tris.begin(), tris.end());
             btIndexedMesh part;
             part.m_numTriangles = static_cast<int>(tris.size() / 3);
             part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
@@ -490,10 +569,10 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
             part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
             part.m_vertexStride = 3 * sizeof(btScalar);
             array->addIndexedMesh(part, PHY_INTEGER);
-            e.shape.shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true, true);
-            e.shape.meshVertices = std::move(vertices);
-            e.shape.meshIndices = std::move(indices);
-            e.shape.meshArray = std::move(array);
+            out.shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true, true);
+            out.meshVertices = std::move(vertices);
+            out.meshIndices = std::move(indices);
+            out.meshArray = std::move(array);
             break;
         }
     }

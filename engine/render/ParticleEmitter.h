@@ -23,6 +23,13 @@ struct Particle {
 /// Random choices come from the emitter's own seeded sequence, so runs repeat exactly.
 class ParticleEmitter : public Component {
 public:
+    /// Room for this many particles is taken when the emitter is made, with its scene: an
+    /// emitter first played on an event frame (a part revealed, a spray started) then plays
+    /// from memory it already has. More is taken at the first Play when maxParticles is larger.
+    static constexpr std::size_t kReservedParticles = 96;
+
+    ParticleEmitter() { particles_.reserve(kReservedParticles); }
+
     /// Colour, lifetime (seconds), speed (units per second) and size of each new particle.
     Vec4 startColor{1, 1, 1, 1};
     float startLifetime = 1.0f;

@@ -12,6 +12,8 @@ namespace {
 constexpr float kBetweenSteps = 2.0f;
 // The orbit camera's height above the working arm.
 constexpr float kOrbitHeight = 2.0f;
+// Room for the longest objective line.
+constexpr std::size_t kObjectiveRoom = 128;
 
 }  // namespace
 
@@ -36,7 +38,13 @@ void MissionBehavior::OnStart() {
 void MissionBehavior::MissionStart() {
     AttacherManager& step = engine::At(simpleLevel.stuffsToDo, currentIndex, "stuffsToDo");
     step.Enable();
-    objective->text = " Pick up " + step.partName + " and attach it to the chassis.";
+    // Written into the label's own text, which keeps its room from one step to the next: a
+    // step begins on a frame of play, and a new string each time would go to the heap.
+    std::string& text = objective->text;
+    text.reserve(kObjectiveRoom);
+    text.assign(" Pick up ");
+    text += step.partName;
+    text += " and attach it to the chassis.";
     lookAt->SetTarget(step.campos);
     CraneControls* working = nullptr;
     if (step.right) {

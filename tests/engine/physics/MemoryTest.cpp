@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/physics/PhysicsMemory.h"
+#include "engine/render/Mesh.h"
+#include "tests/engine/physics/PhysicsScene.h"
+
+namespace physics_test {
+namespace {
+
+using engine::RigidBody;
+using engine::SceneObject;
+namespace pd = engine::physics_detail;
+
+TEST(PhysicsPool, AFreedBlockIsHandedOutAgainAndLargeBlocksGoBackToTheHeap) {
+    if (!pd::PoolReusesBlocks()) GTEST_SKIP() << "every block is its own heap block here";
+    void* a = pd::PoolAllocate(100);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u);
+    pd::PoolFree(a);
+    void* b = pd::PoolAllocate(90);  // the same size class
+    EXPECT_EQ(a, b);
+    pd::PoolFree(b);
+
+    const pd::PoolStats before = pd::GetPoolStats();
+    void* large = pd::PoolAllocate(1 << 20, 64);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large) % 64, 0u);
+    EXPECT_EQ(pd::GetPoolStats().largeBlocks, before.largeBlocks + 1);
+    pd::PoolFree(large);
+    EXPECT_EQ(pd::GetPoolStats().largeBlocks, before.largeBlocks);
+    EXPECT_EQ(pd::GetPoolStats().slabBytes, before.slabBytes);
+}
+
+class PhysicsMemoryTest : public PhysicsScene {};
+
+// What the machines do to a part again and again: hook it, set it down, hide it, show it again,
+// switch a carried triangle mesh to its hull and back. After the first round every one of them
+// runs on memory the world already has.
+TEST_F(PhysicsMemoryTest, HookingReleasingHidingAndShowingPartsReuseTheWorldsMemory) {
+    if (!pd::PoolReusesBlocks()) GTEST_SKIP() << "every block is its own heap block here";
+    Box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    SceneObject& hook = Box("Hook", Vec3(0, 5, 0), Vec3(0.2f), true, Body::Kinematic);
+    SceneObject& part = Box("Part", Vec3(1, 5, 0), Vec3(0.4f), false, Body::Kinematic);
+    SceneObject& crate = Box("Crate", Vec3(3, 0.5f, 0), Vec3(1), false, Body::Dynamic);
+    const auto mesh = engine::Mesh::Box(Vec3(1));
+    SceneObject* shell = nullptr;
+    engine::PhysicsJoint* joint = nullptr;
+    Build([&](engine::Runtime& rt) {
+        joint = &hook.AddComponent<engine::PhysicsJoint>();
+        shell = &rt.CreateObject("Shell");
+        shell->SetPosition(Vec3(-3, 2, 0));
+        shell->AddComponent<engine::MeshCollider>().SetMesh(mesh);
+        shell->AddComponent<RigidBody>().SetKinematic(true);
+    });
+    auto* partBody = part.GetComponent<RigidBody>();
+    auto* shellBody = shell->GetComponent<RigidBody>();
+    auto* shellMesh = shell->GetComponent<engine::MeshCollider>();
+    const auto round = [&] {
+        joint->SetConnectedBody(partBody);
+        partBody->SetKinematic(false);
+        shellMesh->SetConvex(true);
+        shellBody->SetKinematic(false);
+        Steps(20);
+        joint->SetConnectedBody(nullptr);
+        shellMesh->SetConvex(false);
+        shellBody->SetKinematic(true);
+        crate.SetActive(false);
+        Steps(5);
+        crate.SetActive(true);
+        partBody->SetKinematic(true);
+        part.SetPosition(Vec3(1, 5, 0));
+        Steps(20);
+    };
+    round();
+    round();
+    const std::uint64_t heapCalls = pd::GetPoolStats().heapCalls;
+    for (int i = 0; i < 20; ++i) round();
+    EXPECT_EQ(pd::GetPoolStats().heapCalls, heapCalls);
+    // The crate came back where it was each time and rests on the floor.
+    EXPECT_NEAR(crate.Position().y, 0.5f, 0.05f);
+}
+
+}  // namespace
+}  // namespace physics_test
