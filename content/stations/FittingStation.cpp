@@ -30,6 +30,11 @@ constexpr float kCarX = 3.95f;
 constexpr float kSecondArmX = 7.9f;
 constexpr float kRackYaw = -70.0f;
 constexpr float kChain = 1.5f;
+// The camera looks across the work from beside the car's rear, so arm, rack and car stand in a
+// row across the screen.
+constexpr float kFirstViewHeading = 20.0f;
+constexpr float kSlotHeight = 1.0f;
+const Vec3 kLifterView{0.0f, 0.0f, -1.0f};
 const Vec3 kDoorSize{0.05f, 0.55f, 1.05f};
 const Vec3 kBonnetSize{1.5f, 0.05f, 1.3f};
 
@@ -91,6 +96,19 @@ game::Pickables& Door(engine::Runtime& rt, SceneObject& parent, const RobotArm& 
     return door;
 }
 
+// Where the orbit camera circles while an arm works: below the middle of the arm, its door's
+// rack and the car, turned to `heading` so that the camera behind it sees all three side by
+// side.
+SceneObject& ArmView(engine::Runtime& rt, SceneObject& parent, const char* name, const Vec3& arm,
+                     const Vec3& rack, const Vec3& car, float heading) {
+    Vec3 middle = (arm + rack + car) / 3.0f;
+    // The level's camera looks 3 above its target; that puts its centre at the door slots.
+    middle.y = kSlotHeight - 3.0f;
+    SceneObject& o = Node(rt, name, &parent, middle);
+    o.SetEulerAngles({0.0f, heading, 0.0f});
+    return o;
+}
+
 }  // namespace
 
 game::LevelManager& BuildFittingStation(StationSite& site) {
@@ -136,6 +154,17 @@ game::LevelManager& BuildFittingStation(StationSite& site) {
                           .minZ = o.z - 3.0f,
                           .maxZ = o.z + 10.0f});
     lifter.Owner().SetActive(false);
+    // The lifter's camera looks steeply down on its target; from above and behind the trolley
+    // it shows the hook and the bonnet clear of the lifter's sticks, with the car below them.
+    SceneObject& lifterView = rt.CreateObject("CameraView", &lifter.Owner());
+    lifterView.SetLocalPosition(kLifterView);
+
+    const Vec3 carAt = start.Position();
+    SceneObject& firstView = ArmView(rt, level, "FirstArmView", o, leftDoor.Owner().Position(),
+                                     carAt, kFirstViewHeading);
+    SceneObject& secondView =
+        ArmView(rt, level, "SecondArmView", second.controls->Owner().Position(),
+                rightDoor.Owner().Position(), carAt, kFirstViewHeading + 180.0f);
 
     game::CarPartsController& car = *site.car.controller;
     car.carPartsPickAbles = {&leftDoor, &rightDoor, &bonnet};
@@ -146,6 +175,9 @@ game::LevelManager& BuildFittingStation(StationSite& site) {
     fitting.roboticArmPoisition = &armPlace;
     fitting.secondRoboticArm = &second.controls->Owner();
     fitting.chainLifter = &lifter.Owner();
+    fitting.firstArmView = &firstView;
+    fitting.secondArmView = &secondView;
+    fitting.lifterView = &lifterView;
     fitting.car = &car;
     fitting.carMaterials = {PrimerGrey()};
     fitting.carState = CarState(site.level);

@@ -31,6 +31,13 @@ T& Require(const engine::SceneObject& object, const char* what) {
     return *c;
 }
 
+// The view node when the content gives one, else the machine.
+engine::SceneObject* ViewOf(const engine::Ref<engine::SceneObject>& view,
+                            engine::SceneObject& machine) {
+    engine::SceneObject* v = view.Get();
+    return v != nullptr ? v : &machine;
+}
+
 }  // namespace
 
 void Level2::Init() {
@@ -48,7 +55,7 @@ void Level2::Init() {
     carObject.SetRotation(start.Rotation());
 
     engine::SceneObject& arm = manager.gpItems.roboticArm->Owner();
-    manager.gpItems.camera->SetTarget(true, &arm, 3.0f);
+    manager.gpItems.camera->SetTarget(true, ViewOf(firstArmView, arm), 3.0f);
     manager.RightSideJoyStickEnableDisable(false);
     arm.SetPosition(roboticArmPoisition->Position());
     ToolHeadOf(arm).SetNozles(kGripper);
@@ -62,7 +69,7 @@ void Level2::SwitchControlsFromoneRobotToAnother() {
     CraneControls& first = *manager.gpItems.roboticArm;
     first.canControl = false;
     engine::SceneObject& second = *secondRoboticArm;
-    manager.gpItems.camera->SetTarget(true, &second, 3.0f);
+    manager.gpItems.camera->SetTarget(true, ViewOf(secondArmView, second), 3.0f);
     Require<CraneControls>(second, "CraneControls").canControl = true;
     manager.ShowAndChangeText(4);
     ToolHeadOf(second).SetNozles(kGripper);
@@ -80,7 +87,7 @@ void Level2::SwitchControlsFromRobotToCrane() {
     manager.gpItems.chainLifter->Owner().SetActive(true);
     engine::Tween::RotateTo(*second.armBase.armTransform, {0.0f, 80.0f, 0.0f}, kSwingSeconds);
     Require<CraneLifterScript>(lifter, "CraneLifterScript").canControl = true;
-    manager.gpItems.camera->SetTarget(false, &lifter, 0.0f);
+    manager.gpItems.camera->SetTarget(false, ViewOf(lifterView, lifter), 0.0f);
 }
 
 }  // namespace game

@@ -32,6 +32,13 @@ public:
     engine::Ref<CarPartsController> car;
     /// Nothing reads it.
     std::vector<engine::AssetRef<engine::Material>> carMaterials;
+    /// Where the orbit camera circles while the first arm, the second arm and the chain lifter
+    /// work, so that the machine, its part and the car are all in view: a node at the middle of
+    /// the work whose heading the camera lines up behind (a child of the lifter follows it).
+    /// Unset, the camera circles the machine itself.
+    engine::Ref<engine::SceneObject> firstArmView;
+    engine::Ref<engine::SceneObject> secondArmView;
+    engine::Ref<engine::SceneObject> lifterView;
     /// The gameplay manager, taken in Init.
     engine::Ref<GamePlayManager> gpManager;
 

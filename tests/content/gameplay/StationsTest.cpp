@@ -14,8 +14,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScreenLayout.h"
 #include "frontend/headless/Dump.h"
 #include "frontend/headless/InputScript.h"
 #include "game/assembly/CarPartsController.h"
@@ -25,6 +27,7 @@
 #include "game/machines/CraneControls.h"
 #include "game/machines/CraneLifterScript.h"
 #include "game/machines/MouseOrbitScript.h"
+#include "game/machines/RobotTriggerScript.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -309,7 +312,10 @@ TEST_F(Stations, TheFittingHandOversSwingTheArmsAwayAndFixTheCameraOnTheLifter) 
     EXPECT_TRUE(lifter.Owner().ActiveInHierarchy());
     EXPECT_EQ(m.uiItems.rigthJoyStick->alpha, 1.0f);
     EXPECT_FALSE(m.gpItems.camera->canRotate);
-    EXPECT_EQ(m.gpItems.camera->target.Get(), &lifter.Owner());
+    // The camera circles a point that goes with the lifter.
+    const SceneObject* circled = m.gpItems.camera->target.Get();
+    ASSERT_NE(circled, nullptr);
+    EXPECT_TRUE(circled == &lifter.Owner() || circled->Parent() == &lifter.Owner());
     Frames(60);
     EXPECT_NEAR(second.armBase.armTransform->EulerAngles().y, 80.0f, 0.5f);
 
@@ -320,6 +326,47 @@ TEST_F(Stations, TheFittingHandOversSwingTheArmsAwayAndFixTheCameraOnTheLifter) 
     EXPECT_TRUE(Appreciated());
     EXPECT_TRUE(lifter.canControl);
     EXPECT_EQ(Errors(), 0);
+}
+
+// Each machine of the fitting station, the part it brings and the car are on screen while it
+// works, and none of them lies under a control the player needs.
+TEST_F(Stations, TheFittingCameraShowsEachMachineItsPartAndTheCarClearOfTheControls) {
+    Load(1);
+    game::GamePlayManager& m = Manager();
+    const engine::Camera& camera = *m.gpItems.camera->Owner().GetComponent<engine::Camera>();
+    const engine::UiLayout layout(engine::UiLayout::kReferenceSize);
+    auto expectShown = [&](const char* what, const Vec3& at) {
+        const Vec3 p = camera.WorldToScreenPoint(at);
+        SCOPED_TRACE(what);
+        ASSERT_GT(p.z, 0.0f) << "behind the camera";
+        EXPECT_TRUE(p.x > 40.0f && p.x < 1240.0f && p.y > 40.0f && p.y < 680.0f)
+            << "off screen at " << p.x << ", " << p.y;
+        const engine::UIControl* over = engine::ControlAt(Rt(), layout, {p.x, p.y});
+        EXPECT_TRUE(over == nullptr || dynamic_cast<const engine::DragSurface*>(over) != nullptr)
+            << "under " << over->Owner().Path();
+    };
+    auto toolHead = [](const SceneObject& arm) {
+        return arm.GetComponentInChildren<game::RobotTriggerScript>()->Owner().Position();
+    };
+    const Vec3 carMiddle = At(gameplay::kCar).Position() + Vec3(0.0f, 0.8f, 0.0f);
+    auto part = [&](int i) { return Car().carPartsPickAbles[i]->Owner().Position(); };
+
+    expectShown("first arm", toolHead(m.gpItems.roboticArm->Owner()));
+    expectShown("left door", part(0));
+    expectShown("car", carMiddle);
+
+    game::EventManager::TriggerEvent(Car().partsEventName);
+    Frames(100);
+    expectShown("second arm", toolHead(At(gameplay::kSecondArm)));
+    expectShown("right door", part(1));
+    expectShown("car", carMiddle);
+
+    game::EventManager::TriggerEvent(Car().partsEventName);
+    Frames(100);
+    const SceneObject& lifter = At(gameplay::kFittingLifter);
+    expectShown("lifter", lifter.Position());
+    expectShown("bonnet", part(2));
+    expectShown("car", carMiddle);
 }
 
 // --- the welding level's start ------------------------------------------------------------
