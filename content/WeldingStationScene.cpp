@@ -243,7 +243,9 @@ void BuildPoolAndHolder(engine::Runtime& rt) {
     SceneObject& bath = Node(rt, "PoolTrigger", &pool, {0, 0.6f, 0});
     bath.SetTag("DippingPool");
     Volume(bath, {2.4f, 1.2f, 5.0f}, true);
-    Shape(rt, pool, "Tank", {0, 0.6f, 0}, {2.6f, 1.2f, 5.2f}, PrimerBath());
+    // Its bottom clears the floor: a see-through face on the floor's own plane would fight it
+    // for depth in stripes.
+    Shape(rt, pool, "Tank", {0, 0.61f, 0}, {2.6f, 1.18f, 5.2f}, PrimerBath());
 
     SceneObject& holder = rt.CreateObject(welding::kHolder);
     holder.SetPosition({kChassisAt.x, kChassisAt.y, 8.0f});

@@ -91,7 +91,8 @@ void BuildPool(engine::Runtime& rt, SceneObject& level, const Vec3& at) {
     Volume(bath, {2.6f, 1.0f, 5.0f}, {0, 0.5f, 0}, true);
 
     const Vec3 tank{3.0f, 1.0f, 5.4f};
-    Prop(rt, pool, "Primer", {0, 0.45f, 0}, engine::Mesh::Box({2.8f, 0.9f, 5.2f}), PrimerBath());
+    // The bath's bottom clears the floor, so that the two do not fight for depth in stripes.
+    Prop(rt, pool, "Primer", {0, 0.46f, 0}, engine::Mesh::Box({2.8f, 0.88f, 5.2f}), PrimerBath());
     for (float side : {-1.0f, 1.0f}) {
         Prop(rt, pool, "WallSide", {side * 0.5f * tank.x, 0.5f, 0},
              engine::Mesh::Box({0.1f, tank.y, tank.z}), MachineOrange());

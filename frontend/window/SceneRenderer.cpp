@@ -55,28 +55,38 @@ uniform vec3 uEye;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform float uShadowOffset;
-uniform int uShadowTaps;
 uniform vec2 uShadowTexel;
 
+// A software rasteriser runs every side of a branch, so the number of taps is fixed when the
+// program is built (SHADOW_TAPS), and points outside the light's box are lit by arithmetic.
+#if SHADOW_TAPS == 0
+float Shadow(vec3 world, vec3 n) { return 1.0; }
+#else
 float Shadow(vec3 world, vec3 n) {
-    if (uShadowTaps == 0) return 1.0;
     // Pushed out along the normal by about a texel: no acne, and no gap under the object.
-    vec4 s = uShadowMatrix * vec4(world + n * uShadowOffset, 1.0);
-    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    if (uShadowTaps == 1) return texture(uShadowMap, s.xyz);
+    vec3 s = (uShadowMatrix * vec4(world + n * uShadowOffset, 1.0)).xyz;
+    vec3 inside = step(vec3(0.0), s) * step(s, vec3(1.0));
+    float lit = 1.0 - inside.x * inside.y * inside.z;
+#if SHADOW_TAPS == 1
+    return max(texture(uShadowMap, s), lit);
+#else
     vec2 t = uShadowTexel;
     // Two or four filtered taps (on a diagonal, or on a turned square): a soft edge a few
     // texels wide; each filtered tap already blends four texels.
-    if (uShadowTaps == 2) {
-        return 0.5 * (texture(uShadowMap, vec3(s.xy + vec2(-0.7, -0.3) * t, s.z)) +
-                      texture(uShadowMap, vec3(s.xy + vec2(0.7, 0.3) * t, s.z)));
-    }
+#if SHADOW_TAPS == 2
+    return max(0.5 * (texture(uShadowMap, vec3(s.xy + vec2(-0.7, -0.3) * t, s.z)) +
+                      texture(uShadowMap, vec3(s.xy + vec2(0.7, 0.3) * t, s.z))),
+               lit);
+#else
     float sum = texture(uShadowMap, vec3(s.xy + vec2(-1.0, -0.4) * t, s.z));
     sum += texture(uShadowMap, vec3(s.xy + vec2(0.4, -1.0) * t, s.z));
     sum += texture(uShadowMap, vec3(s.xy + vec2(1.0, 0.4) * t, s.z));
     sum += texture(uShadowMap, vec3(s.xy + vec2(-0.4, 1.0) * t, s.z));
-    return sum * 0.25;
+    return max(sum * 0.25, lit);
+#endif
+#endif
 }
+#endif
 
 float Pow5(float x) {
     float x2 = x * x;
@@ -87,7 +97,8 @@ float Pow5(float x) {
 vec3 Shade(vec3 albedo, float metal, float gloss, float power, float norm, vec3 n, vec3 world) {
     vec3 v = normalize(uEye - world);
     float ndl = dot(n, uLightDir);
-    float shadow = ndl > 0.0 ? Shadow(world, n) : 0.0;
+    // Facing away from the light, ndl is 0 and the shadow does not matter.
+    float shadow = Shadow(world, n);
     ndl = max(ndl, 0.0);
     vec3 f0 = mix(vec3(0.04), albedo, metal);
     vec3 h = normalize(uLightDir + v);
@@ -122,7 +133,6 @@ uniform vec3 uGlow;
 uniform float uGloss;
 uniform float uMetal;
 uniform vec2 uSpecular;
-uniform int uTextured;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
@@ -132,11 +142,11 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 albedo = uColor.rgb;
     float alpha = uColor.a;
-    if (uTextured != 0) {
-        vec4 texel = texture(uTexture, vUv);
-        albedo *= texel.rgb * texel.rgb;
-        alpha *= texel.a;
-    }
+#if TEXTURED
+    vec4 texel = texture(uTexture, vUv);
+    albedo *= texel.rgb * texel.rgb;
+    alpha *= texel.a;
+#endif
     vec3 lit = Shade(albedo, uMetal, uGloss, uSpecular.x, uSpecular.y, n, vWorld) + uGlow;
     fragColor = Display(lit, alpha);
 }
@@ -173,7 +183,7 @@ void main() {
     float fine = 1.0 - smoothstep(12.0, 35.0, distance);
     float coarse = 1.0 - smoothstep(60.0, uGridFade, distance);
     vec3 color = vec3(0.36, 0.37, 0.38);
-    if (fine > 0.0) color = mix(color, vec3(0.44, 0.45, 0.47), Lines(xz, width) * 0.7 * fine);
+    color = mix(color, vec3(0.44, 0.45, 0.47), Lines(xz, width) * 0.7 * fine);
     color = mix(color, vec3(0.55, 0.56, 0.59), Lines(xz * 0.1, width * 0.1) * 0.85 * coarse);
     // The floor faces straight up: its light is the same everywhere but for the shadows.
     float shadow = Shadow(vWorld, vec3(0.0, 1.0, 0.0));
@@ -247,46 +257,46 @@ void main() {
 )";
 
 // The edge filter: finds the direction of an edge from the luma of the four diagonal
-// neighbours and blends two samples along it; flat areas come through as they are. Seven
-// reads a pixel at most, five where nothing changes: reads are what a software rasteriser
-// pays for.
+// neighbours and blends two samples along it; flat areas come through as they are. The
+// neighbours are read texel by texel, which costs a software rasteriser far less than a
+// filtered read, and only the two samples along the edge are filtered. Every pixel pays for
+// every read (both sides of a branch run), so there is no early way out.
 constexpr const char* kPostFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
 uniform vec2 uUvMax;
+uniform ivec2 uLast;
 out vec4 fragColor;
-vec3 At(vec2 uv) { return texture(uScene, min(uv, uUvMax)).rgb; }
+vec3 At(ivec2 p) { return texelFetch(uScene, clamp(p, ivec2(0), uLast), 0).rgb; }
 void main() {
     const vec3 toLuma = vec3(0.299, 0.587, 0.114);
-    vec3 m = At(vUv);
-    float lNW = dot(At(vUv + vec2(-1.0, -1.0) * uTexel), toLuma);
-    float lNE = dot(At(vUv + vec2(1.0, -1.0) * uTexel), toLuma);
-    float lSW = dot(At(vUv + vec2(-1.0, 1.0) * uTexel), toLuma);
-    float lSE = dot(At(vUv + vec2(1.0, 1.0) * uTexel), toLuma);
+    ivec2 p = ivec2(vUv / uTexel);
+    vec3 m = At(p);
+    float lNW = dot(At(p + ivec2(-1, -1)), toLuma);
+    float lNE = dot(At(p + ivec2(1, -1)), toLuma);
+    float lSW = dot(At(p + ivec2(-1, 1)), toLuma);
+    float lSE = dot(At(p + ivec2(1, 1)), toLuma);
     float lM = dot(m, toLuma);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    if (lMax - lMin < max(0.0312, lMax * 0.125)) {
-        fragColor = vec4(m, 1.0);
-        return;
-    }
+    bool even = lMax - lMin < max(0.0312, lMax * 0.125);
     vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (At(vUv - dir * (1.0 / 6.0)) + At(vUv + dir * (1.0 / 6.0)));
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel * (1.0 / 6.0);
+    vec3 a = 0.5 * (texture(uScene, min(vUv - dir, uUvMax)).rgb +
+                    texture(uScene, min(vUv + dir, uUvMax)).rgb);
     float lA = dot(a, toLuma);
-    fragColor = vec4((lA < lMin || lA > lMax) ? m : a, 1.0);
+    fragColor = vec4((even || lA < lMin || lA > lMax) ? m : a, 1.0);
 }
 )";
 
 // --- GL helpers ----------------------------------------------------------------------------
 
-unsigned Compile(GLenum type, const char* first, const char* second, std::string* error) {
+unsigned Compile(GLenum type, std::initializer_list<const char*> parts, std::string* error) {
     const GLuint shader = glCreateShader(type);
-    const char* sources[] = {first, second};
-    glShaderSource(shader, second != nullptr ? 2 : 1, sources, nullptr);
+    glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.begin(), nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -300,13 +310,15 @@ unsigned Compile(GLenum type, const char* first, const char* second, std::string
     return shader;
 }
 
-// A lit fragment shader is the lighting block followed by its own main.
-unsigned Link(const char* vertex, const char* fragment, bool lit, std::string* error) {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, nullptr, error);
+// A lit fragment shader is its variant's defines, the lighting block, then its own main;
+// `defines` is null for the others.
+unsigned Link(const char* vertex, const char* fragment, const char* defines, std::string* error) {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, {vertex}, error);
     if (vs == 0) return 0;
-    static const std::string litPrefix = std::string("#version 330 core\n") + kLighting;
-    const unsigned fs = lit ? Compile(GL_FRAGMENT_SHADER, litPrefix.c_str(), fragment, error)
-                            : Compile(GL_FRAGMENT_SHADER, fragment, nullptr, error);
+    const unsigned fs = defines != nullptr
+                            ? Compile(GL_FRAGMENT_SHADER,
+                                      {"#version 330 core\n", defines, kLighting, fragment}, error)
+                            : Compile(GL_FRAGMENT_SHADER, {fragment}, error);
     if (fs == 0) {
         glDeleteShader(vs);
         return 0;
@@ -390,8 +402,8 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &m.ebo);
     }
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
-    for (unsigned p : {meshProgram_, groundProgram_, skyProgram_, particleProgram_, depthProgram_,
-                       postProgram_}) {
+    for (unsigned p : {meshPrograms_[0], meshPrograms_[1], groundProgram_, skyProgram_,
+                       particleProgram_, depthProgram_, postProgram_}) {
         if (p != 0) glDeleteProgram(p);
     }
     const GLuint vaos[] = {emptyVao_, groundVao_, particleVao_};
@@ -400,8 +412,9 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(2, buffers);
     const GLuint textures[] = {whiteTexture_, shadowTexture_, sceneColor_, filteredColor_};
     glDeleteTextures(4, textures);
-    const GLuint fbos[] = {shadowFbo_, filteredFbo_};
-    glDeleteFramebuffers(2, fbos);
+    const GLuint fbos[] = {shadowFbo_, sceneFbo_, filteredFbo_};
+    glDeleteFramebuffers(3, fbos);
+    glDeleteRenderbuffers(1, &sceneDepth_);
 }
 
 bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
@@ -410,26 +423,58 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     shadowTaps_ = quality == RenderQuality::Low ? 1 : quality == RenderQuality::High ? 4 : 2;
     renderScale_ = quality == RenderQuality::Low ? 0.75f : 1.0f;
 
-    meshProgram_ = Link(kMeshVertex, kMeshFragment, true, error);
-    groundProgram_ = meshProgram_ != 0 ? Link(kGroundVertex, kGroundFragment, true, error) : 0;
-    skyProgram_ = groundProgram_ != 0 ? Link(kSkyVertex, kSkyFragment, false, error) : 0;
+    // The shadow map: depth only, compared in the sampler so that a filtered read is a soft
+    // shadow test.
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    // 16 bits over the light's 80 m of depth are steps of about a millimetre, which the slope
+    // offset covers; the map takes half the memory of a 24-bit one.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool shadowReady = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!shadowReady) shadowTaps_ = 0;  // draw unshadowed rather than not at all
+
+    // Each lit program is built for the taps it takes and for textured or plain surfaces.
+    const std::string taps = "#define SHADOW_TAPS " + std::to_string(shadowTaps_) + "\n";
+    const std::string plain = taps + "#define TEXTURED 0\n";
+    const std::string textured = taps + "#define TEXTURED 1\n";
+    meshPrograms_[0] = Link(kMeshVertex, kMeshFragment, plain.c_str(), error);
+    meshPrograms_[1] =
+        meshPrograms_[0] != 0 ? Link(kMeshVertex, kMeshFragment, textured.c_str(), error) : 0;
+    groundProgram_ =
+        meshPrograms_[1] != 0 ? Link(kGroundVertex, kGroundFragment, plain.c_str(), error) : 0;
+    skyProgram_ = groundProgram_ != 0 ? Link(kSkyVertex, kSkyFragment, nullptr, error) : 0;
     particleProgram_ =
-        skyProgram_ != 0 ? Link(kParticleVertex, kParticleFragment, false, error) : 0;
-    depthProgram_ = particleProgram_ != 0 ? Link(kDepthVertex, kDepthFragment, false, error) : 0;
-    postProgram_ = depthProgram_ != 0 ? Link(kPostVertex, kPostFragment, false, error) : 0;
+        skyProgram_ != 0 ? Link(kParticleVertex, kParticleFragment, nullptr, error) : 0;
+    depthProgram_ = particleProgram_ != 0 ? Link(kDepthVertex, kDepthFragment, nullptr, error) : 0;
+    postProgram_ = depthProgram_ != 0 ? Link(kPostVertex, kPostFragment, nullptr, error) : 0;
     if (postProgram_ == 0) return false;
 
-    for (auto [program, u] : {std::pair{meshProgram_, &meshU_}, {groundProgram_, &groundU_}}) {
+    for (auto [program, u] : {std::pair{meshPrograms_[0], &meshU_[0]},
+                              {meshPrograms_[1], &meshU_[1]},
+                              {groundProgram_, &groundU_}}) {
         auto at = [program = program](const char* name) {
             return glGetUniformLocation(program, name);
         };
-        *u = LitUniforms{
-            at("uModel"),        at("uViewProj"),     at("uNormalMatrix"), at("uColor"),
-            at("uGlow"),         at("uGloss"),        at("uMetal"),        at("uTexture"),
-            at("uLightDir"),     at("uLightColor"),   at("uSky"),          at("uGround"),
-            at("uFogColor"),     at("uFogDensity"),   at("uEye"),          at("uShadowMap"),
-            at("uShadowMatrix"), at("uShadowOffset"), at("uShadowTaps"),   at("uGridFade"),
-            at("uSpecular"),     at("uTextured"),     at("uShadowTexel")};
+        *u = LitUniforms{at("uModel"),      at("uViewProj"),     at("uNormalMatrix"),
+                         at("uColor"),      at("uGlow"),         at("uGloss"),
+                         at("uMetal"),      at("uTexture"),      at("uLightDir"),
+                         at("uLightColor"), at("uSky"),          at("uGround"),
+                         at("uFogColor"),   at("uFogDensity"),   at("uEye"),
+                         at("uShadowMap"),  at("uShadowMatrix"), at("uShadowOffset"),
+                         at("uGridFade"),   at("uSpecular"),     at("uShadowTexel")};
     }
     skyViewport_ = glGetUniformLocation(skyProgram_, "uViewport");
     skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
@@ -442,6 +487,7 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     postTexel_ = glGetUniformLocation(postProgram_, "uTexel");
     postUvScale_ = glGetUniformLocation(postProgram_, "uUvScale");
     postUvMax_ = glGetUniformLocation(postProgram_, "uUvMax");
+    postLast_ = glGetUniformLocation(postProgram_, "uLast");
 
     glGenVertexArrays(1, &emptyVao_);
 
@@ -476,28 +522,6 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    // The shadow map: depth only, compared in the sampler so that a filtered read is a soft
-    // shadow test.
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    // 16 bits over the light's 80 m of depth are steps of about a millimetre, which the slope
-    // offset covers; the map takes half the memory of a 24-bit one.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const bool shadowReady = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!shadowReady) shadowTaps_ = 0;  // draw unshadowed rather than not at all
     return true;
 }
 
@@ -764,7 +788,6 @@ void SceneRenderer::SetLighting(const LitUniforms& u, const View& view) {
     glUniform1i(u.shadowMap, 1);
     glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
     glUniform1f(u.shadowOffset, shadowTexelWorld_ * 1.5f);
-    glUniform1i(u.shadowTaps, shadowValid_ ? shadowTaps_ : 0);
     glUniform2f(u.shadowTexel, 1.0f / static_cast<float>(shadowSize_),
                 1.0f / static_cast<float>(shadowSize_));
     glActiveTexture(GL_TEXTURE1);
@@ -812,27 +835,36 @@ void SceneRenderer::DrawItems(std::vector<DrawItem>& items, const View& view, bo
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     }
-    glUseProgram(meshProgram_);
-    SetLighting(meshU_, view);
+    // The lighting is set once in each program; a surface picks the one for its texture.
+    for (int k = 0; k < 2; ++k) {
+        glUseProgram(meshPrograms_[k]);
+        SetLighting(meshU_[k], view);
+    }
+    int bound = -1;
     unsigned boundVao = 0;
     unsigned boundTexture = 0;
     for (const DrawItem& item : items) {
+        const int k = item.texture != whiteTexture_ ? 1 : 0;
+        if (k != bound) {
+            bound = k;
+            glUseProgram(meshPrograms_[k]);
+        }
+        const LitUniforms& u = meshU_[k];
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(meshU_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(meshU_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         const engine::Vec3 albedo = ToLinear(engine::Vec3(item.color));
-        glUniform4f(meshU_.color, albedo.x, albedo.y, albedo.z, item.color.a);
+        glUniform4f(u.color, albedo.x, albedo.y, albedo.z, item.color.a);
         const engine::Vec3 glow = ToLinear(item.glow);
-        glUniform3fv(meshU_.glow, 1, glm::value_ptr(glow));
-        glUniform1f(meshU_.gloss, item.gloss);
-        glUniform1f(meshU_.metal, item.metal);
+        glUniform3fv(u.glow, 1, glm::value_ptr(glow));
+        glUniform1f(u.gloss, item.gloss);
+        glUniform1f(u.metal, item.metal);
         // Normalised highlight: the sharper it is, the brighter its peak.
         const float power = std::exp2(item.gloss * 11.0f + 1.0f);
-        glUniform2f(meshU_.specular, power, (power + 8.0f) * 0.125f);
+        glUniform2f(u.specular, power, (power + 8.0f) * 0.125f);
         if (item.texture != boundTexture) {
             boundTexture = item.texture;
             glBindTexture(GL_TEXTURE_2D, boundTexture);
-            glUniform1i(meshU_.textured, boundTexture != whiteTexture_ ? 1 : 0);
         }
         if (item.mesh->vao != boundVao) {
             boundVao = item.mesh->vao;
@@ -910,7 +942,7 @@ void SceneRenderer::DrawScene(const FrameScene& scene, const View& view, const P
 void SceneRenderer::EnsureTarget(const engine::Vec2& windowSize, bool stretch) {
     const auto w = static_cast<GLsizei>(windowSize.x);
     const auto h = static_cast<GLsizei>(windowSize.y);
-    auto make = [&](unsigned& texture) {
+    auto make = [&](unsigned& texture, unsigned& fbo) {
         if (texture == 0) glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -918,35 +950,35 @@ void SceneRenderer::EnsureTarget(const engine::Vec2& windowSize, bool stretch) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (fbo == 0) glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     };
     if (targetSize_ != windowSize) {
         targetSize_ = windowSize;
-        make(sceneColor_);
+        make(sceneColor_, sceneFbo_);
+        if (sceneDepth_ == 0) glGenRenderbuffers(1, &sceneDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  sceneDepth_);
         filteredSize_ = engine::Vec2(0.0f);
     }
     // The second image only once the view is drawn smaller than the window.
     if (stretch && filteredSize_ != windowSize) {
         filteredSize_ = windowSize;
-        make(filteredColor_);
-        if (filteredFbo_ == 0) glGenFramebuffers(1, &filteredFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, filteredFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, filteredColor_,
-                               0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        make(filteredColor_, filteredFbo_);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void SceneRenderer::Present(const PixelRect& viewport, const engine::Vec2& drawn) {
-    // The view was drawn into the window's corner: copy it out, then filter it back over the
-    // viewport. The edge filter runs at the size the view was drawn at, which is what it
-    // costs; a smaller picture is filtered into the second image and stretched from there.
+    // The view was drawn into the corner of the target: it is filtered onto the window, or,
+    // when drawn smaller, filtered at its own size into the second image and stretched from
+    // there. The filter runs at the size the view was drawn at, which is what it costs.
     const engine::Vec2 size = glm::max(viewport.Size(), engine::Vec2(1.0f));
     const bool stretch = drawn != glm::floor(size);
-    EnsureTarget(glm::floor(size), stretch);
-    glBindTexture(GL_TEXTURE_2D, sceneColor_);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLint>(viewport.min.x),
-                        static_cast<GLint>(viewport.min.y), static_cast<GLsizei>(drawn.x),
-                        static_cast<GLsizei>(drawn.y));
+    EnsureTarget(targetSize_, stretch);
     glBindFramebuffer(GL_FRAMEBUFFER, stretch ? filteredFbo_ : 0);
     if (stretch) {
         glViewport(0, 0, static_cast<GLsizei>(drawn.x), static_cast<GLsizei>(drawn.y));
@@ -965,6 +997,7 @@ void SceneRenderer::Present(const PixelRect& viewport, const engine::Vec2& drawn
     const engine::Vec2 uvScale = drawn / targetSize_;
     glUniform2f(postUvScale_, uvScale.x, uvScale.y);
     glUniform2f(postUvMax_, uvScale.x - texel.x * 0.5f, uvScale.y - texel.y * 0.5f);
+    glUniform2i(postLast_, static_cast<GLint>(drawn.x) - 1, static_cast<GLint>(drawn.y) - 1);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -976,8 +1009,8 @@ void SceneRenderer::Present(const PixelRect& viewport, const engine::Vec2& drawn
                           static_cast<GLint>(viewport.min.x), static_cast<GLint>(viewport.min.y),
                           static_cast<GLint>(viewport.max.x), static_cast<GLint>(viewport.max.y),
                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -989,20 +1022,32 @@ void SceneRenderer::DrawMain(const FrameScene& scene, const engine::Camera* came
     surfacesDrawn_ = opaque_.size() + transparent_.size();
     UpdateShadow(view);
     const engine::Vec2 drawn = glm::max(glm::floor(size * renderScale_), engine::Vec2(1.0f));
-    // Straight into the window (its own depth buffer serves), at the render scale.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    DrawScene(scene, view, PixelRect{viewport.min, viewport.min + drawn}, true);
+    EnsureTarget(size, drawn != size);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    DrawScene(scene, view, PixelRect{engine::Vec2(0.0f), drawn}, true);
     Present(viewport, drawn);
     ForgetUnused();
 }
 
 void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* camera,
                               const PixelRect& viewport) {
-    const engine::Vec2 size = glm::max(viewport.Size(), engine::Vec2(1.0f));
+    // Drawn at full size into the target's corner (the main view there is on the window
+    // already), then copied onto the window as it is.
+    const engine::Vec2 size =
+        glm::min(glm::max(glm::floor(viewport.Size()), engine::Vec2(1.0f)), targetSize_);
+    if (sceneFbo_ == 0 || size.x < 1.0f || size.y < 1.0f) return;
     const View view = MakeView(camera, size);
     CollectItems(scene, view.eye);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    DrawScene(scene, view, PixelRect{engine::Vec2(0.0f), size}, true);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const auto x = static_cast<GLint>(viewport.min.x);
+    const auto y = static_cast<GLint>(viewport.min.y);
+    glBlitFramebuffer(0, 0, static_cast<GLint>(size.x), static_cast<GLint>(size.y), x, y,
+                      x + static_cast<GLint>(size.x), y + static_cast<GLint>(size.y),
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    DrawScene(scene, view, viewport, true);
 }
 
 void SceneRenderer::FrameTook(float seconds, float slowAbove) {

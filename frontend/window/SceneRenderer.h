@@ -36,7 +36,8 @@ bool ParseRenderQuality(std::string_view text, RenderQuality* quality);
 /// ground ambient term, distance fog into the sky, transparent surfaces after the opaque ones
 /// sorted far to near, and the live particles of every emitter. Lighting is worked out in
 /// linear light and shown through a gentle tone curve (gamma 2); the main view is drawn at the
-/// render scale, copied out and filtered back onto the window, which smooths its edges. Meshes and
+/// render scale into the renderer's own target and filtered onto the window, which smooths its
+/// edges. Meshes and
 /// textures go to the GPU on first use and again when their version changes. Our space is
 /// left-handed with z forward; the cameras' matrices map it to clip space as it is, so only the
 /// triangles' winding (clockwise in front) is told to GL here.
@@ -107,8 +108,7 @@ private:
     struct LitUniforms {
         int model, viewProj, normalMatrix, color, glow, gloss, metal, texture;
         int lightDir, lightColor, sky, ground, fogColor, fogDensity, eye;
-        int shadowMap, shadowMatrix, shadowOffset, shadowTaps, gridFade, specular, textured;
-        int shadowTexel;
+        int shadowMap, shadowMatrix, shadowOffset, gridFade, specular, shadowTexel;
     };
     struct View {
         engine::Mat4 view;
@@ -142,18 +142,19 @@ private:
     int shadowSize_ = 2048;
     int shadowTaps_ = 4;
 
-    unsigned meshProgram_ = 0;
+    // Plain and textured surfaces.
+    unsigned meshPrograms_[2] = {0, 0};
     unsigned groundProgram_ = 0;
     unsigned skyProgram_ = 0;
     unsigned particleProgram_ = 0;
     unsigned depthProgram_ = 0;
     unsigned postProgram_ = 0;
-    LitUniforms meshU_{};
+    LitUniforms meshU_[2]{};
     LitUniforms groundU_{};
     int skyViewport_ = -1, skyHorizon_ = -1, skyZenith_ = -1;
     int particleViewProj_ = -1, particlePixels_ = -1;
     int depthModel_ = -1, depthLightViewProj_ = -1;
-    int postScene_ = -1, postTexel_ = -1, postUvScale_ = -1, postUvMax_ = -1;
+    int postScene_ = -1, postTexel_ = -1, postUvScale_ = -1, postUvMax_ = -1, postLast_ = -1;
 
     unsigned emptyVao_ = 0;
     unsigned groundVao_ = 0;
@@ -173,9 +174,11 @@ private:
     std::size_t surfacesDrawn_ = 0;
     bool shadowValid_ = false;
 
-    // The main view copied out of the window for the edge filter, as large as the window; and
-    // the filtered picture, when it is stretched onto the window.
+    // Where the 3D views are drawn, as large as the window (with its depth buffer); and the
+    // filtered main view, when it is stretched onto the window.
+    unsigned sceneFbo_ = 0;
     unsigned sceneColor_ = 0;
+    unsigned sceneDepth_ = 0;
     engine::Vec2 targetSize_{0.0f, 0.0f};
     unsigned filteredFbo_ = 0;
     unsigned filteredColor_ = 0;
