@@ -329,6 +329,7 @@ void Runtime::RunStarts() {
             Component* c = startBatch_[i];
             if (!c->live_ || c->started_ || c->destroyPending_) continue;
             c->started_ = true;
+            hookedDirty_ = true;
             Guarded(c, "start", [c] { c->OnStart(); });
         }
     }
@@ -340,7 +341,7 @@ void Runtime::RefreshHooked() {
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << i);
         hooked_[i].clear();
         for (Component* c : behaviours_) {
-            if ((c->hookless_ & bit) == 0) hooked_[i].push_back(c);
+            if ((c->hookless_ & bit) == 0 && c->started_) hooked_[i].push_back(c);
         }
     }
 }

@@ -230,6 +230,8 @@ private:
     // behaviours_ less the components whose type has no fixed update, update, late update:
     // most components (renderers, colliders, controls) have none, and walking them each frame
     // costs more than the hooks that run. Rebuilt when behaviours_ changes or a walk finds out.
+    // Only started components: a walk skips the others, and a start happens only at the top
+    // of a frame, so the inactive parts of a scene (levels not played) cost nothing a frame.
     std::vector<Component*> hooked_[3];
     bool hookedDirty_ = true;
     std::vector<Component*> pendingStarts_;
