@@ -50,9 +50,7 @@ void Normalise(std::vector<float>& s, float peak) {
     for (float& x : s) x *= peak / m;
 }
 
-}  // namespace
-
-std::shared_ptr<engine::AudioClip> SprayHiss() {
+std::shared_ptr<engine::AudioClip> MakeSprayHiss() {
     const int fade = kRate / 20;
     auto clip = Empty("spray hiss", kRate * 2 + fade);
     std::vector<float>& s = clip->samples;
@@ -77,6 +75,15 @@ std::shared_ptr<engine::AudioClip> SprayHiss() {
     Normalise(s, 0.35f);
     clip->length = static_cast<float>(s.size()) / kRate;
     return clip;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::AudioClip> SprayHiss() {
+    // Made once: every load of the gameplay scene builds the paint booth, and two seconds of
+    // filtered noise cost more than the rest of its building.
+    static const std::shared_ptr<engine::AudioClip> hiss = MakeSprayHiss();
+    return hiss;
 }
 
 std::shared_ptr<engine::AudioClip> EngineLoop(float firingHz) {

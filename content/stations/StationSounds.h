@@ -8,7 +8,7 @@
 namespace content {
 
 /// A paint gun's hiss: air noise, brightened, with the slight flutter of a spray nozzle. Loops
-/// without a seam.
+/// without a seam. Made on the first call; every caller shares that clip.
 std::shared_ptr<engine::AudioClip> SprayHiss();
 
 /// One loop of an idling-to-racing four-stroke engine at `firingHz` ignitions a second: firing

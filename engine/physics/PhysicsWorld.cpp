@@ -235,6 +235,79 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     int triangle = -1;
 };
 
+// Walks the broadphase along a ray as the world's own ray test does, but meets a box with the
+// exact slab test: the general convex cast costs a microsecond or more a box (a lifter's ray
+// crosses several every frame) and stops short of the face by up to a millimetre. Every other
+// shape goes through the world's own test of one object.
+struct RayWalk : btBroadphaseRayCallback {
+    RayWalk(const btVector3& rayFrom, const btVector3& rayTo, RayCallback& callback)
+        : from(rayFrom), to(rayTo), cb(callback) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0) ? 1u : 0u;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == btScalar(0)) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            HitBox(*object, *static_cast<const btBoxShape*>(shape));
+        } else {
+            btCollisionWorld::rayTestSingle(fromPose, toPose, object, shape,
+                                            object->getWorldTransform(), cb);
+        }
+        return true;
+    }
+
+    // Enters the box where the ray has crossed into all three slabs; a ray that starts inside
+    // leaves it without a hit, as it leaves any other solid shape.
+    void HitBox(const btCollisionObject& object, const btBoxShape& box) {
+        const btTransform& pose = object.getWorldTransform();
+        const btVector3 start = pose.invXform(from);
+        const btVector3 delta = pose.getBasis().transpose() * (to - from);
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        btScalar enter = 0;
+        btScalar leave = 1;
+        int face = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (delta[i] == btScalar(0)) {
+                if (start[i] < -half[i] || start[i] > half[i]) return;
+                continue;
+            }
+            btScalar near = (-half[i] - start[i]) / delta[i];
+            btScalar far = (half[i] - start[i]) / delta[i];
+            if (near > far) std::swap(near, far);
+            if (near > enter) {
+                enter = near;
+                face = i;
+            }
+            leave = std::min(leave, far);
+            if (enter > leave) return;
+        }
+        if (face < 0 || enter >= cb.m_closestHitFraction) return;
+        btVector3 normal(0, 0, 0);
+        normal[face] = delta[face] > btScalar(0) ? btScalar(-1) : btScalar(1);
+        btCollisionWorld::LocalRayResult result(&object, nullptr, pose.getBasis() * normal, enter);
+        cb.addSingleResult(result, true);
+    }
+
+    btVector3 from;
+    btVector3 to;
+    btTransform fromPose;
+    btTransform toPose;
+    RayCallback& cb;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -921,7 +994,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     reach = std::min(maxDistance, reach + 1.0f);
     const btVector3 to = ToBt(origin + dir * reach);
     RayCallback cb(o, to, layerMask, hitTriggers);
-    im.world.rayTest(o, to, cb);
+    RayWalk walk(o, to, cb);
+    im.broadphase.rayTest(o, to, walk);
     if (!cb.hasHit()) return false;
 
     const auto* e = static_cast<const ColliderEntry*>(cb.m_collisionObject->getUserPointer());
