@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/files/BackgroundWriter.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/StoredSettings.h"
@@ -42,8 +43,9 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_
     platform_ = std::make_unique<Platform>(options_);
     input_ = std::make_unique<VirtualInput>();
     tweens_ = std::make_unique<TweenSystem>();
-    settings_ =
-        std::make_unique<StoredSettings>(platform_->PersistentDataPath() + "/settings.json");
+    if (options_.writeInBackground) writer_ = std::make_unique<BackgroundWriter>();
+    settings_ = std::make_unique<StoredSettings>(platform_->PersistentDataPath() + "/settings.json",
+                                                 writer_.get());
 }
 
 Runtime::~Runtime() {
@@ -56,6 +58,12 @@ Runtime::~Runtime() {
         return true;
     });
     settings_->Save();
+    if (writer_) {
+        // Everything saved reaches the disk before the game ends.
+        writer_->Finish();
+        ReportWriteFailures();
+        writer_.reset();
+    }
     systems_.clear();
     g_current = previous_;
 }
@@ -372,7 +380,12 @@ void Runtime::SetApplicationPaused(bool paused) {
     }
 }
 
+void Runtime::ReportWriteFailures() {
+    for (const std::string& failure : writer_->TakeFailures()) Log::Error(failure);
+}
+
 void Runtime::EndOfFrame() {
+    if (writer_ && writer_->HasFailures()) ReportWriteFailures();
     FlushDestroyed();
     if (pendingLoad_.buildIndex >= 0) {
         // An asynchronous load climbs to 1 over a few frames and switches at the end of the

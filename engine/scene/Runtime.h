@@ -18,6 +18,7 @@ class VirtualInput;
 class TweenSystem;
 class StoredSettings;
 class Platform;
+class BackgroundWriter;
 
 /// An engine service stepped by the frame loop (the physics world is one).
 class System {
@@ -58,6 +59,10 @@ struct RuntimeOptions {
     bool openAddresses = false;
     /// Seed of the runtime's random numbers, so that runs repeat.
     std::uint32_t seed = 1;
+    /// Replace the save file and the stored settings on a writer thread (the game's own runs),
+    /// so a frame never waits for a flush to disk; false writes each at once, on the caller's
+    /// thread.
+    bool writeInBackground = false;
 };
 
 /// The running game: scene objects, the frame loop, time, scene loading, input, tweens,
@@ -149,6 +154,9 @@ public:
     VirtualInput& Input() { return *input_; }
     TweenSystem& Tweens() { return *tweens_; }
     StoredSettings& Settings() { return *settings_; }
+    /// The writer thread of RuntimeOptions::writeInBackground, or none: then files are written
+    /// at once. Its failures are logged at the end of the frame they are found in.
+    BackgroundWriter* Writer() { return writer_.get(); }
     Platform& GetPlatform() { return *platform_; }
     const RuntimeOptions& Options() const { return options_; }
     /// Random numbers for game code, seeded from the options.
@@ -213,6 +221,7 @@ private:
     void StopRoutines(Component& owner, std::uint64_t id);
     void DropFinishedRoutines();
     void EndOfFrame();
+    void ReportWriteFailures();
     void FlushDestroyed();
     void DeleteTree(SceneObject& object);
     void DoLoad(int buildIndex);
@@ -266,6 +275,7 @@ private:
 
     std::unique_ptr<VirtualInput> input_;
     std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<BackgroundWriter> writer_;
     std::unique_ptr<StoredSettings> settings_;
     std::unique_ptr<Platform> platform_;
     std::vector<std::unique_ptr<System>> systems_;

@@ -7,11 +7,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/files/AtomicFile.h"
+#include "engine/files/BackgroundWriter.h"
 #include "engine/scene/Runtime.h"
 
 namespace engine {
 
-StoredSettings::StoredSettings(std::string path) : path_(std::move(path)) {}
+StoredSettings::StoredSettings(std::string path, BackgroundWriter* writer)
+    : path_(std::move(path)), writer_(writer) {}
 
 void StoredSettings::EnsureLoaded() {
     if (loaded_) return;
@@ -85,7 +87,14 @@ void StoredSettings::Save() {
     for (const auto& [key, value] : values_) doc[key] = value;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-    const FileWriteResult written = WriteFileAtomically(path_, doc.dump(2) + "\n");
+    const std::string text = doc.dump(2) + "\n";
+    if (writer_ != nullptr) {
+        writer_->Write(path_, std::vector<std::uint8_t>(text.begin(), text.end()),
+                       "stored settings not written: ");
+        dirty_ = false;
+        return;
+    }
+    const FileWriteResult written = WriteFileAtomically(path_, text);
     if (written) {
         dirty_ = false;
     } else {

@@ -6,12 +6,15 @@
 
 namespace engine {
 
+class BackgroundWriter;
+
 /// Integer values by key that outlive the process, kept in one JSON file in the data folder.
-/// Loaded on first use; written atomically by Save and when the runtime ends. A file that
+/// Loaded on first use; written atomically by Save and when the runtime ends, by `writer`
+/// when there is one (its failures are reported by its owner), else at once. A file that
 /// cannot be read gives the defaults, one error line, and is kept beside as a copy.
 class StoredSettings {
 public:
-    explicit StoredSettings(std::string path);
+    explicit StoredSettings(std::string path, BackgroundWriter* writer = nullptr);
 
     /// The value under `key`, or `defaultValue` when it was never written.
     int GetInt(std::string_view key, int defaultValue = 0);
@@ -27,6 +30,7 @@ private:
     void EnsureLoaded();
 
     std::string path_;
+    BackgroundWriter* writer_ = nullptr;
     std::map<std::string, int, std::less<>> values_;
     bool loaded_ = false;
     bool dirty_ = false;

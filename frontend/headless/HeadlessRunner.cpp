@@ -47,6 +47,7 @@ int RunHeadless(const HeadlessOptions& options,
     engine::RuntimeOptions ro;
     ro.dataDir = options.dataDir;
     ro.seed = options.seed;
+    ro.writeInBackground = true;
     engine::Runtime rt(ro);
     registerScenes(rt);
 

@@ -67,6 +67,7 @@ int WindowGame::Prepare(const std::function<void(engine::Runtime&)>& registerSce
     engine::RuntimeOptions ro;
     ro.dataDir = run.dataDir;
     ro.seed = run.seed;
+    ro.writeInBackground = true;
     // A player in front of the window wants links opened; scripted and screenshot runs do not.
     ro.openAddresses = !options_.frameLimit && options_.screenshotPath.empty();
     runtime_ = std::make_unique<engine::Runtime>(ro);

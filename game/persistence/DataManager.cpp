@@ -1,9 +1,11 @@
 #include "game/persistence/DataManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/files/BackgroundWriter.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Runtime.h"
 #include "game/persistence/SaveFile.h"
+#include "game/persistence/SaveFormat.h"
 
 namespace game {
 
@@ -39,12 +41,20 @@ void DataManager::CreateSave() {
 }
 
 void DataManager::Save(const PlayerData& data) {
+    if (engine::BackgroundWriter* writer = GetRuntime().Writer()) {
+        writer->Write(path, EncodePlayerData(data), "progress not saved: ");
+        return;
+    }
     const SaveWriteResult r = WriteSaveFile(path, data);
     if (!r) engine::Log::Error("progress not saved: " + r.error);
 }
 
 std::optional<PlayerData> DataManager::Load() {
-    SaveReadResult r = ReadSaveFile(path);
+    // A save still on its way to the disk is the newest record.
+    engine::BackgroundWriter* writer = GetRuntime().Writer();
+    std::optional<std::vector<std::uint8_t>> pending;
+    if (writer != nullptr) pending = writer->Newest(path);
+    SaveReadResult r = pending ? DecodeSaveBytes(path, *pending) : ReadSaveFile(path);
     switch (r.status) {
         case SaveReadStatus::Loaded:
             return std::move(r.data);

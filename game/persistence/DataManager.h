@@ -28,6 +28,8 @@ public:
     /// does nothing.
     void CreateSave();
     /// Replaces the file with `data`. The old file stays whole until the new one is complete.
+    /// With the runtime's writer thread the write is queued there (Load already sees it), and
+    /// a failure is logged at the end of a frame.
     void Save(const PlayerData& data);
     /// A new record read from the file. No file: logs "No file is Saved" and returns none. A
     /// file that cannot be read: logs why, keeps a copy of it beside, and returns a copy of the

@@ -40,6 +40,12 @@ SaveReadResult ReadSaveFile(const std::filesystem::path& path) {
         case engine::FileReadStatus::Read:
             break;
     }
+    return DecodeSaveBytes(path, bytes);
+}
+
+SaveReadResult DecodeSaveBytes(const std::filesystem::path& path,
+                               std::span<const std::uint8_t> bytes) {
+    SaveReadResult result;
     try {
         result.data = DecodePlayerData(bytes);
         result.status = SaveReadStatus::Loaded;

@@ -64,6 +64,11 @@ struct SaveCopyResult {
 /// call returns a new record.
 SaveReadResult ReadSaveFile(const std::filesystem::path& path);
 
+/// Decodes the bytes of a save file read elsewhere (a write still on its way to `path`), as
+/// ReadSaveFile decodes the file's: Loaded or Unreadable, the error naming `path`.
+SaveReadResult DecodeSaveBytes(const std::filesystem::path& path,
+                               std::span<const std::uint8_t> bytes);
+
 /// Replaces the save file with `data`, atomically: the bytes go to a temporary file in the same
 /// folder, which is flushed to disk and renamed over the old file, and the folder is flushed.
 /// A crash at any moment leaves either the old file or the new one, never a mix (a crashed

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/files/BackgroundWriter.h"
 #include "game/persistence/DataManager.h"
 #include "game/persistence/SaveFile.h"
 #include "tests/support/SceneFixture.h"
@@ -96,6 +97,41 @@ TEST_F(Manager, AnUnreadableFileIsKeptAndTheInitialRecordServes) {
     DataManager::Instance()->Save(*data);
     EXPECT_EQ(DataManager::Instance()->Load()->unlockedLevels, 1);
     EXPECT_TRUE(fs::exists(SavePath() + ".unreadable"));
+}
+
+TEST_F(Manager, OnTheWriterThreadASaveIsReadBackAtOnceAndOnDiskWhenTheGameEnds) {
+    options.writeInBackground = true;
+    Restart();
+    RegisterScenes();
+    Rt().LoadSceneNow("First");
+    ASSERT_NE(Rt().Writer(), nullptr);
+    DataManager& m = *DataManager::Instance();
+    for (int level = 2; level <= 8; ++level) {
+        PlayerData data = *m.Load();
+        data.unlockedLevels = level;
+        m.Save(data);
+        EXPECT_EQ(m.Load()->unlockedLevels, level);  // queued or written, never the older file
+    }
+    Restart();  // a normal exit waits for the writer
+    game::SaveReadResult onDisk = game::ReadSaveFile(SavePath());
+    ASSERT_EQ(onDisk.status, game::SaveReadStatus::Loaded);
+    EXPECT_EQ(onDisk.data.unlockedLevels, 8);
+    EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(Manager, OnTheWriterThreadAFailedSaveIsLoggedAtTheEndOfAFrame) {
+    options.writeInBackground = true;
+    Restart();
+    RegisterScenes();
+    Rt().LoadSceneNow("First");
+    DataManager& m = *DataManager::Instance();
+    m.path = dataDir + "/no-such-folder/save.txt";
+    m.Save(PlayerData{});
+    Rt().Writer()->Finish();
+    EXPECT_EQ(Errors("progress not saved"), 0);  // not from the writer's own thread
+    Frames(1);
+    EXPECT_EQ(Errors("progress not saved"), 1);
+    EXPECT_EQ(Errors("no-such-folder"), 1);
 }
 
 }  // namespace
