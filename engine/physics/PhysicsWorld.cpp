@@ -925,7 +925,11 @@ void PhysicsWorld::Impl::Deliver() {
 // ---------------------------------------------------------------------------------------------
 // The system
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {
+    // The library allocates from the engine's pool, installed before main; asking keeps the
+    // installer in every program that makes a world.
+    if (!LibraryUsesPool()) Log::Error("the physics library does not allocate from the pool");
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+#include "engine/core/BlockPool.h"
+
 namespace engine {
 
 /// What a suspended routine waits for. Every wait lasts at least until the next frame.
@@ -24,6 +26,10 @@ public:
     struct promise_type {
         WaitState wait;
         std::exception_ptr error;
+        // Routines start on frames of play (a dialog shown, the next part revealed): their
+        // frames come from the block pool, so starting one reuses memory.
+        static void* operator new(std::size_t size) { return BlockAllocate(size); }
+        static void operator delete(void* p) noexcept { BlockFree(p); }
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }

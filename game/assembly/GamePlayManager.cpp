@@ -1,5 +1,7 @@
 #include "game/assembly/GamePlayManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/input/VirtualInput.h"
 #include "game/core/EventManager.h"
@@ -23,6 +25,14 @@ void GamePlayManager::OnCreate() {
 }
 
 void GamePlayManager::OnStart() {
+    // Room for the longest objective, taken with the scene: a reveal then appends in place.
+    if (objective && uiItems.objectText.Get() != nullptr) {
+        std::size_t longest = 0;
+        for (const std::string& line : objective->levelObjectives) {
+            longest = std::max(longest, line.size());
+        }
+        uiItems.objectText->text.reserve(longest);
+    }
     if (!canTest) levelIndex = MainMenu::selectedLevelIndex;
     if (levelIndex < 0 || static_cast<std::size_t>(levelIndex) >= levelManager.size()) {
         engine::Log::Error("GamePlayManager: level index " + std::to_string(levelIndex) +
@@ -46,13 +56,20 @@ void GamePlayManager::ShowAndChangeText(int index) {
     if (reveal_) StopRoutine(reveal_);
     reveal_ = {};
     uiItems.objectText->text.clear();
-    const std::string& text = engine::At(objective->levelObjectives, index, "levelObjectives");
-    reveal_ = StartRoutine(RevealText(text, uiItems.objectText));
+    // A missing objective is a content error, raised here rather than inside the reveal.
+    static_cast<void>(engine::At(objective->levelObjectives, index, "levelObjectives"));
+    reveal_ =
+        StartRoutine(RevealText(objective, static_cast<std::size_t>(index), uiItems.objectText));
 }
 
-engine::Routine GamePlayManager::RevealText(std::string text,
+engine::Routine GamePlayManager::RevealText(engine::AssetRef<ObjectiveStringScriptable> source,
+                                            std::size_t index,
                                             engine::Ref<engine::TextLabel> label) {
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0;;) {
+        // Checked at each step: the list may have changed while the reveal waited.
+        if (!source || index >= source->levelObjectives.size()) break;
+        const std::string& text = source->levelObjectives[index];
+        if (i >= text.size()) break;
         const std::size_t n =
             std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
         label->text.append(text, i, n);

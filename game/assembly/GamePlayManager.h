@@ -86,7 +86,10 @@ protected:
     void OnUpdate() override;
 
 private:
-    engine::Routine RevealText(std::string text, engine::Ref<engine::TextLabel> label);
+    // Reads the objective from the list it holds at each step rather than from a copy of it,
+    // which would go to the heap on the frame the objective changes.
+    engine::Routine RevealText(engine::AssetRef<ObjectiveStringScriptable> source,
+                               std::size_t index, engine::Ref<engine::TextLabel> label);
 
     engine::RoutineHandle reveal_;
 };

@@ -14,7 +14,7 @@ using engine::SceneObject;
 namespace pd = engine::physics_detail;
 
 TEST(PhysicsPool, AFreedBlockIsHandedOutAgainAndLargeBlocksGoBackToTheHeap) {
-    if (!pd::PoolReusesBlocks()) GTEST_SKIP() << "every block is its own heap block here";
+    if (!engine::BlockPoolReusesBlocks()) GTEST_SKIP() << "every block is its own heap block here";
     void* a = pd::PoolAllocate(100);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u);
     pd::PoolFree(a);
@@ -22,13 +22,13 @@ TEST(PhysicsPool, AFreedBlockIsHandedOutAgainAndLargeBlocksGoBackToTheHeap) {
     EXPECT_EQ(a, b);
     pd::PoolFree(b);
 
-    const pd::PoolStats before = pd::GetPoolStats();
+    const engine::BlockPoolStats before = engine::GetBlockPoolStats();
     void* large = pd::PoolAllocate(1 << 20, 64);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large) % 64, 0u);
-    EXPECT_EQ(pd::GetPoolStats().largeBlocks, before.largeBlocks + 1);
+    EXPECT_EQ(engine::GetBlockPoolStats().largeBlocks, before.largeBlocks + 1);
     pd::PoolFree(large);
-    EXPECT_EQ(pd::GetPoolStats().largeBlocks, before.largeBlocks);
-    EXPECT_EQ(pd::GetPoolStats().slabBytes, before.slabBytes);
+    EXPECT_EQ(engine::GetBlockPoolStats().largeBlocks, before.largeBlocks);
+    EXPECT_EQ(engine::GetBlockPoolStats().slabBytes, before.slabBytes);
 }
 
 class PhysicsMemoryTest : public PhysicsScene {};
@@ -37,7 +37,8 @@ class PhysicsMemoryTest : public PhysicsScene {};
 // switch a carried triangle mesh to its hull and back. After the first round every one of them
 // runs on memory the world already has.
 TEST_F(PhysicsMemoryTest, HookingReleasingHidingAndShowingPartsReuseTheWorldsMemory) {
-    if (!pd::PoolReusesBlocks()) GTEST_SKIP() << "every block is its own heap block here";
+    EXPECT_TRUE(pd::LibraryUsesPool());
+    if (!engine::BlockPoolReusesBlocks()) GTEST_SKIP() << "every block is its own heap block here";
     Box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
     SceneObject& hook = Box("Hook", Vec3(0, 5, 0), Vec3(0.2f), true, Body::Kinematic);
     SceneObject& part = Box("Part", Vec3(1, 5, 0), Vec3(0.4f), false, Body::Kinematic);
@@ -73,9 +74,9 @@ TEST_F(PhysicsMemoryTest, HookingReleasingHidingAndShowingPartsReuseTheWorldsMem
     };
     round();
     round();
-    const std::uint64_t heapCalls = pd::GetPoolStats().heapCalls;
+    const std::uint64_t heapCalls = engine::GetBlockPoolStats().heapCalls;
     for (int i = 0; i < 20; ++i) round();
-    EXPECT_EQ(pd::GetPoolStats().heapCalls, heapCalls);
+    EXPECT_EQ(engine::GetBlockPoolStats().heapCalls, heapCalls);
     // The crate came back where it was each time and rests on the floor.
     EXPECT_NEAR(crate.Position().y, 0.5f, 0.05f);
 }
