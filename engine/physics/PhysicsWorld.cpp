@@ -56,7 +56,8 @@ struct ShapeKey {
     bool convex = false;
     Vec3 scale{0, 0, 0};
     Vec3 size{0, 0, 0};  // box size; radius, height, direction of a capsule; radius of a sphere
-    const Mesh* mesh = nullptr;
+    // Held, not only named: a mesh freed and another made at its address must not look the same.
+    AssetRef<Mesh> mesh;
     std::uint64_t meshVersion = 0;
     bool operator==(const ShapeKey&) const = default;
 };
@@ -532,8 +533,8 @@ ShapeKey KeyOf(const Collider& c, const Vec3& scale) {
         case ColliderShape::Mesh: {
             const auto& mc = static_cast<const MeshCollider&>(c);
             k.convex = mc.Convex();
-            k.mesh = mc.GetMesh().Get();
-            k.meshVersion = k.mesh != nullptr ? k.mesh->Version() : 0;
+            k.mesh = mc.GetMesh();
+            k.meshVersion = k.mesh ? k.mesh.Get()->Version() : 0;
             break;
         }
     }
@@ -608,7 +609,7 @@ void PhysicsWorld::Impl::MakeShape(const Collider& c, const ShapeKey& key, Shape
             break;
         }
         case ColliderShape::Mesh: {
-            const Mesh* mesh = key.mesh;
+            const Mesh* mesh = key.mesh.Get();
             if (mesh == nullptr || mesh->TriangleCount() == 0) break;
             const auto& verts = mesh->Vertices();
             const auto& tris = mesh->Triangles();

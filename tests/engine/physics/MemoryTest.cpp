@@ -81,5 +81,36 @@ TEST_F(PhysicsMemoryTest, HookingReleasingHidingAndShowingPartsReuseTheWorldsMem
     EXPECT_NEAR(crate.Position().y, 0.5f, 0.05f);
 }
 
+// A collider keeps the shape it had before for when it comes back: switching meshes and
+// between hull and triangles must still give the shape it has now.
+TEST_F(PhysicsMemoryTest, AMeshColliderSwitchedBetweenMeshesAndItsHullMeetsTheShapeItHasNow) {
+    const auto small = engine::Mesh::Box(Vec3(1));
+    SceneObject* shell = nullptr;
+    engine::MeshCollider* collider = nullptr;
+    Build([&](engine::Runtime& rt) {
+        shell = &rt.CreateObject("Shell");
+        collider = &shell->AddComponent<engine::MeshCollider>();
+        collider->SetMesh(small);
+        shell->AddComponent<RigidBody>().SetKinematic(true);
+    });
+    const auto top = [&] {
+        engine::RaycastHit hit;
+        EXPECT_TRUE(World().Raycast(Vec3(0, 10, 0), Vec3(0, -1, 0), hit, 100.0f, ~0, false));
+        return hit.point.y;
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        collider->SetMesh(small);
+        collider->SetConvex(i % 2 == 1);
+        Steps(1);
+        EXPECT_NEAR(top(), 0.5f, 0.06f);
+        // A new mesh of another size each round, perhaps made where the last one was freed.
+        const float size = 3.0f + static_cast<float>(i);
+        collider->SetMesh(engine::Mesh::Box(Vec3(size)));
+        Steps(1);
+        EXPECT_NEAR(top(), size / 2.0f, 0.06f);
+    }
+}
+
 }  // namespace
 }  // namespace physics_test
