@@ -17,6 +17,11 @@ namespace {
 
 // --- Shaders -------------------------------------------------------------------------------
 
+// What changes slowly across a face is worked out at its corners: the fog, where the point
+// falls in the shadow map, the light from the sky and floor around, and what a smooth surface
+// mirrors of them. A software rasteriser pays for every instruction of the fragment shaders
+// once a pixel, so those keep only what must be exact there: the key light, its shadow and its
+// highlight.
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,25 +31,49 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec3 uEye;
 uniform float uFogDensity;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uF0;
+uniform float uGloss;
+uniform vec3 uLightDir;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out float vFog;
+out vec3 vShadow;
+out vec3 vAmbient;
+out vec3 vMirror;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     float x = max(distance(world.xyz, uEye) - 20.0, 0.0) * uFogDensity;
     vFog = x / (1.0 + x);
-    vNormal = uNormalMatrix * aNormal;
+    vec3 m = uNormalMatrix * aNormal;
+    float length = length(m);
+    vec3 n = length > 1e-6 ? m / length : vec3(0.0, 1.0, 0.0);
+    vNormal = n;
     vUv = aUv;
+    // Pushed out by about a texel along the normal of the side that faces the light (the
+    // inner side of an open mesh may be the lit one): no acne, and no gap under the object.
+    vec3 lightSide = dot(n, uLightDir) < 0.0 ? -n : n;
+    vShadow = (uShadowMatrix * vec4(world.xyz + lightSide * uShadowOffset, 1.0)).xyz;
+    vAmbient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    // The sky above, the floor below, more of it at grazing angles; the same on either side.
+    vec3 v = normalize(uEye - world.xyz);
+    float up = clamp(reflect(-v, n).y * 0.5 + 0.5, 0.0, 1.0);
+    float f = 1.0 - abs(dot(n, v));
+    float f2 = f * f;
+    vMirror = mix(uGround, uSky, up) * (uF0 + (max(vec3(uGloss), uF0) - uF0) * (f2 * f2 * f)) *
+              (0.3 + 0.7 * uGloss);
     gl_Position = uViewProj * world;
 }
 )";
 
-// Light, shadow, fog and the tone curve, shared by the meshes and the ground. Colours come in
-// already linear (squared on the CPU: gamma 2, which the square root at the end undoes
-// exactly, so a colour picked in the UI comes out as picked where the light falls fully).
-// Every function here is cheap on purpose: a software rasteriser runs it for each pixel.
+// The shadow and the tone curve, shared by the meshes and the ground. Colours come in already
+// linear (squared on the CPU: gamma 2, which the square root at the end undoes exactly, so a
+// colour picked in the UI comes out as picked where the light falls fully).
 constexpr const char* kLighting = R"(
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -53,18 +82,14 @@ uniform vec3 uGround;
 uniform vec3 uFogColor;
 uniform vec3 uEye;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;
-uniform float uShadowOffset;
 uniform vec2 uShadowTexel;
 
 // A software rasteriser runs every side of a branch, so the number of taps is fixed when the
 // program is built (SHADOW_TAPS), and points outside the light's box are lit by arithmetic.
 #if SHADOW_TAPS == 0
-float Shadow(vec3 world, vec3 n) { return 1.0; }
+float Shadow(vec3 s) { return 1.0; }
 #else
-float Shadow(vec3 world, vec3 n) {
-    // Pushed out along the normal by about a texel: no acne, and no gap under the object.
-    vec3 s = (uShadowMatrix * vec4(world + n * uShadowOffset, 1.0)).xyz;
+float Shadow(vec3 s) {
     vec3 inside = step(vec3(0.0), s) * step(s, vec3(1.0));
     float lit = 1.0 - inside.x * inside.y * inside.z;
 #if SHADOW_TAPS == 1
@@ -88,32 +113,6 @@ float Shadow(vec3 world, vec3 n) {
 }
 #endif
 
-float Pow5(float x) {
-    float x2 = x * x;
-    return x2 * x2 * x;
-}
-
-// `power` is the highlight's sharpness and `norm` its energy-keeping scale, both from gloss.
-vec3 Shade(vec3 albedo, float metal, float gloss, float power, float norm, vec3 n, vec3 world) {
-    vec3 v = normalize(uEye - world);
-    float ndl = dot(n, uLightDir);
-    // Facing away from the light, ndl is 0 and the shadow does not matter.
-    float shadow = Shadow(world, n);
-    ndl = max(ndl, 0.0);
-    vec3 f0 = mix(vec3(0.04), albedo, metal);
-    vec3 h = normalize(uLightDir + v);
-    vec3 fresnel = f0 + (1.0 - f0) * Pow5(1.0 - max(dot(v, h), 0.0));
-    vec3 specular = fresnel * (norm * pow(max(dot(n, h), 1e-4), power) * ndl);
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    // What a smooth or metal surface mirrors: the sky above, the floor below.
-    float up = clamp(reflect(-v, n).y * 0.5 + 0.5, 0.0, 1.0);
-    vec3 around = mix(uGround, uSky, up);
-    vec3 mirror = around * (f0 + (max(vec3(gloss), f0) - f0) * Pow5(1.0 - max(dot(n, v), 0.0)));
-    vec3 diffuse = albedo * (1.0 - metal);
-    return diffuse * (ambient + uLightColor * (ndl * shadow)) + specular * uLightColor * shadow +
-           mirror * (0.3 + 0.7 * gloss);
-}
-
 // Linear light to the screen: a soft shoulder above 0.75, fog into the sky (its amount
 // worked out per vertex), then gamma 2.
 in float vFog;
@@ -128,26 +127,39 @@ constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec3 vShadow;
+in vec3 vAmbient;
+in vec3 vMirror;
 uniform vec4 uColor;
+uniform vec3 uDiffuse;
+uniform vec3 uF0;
 uniform vec3 uGlow;
-uniform float uGloss;
-uniform float uMetal;
 uniform vec2 uSpecular;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    float length = length(vNormal);
-    vec3 n = length > 1e-6 ? vNormal / length : vec3(0.0, 1.0, 0.0);
-    // Open meshes show their inner side too; it is lit as if it faced the viewer.
-    if (!gl_FrontFacing) n = -n;
-    vec3 albedo = uColor.rgb;
+    // Open meshes show their inner side too; it is lit as if it faced the viewer, and its
+    // light from around is the other side's (the two always add up to sky and floor).
+    float side = gl_FrontFacing ? 1.0 : -1.0;
+    vec3 n = vNormal * (side * inversesqrt(max(dot(vNormal, vNormal), 1e-12)));
+    vec3 ambient = gl_FrontFacing ? vAmbient : uSky + uGround - vAmbient;
+    vec3 v = normalize(uEye - vWorld);
+    vec3 h = normalize(uLightDir + v);
+    float ndl = max(dot(n, uLightDir), 0.0);
+    float f = 1.0 - max(dot(v, h), 0.0);
+    float f2 = f * f;
+    vec3 fresnel = uF0 + (1.0 - uF0) * (f2 * f2 * f);
+    // `uSpecular` is the highlight's sharpness and its energy-keeping scale, both from gloss.
+    float highlight = uSpecular.y * exp2(uSpecular.x * log2(max(dot(n, h), 1e-4)));
+    vec3 diffuse = uDiffuse;
     float alpha = uColor.a;
 #if TEXTURED
     vec4 texel = texture(uTexture, vUv);
-    albedo *= texel.rgb * texel.rgb;
+    diffuse *= texel.rgb * texel.rgb;
     alpha *= texel.a;
 #endif
-    vec3 lit = Shade(albedo, uMetal, uGloss, uSpecular.x, uSpecular.y, n, vWorld) + uGlow;
+    vec3 lit = diffuse * ambient + vMirror + uGlow +
+               (diffuse + fresnel * highlight) * (uLightColor * (ndl * Shadow(vShadow)));
     fragColor = Display(lit, alpha);
 }
 )";
@@ -157,18 +169,23 @@ layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform float uFogDensity;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;
 out vec3 vWorld;
 out float vFog;
+out vec3 vShadow;
 void main() {
     vWorld = aPosition;
     float x = max(distance(aPosition, uEye) - 20.0, 0.0) * uFogDensity;
     vFog = x / (1.0 + x);
+    vShadow = (uShadowMatrix * vec4(aPosition + vec3(0.0, uShadowOffset, 0.0), 1.0)).xyz;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* kGroundFragment = R"(
 in vec3 vWorld;
+in vec3 vShadow;
 uniform float uGridFade;
 out vec4 fragColor;
 float Lines(vec2 coord, vec2 width) {
@@ -186,7 +203,7 @@ void main() {
     color = mix(color, vec3(0.44, 0.45, 0.47), Lines(xz, width) * 0.7 * fine);
     color = mix(color, vec3(0.55, 0.56, 0.59), Lines(xz * 0.1, width * 0.1) * 0.85 * coarse);
     // The floor faces straight up: its light is the same everywhere but for the shadows.
-    float shadow = Shadow(vWorld, vec3(0.0, 1.0, 0.0));
+    float shadow = Shadow(vShadow);
     vec3 lit = color * color * (uSky + uLightColor * (uLightDir.y * shadow));
     fragColor = Display(lit, 1.0);
 }
@@ -468,13 +485,29 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
         auto at = [program = program](const char* name) {
             return glGetUniformLocation(program, name);
         };
-        *u = LitUniforms{at("uModel"),      at("uViewProj"),     at("uNormalMatrix"),
-                         at("uColor"),      at("uGlow"),         at("uGloss"),
-                         at("uMetal"),      at("uTexture"),      at("uLightDir"),
-                         at("uLightColor"), at("uSky"),          at("uGround"),
-                         at("uFogColor"),   at("uFogDensity"),   at("uEye"),
-                         at("uShadowMap"),  at("uShadowMatrix"), at("uShadowOffset"),
-                         at("uGridFade"),   at("uSpecular"),     at("uShadowTexel")};
+        *u = LitUniforms{at("uModel"),
+                         at("uViewProj"),
+                         at("uNormalMatrix"),
+                         at("uColor"),
+                         at("uGlow"),
+                         at("uGloss"),
+                         at("uMetal"),
+                         at("uTexture"),
+                         at("uLightDir"),
+                         at("uLightColor"),
+                         at("uSky"),
+                         at("uGround"),
+                         at("uFogColor"),
+                         at("uFogDensity"),
+                         at("uEye"),
+                         at("uShadowMap"),
+                         at("uShadowMatrix"),
+                         at("uShadowOffset"),
+                         at("uGridFade"),
+                         at("uSpecular"),
+                         at("uShadowTexel"),
+                         at("uDiffuse"),
+                         at("uF0")};
     }
     skyViewport_ = glGetUniformLocation(skyProgram_, "uViewport");
     skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
@@ -855,10 +888,13 @@ void SceneRenderer::DrawItems(std::vector<DrawItem>& items, const View& view, bo
         glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         const engine::Vec3 albedo = ToLinear(engine::Vec3(item.color));
         glUniform4f(u.color, albedo.x, albedo.y, albedo.z, item.color.a);
+        const engine::Vec3 diffuse = albedo * (1.0f - item.metal);
+        glUniform3fv(u.diffuse, 1, glm::value_ptr(diffuse));
+        const engine::Vec3 f0 = glm::mix(engine::Vec3(0.04f), albedo, item.metal);
+        glUniform3fv(u.f0, 1, glm::value_ptr(f0));
         const engine::Vec3 glow = ToLinear(item.glow);
         glUniform3fv(u.glow, 1, glm::value_ptr(glow));
         glUniform1f(u.gloss, item.gloss);
-        glUniform1f(u.metal, item.metal);
         // Normalised highlight: the sharper it is, the brighter its peak.
         const float power = std::exp2(item.gloss * 11.0f + 1.0f);
         glUniform2f(u.specular, power, (power + 8.0f) * 0.125f);
@@ -913,13 +949,16 @@ void SceneRenderer::DrawScene(const FrameScene& scene, const View& view, const P
     const engine::Vec2 size = glm::max(viewport.Size(), engine::Vec2(1.0f));
     glViewport(static_cast<GLint>(viewport.min.x), static_cast<GLint>(viewport.min.y),
                static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(viewport.min.x), static_cast<GLint>(viewport.min.y),
-              static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
+    // The whole target: a software rasteriser clears a whole surface several times faster
+    // than a part of it, and only the part drawn is read.
+    glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(viewport.min.x), static_cast<GLint>(viewport.min.y),
+              static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -108,7 +108,7 @@ private:
     struct LitUniforms {
         int model, viewProj, normalMatrix, color, glow, gloss, metal, texture;
         int lightDir, lightColor, sky, ground, fogColor, fogDensity, eye;
-        int shadowMap, shadowMatrix, shadowOffset, gridFade, specular, shadowTexel;
+        int shadowMap, shadowMatrix, shadowOffset, gridFade, specular, shadowTexel, diffuse, f0;
     };
     struct View {
         engine::Mat4 view;
