@@ -429,9 +429,10 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(2, buffers);
     const GLuint textures[] = {whiteTexture_, shadowTexture_, sceneColor_, filteredColor_};
     glDeleteTextures(4, textures);
-    const GLuint fbos[] = {shadowFbo_, sceneFbo_, filteredFbo_};
-    glDeleteFramebuffers(3, fbos);
-    glDeleteRenderbuffers(1, &sceneDepth_);
+    const GLuint fbos[] = {shadowFbo_, sceneFbo_, filteredFbo_, insetFbo_};
+    glDeleteFramebuffers(4, fbos);
+    const GLuint renderbuffers[] = {sceneDepth_, insetColor_, insetDepth_};
+    glDeleteRenderbuffers(3, renderbuffers);
 }
 
 bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
@@ -1070,22 +1071,42 @@ void SceneRenderer::DrawMain(const FrameScene& scene, const engine::Camera* came
 
 void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* camera,
                               const PixelRect& viewport) {
-    // Drawn at full size into the target's corner (the main view there is on the window
-    // already), then copied onto the window as it is.
-    const engine::Vec2 size =
-        glm::min(glm::max(glm::floor(viewport.Size()), engine::Vec2(1.0f)), targetSize_);
-    if (sceneFbo_ == 0 || size.x < 1.0f || size.y < 1.0f) return;
-    const View view = MakeView(camera, size);
-    CollectItems(scene, view.eye);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    DrawScene(scene, view, PixelRect{engine::Vec2(0.0f), size}, true);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    // Drawn into an image of its own every other frame (a map need not move at the full frame
+    // rate, and it costs a software rasteriser as much as a tenth of the frame), and copied
+    // onto the window every frame.
+    const engine::Vec2 size = glm::max(glm::floor(viewport.Size()), engine::Vec2(1.0f));
+    const auto w = static_cast<GLsizei>(size.x);
+    const auto h = static_cast<GLsizei>(size.y);
+    bool redraw = (++insetFrames_ & 1u) != 0;
+    if (insetSize_ != size) {
+        insetSize_ = size;
+        redraw = true;
+        if (insetFbo_ == 0) {
+            glGenFramebuffers(1, &insetFbo_);
+            glGenRenderbuffers(1, &insetColor_);
+            glGenRenderbuffers(1, &insetDepth_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, insetColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, insetDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, insetFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  insetColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  insetDepth_);
+    }
+    if (redraw) {
+        const View view = MakeView(camera, size);
+        CollectItems(scene, view.eye);
+        glBindFramebuffer(GL_FRAMEBUFFER, insetFbo_);
+        DrawScene(scene, view, PixelRect{engine::Vec2(0.0f), size}, true);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, insetFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const auto x = static_cast<GLint>(viewport.min.x);
     const auto y = static_cast<GLint>(viewport.min.y);
-    glBlitFramebuffer(0, 0, static_cast<GLint>(size.x), static_cast<GLint>(size.y), x, y,
-                      x + static_cast<GLint>(size.x), y + static_cast<GLint>(size.y),
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -54,7 +54,8 @@ public:
     /// Draws the screen's view through `camera` (the default view when null) into `viewport`
     /// of the window, through the edge filter.
     void DrawMain(const FrameScene& scene, const engine::Camera* camera, const PixelRect& viewport);
-    /// Draws a small extra view (the map) straight into `viewport` of the window.
+    /// Draws a small extra view (the map) into `viewport` of the window; its picture is
+    /// redrawn every other call.
     void DrawInset(const FrameScene& scene, const engine::Camera* camera,
                    const PixelRect& viewport);
 
@@ -183,6 +184,13 @@ private:
     unsigned filteredFbo_ = 0;
     unsigned filteredColor_ = 0;
     engine::Vec2 filteredSize_{0.0f, 0.0f};
+
+    // The small extra view's own picture, kept between the frames that redraw it.
+    unsigned insetFbo_ = 0;
+    unsigned insetColor_ = 0;
+    unsigned insetDepth_ = 0;
+    engine::Vec2 insetSize_{0.0f, 0.0f};
+    std::uint32_t insetFrames_ = 0;
 
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
     std::unordered_map<const engine::Texture*, GpuTexture> textures_;
