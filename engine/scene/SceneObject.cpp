@@ -156,7 +156,11 @@ Mat4 SceneObject::LocalMatrix() const {
 }
 
 Mat4 SceneObject::LocalToWorld() const {
-    return parent_ == nullptr ? LocalMatrix() : parent_->LocalToWorld() * LocalMatrix();
+    if (worldVersion_ != transformVersion_) {
+        world_ = parent_ == nullptr ? LocalMatrix() : parent_->LocalToWorld() * LocalMatrix();
+        worldVersion_ = transformVersion_;
+    }
+    return world_;
 }
 
 Vec3 SceneObject::Position() const {
@@ -168,7 +172,12 @@ void SceneObject::SetPosition(const Vec3& p) {
 }
 
 Quat SceneObject::Rotation() const {
-    return parent_ == nullptr ? localRotation_ : parent_->Rotation() * localRotation_;
+    if (parent_ == nullptr) return localRotation_;
+    if (worldRotationVersion_ != transformVersion_) {
+        worldRotation_ = parent_->Rotation() * localRotation_;
+        worldRotationVersion_ = transformVersion_;
+    }
+    return worldRotation_;
 }
 
 void SceneObject::SetRotation(const Quat& q) {
@@ -180,7 +189,11 @@ Vec3 SceneObject::TransformPoint(const Vec3& local) const {
 }
 
 Vec3 SceneObject::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
+    if (worldInverseVersion_ != transformVersion_) {
+        worldInverse_ = glm::inverse(LocalToWorld());
+        worldInverseVersion_ = transformVersion_;
+    }
+    return Vec3(worldInverse_ * Vec4(world, 1.0f));
 }
 
 void SceneObject::Rotate(const Vec3& axis, float degrees) {

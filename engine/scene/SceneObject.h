@@ -159,6 +159,15 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t transformVersion_ = 0;
+    // World pose, kept from the last read until the transform version moves on: scripts, the
+    // bot and the physics world read the same poses many times a frame, each read otherwise a
+    // walk to the root. Versions are never 0, so a fresh object computes its own.
+    mutable Mat4 world_{1.0f};
+    mutable Mat4 worldInverse_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable std::uint64_t worldVersion_ = 0;
+    mutable std::uint64_t worldInverseVersion_ = 0;
+    mutable std::uint64_t worldRotationVersion_ = 0;
 };
 
 }  // namespace engine
