@@ -103,9 +103,15 @@ std::shared_ptr<engine::AudioClip> EngineLoop(float firingHz) {
         const float phase = std::fmod(t, period) / period;  // 0..1 within the firing cycle
         const int cycle = std::min(cycles - 1, static_cast<int>(t / period));
         const float pulse = std::exp(-phase * 6.0f) * strength[static_cast<std::size_t>(cycle)];
-        const float body = std::sin(kTau * phase) + 0.5f * std::sin(2.0f * kTau * phase) +
-                           0.25f * std::sin(3.0f * kTau * phase) +
-                           0.12f * std::sin(5.0f * kTau * phase);
+        // The harmonics from the fundamental's sine and cosine: the bank is made when the
+        // first engine is, and five sines a sample were most of the cost.
+        const float s1 = std::sin(kTau * phase);
+        const float c1 = std::cos(kTau * phase);
+        const float sq = s1 * s1;
+        const float s2 = 2.0f * s1 * c1;
+        const float s3 = s1 * (3.0f - 4.0f * sq);
+        const float s5 = s1 * (5.0f - 20.0f * sq + 16.0f * sq * sq);
+        const float body = s1 + 0.5f * s2 + 0.25f * s3 + 0.12f * s5;
         rumble += 0.02f * (noise.Next() - rumble);
         s[static_cast<std::size_t>(i)] = pulse * body + 1.5f * rumble + 0.03f * noise.Next();
     }

@@ -203,6 +203,7 @@ void Runtime::DeleteTree(SceneObject& object) {
     }
     for (SceneObject* o : tree) {
         o->destroyPending_ = true;
+        o->deleting_ = true;
         o->activeInHierarchy_ = false;
         for (auto& c : o->components_) DeactivateNow(*c);
     }
@@ -219,21 +220,17 @@ void Runtime::DeleteTree(SceneObject& object) {
         for (SceneObject* o : tree) s->ObjectDeleting(*o);
     }
     tweens_->Forget(tree);
-    for (SceneObject* o : tree) {
-        for (auto& c : o->components_) {
-            std::erase(behaviours_, c.get());
-            std::erase(pendingStarts_, c.get());
-        }
-    }
+    // One pass each, by the flag: a scene's teardown takes thousands of components.
+    const auto deleting = [](const Component* c) { return c->owner_->deleting_; };
+    std::erase_if(behaviours_, deleting);
+    std::erase_if(pendingStarts_, deleting);
     hookedDirty_ = true;
     if (object.parent_ != nullptr) {
         std::erase(object.parent_->children_, &object);
     } else {
         std::erase(roots_, &object);
     }
-    std::erase_if(objects_, [&tree](const std::unique_ptr<SceneObject>& p) {
-        return std::find(tree.begin(), tree.end(), p.get()) != tree.end();
-    });
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& p) { return p->deleting_; });
 }
 
 SceneObject* Runtime::Find(std::string_view name) const {

@@ -152,6 +152,7 @@ private:
     bool activeInHierarchy_ = false;
     bool survivesLoad_ = false;
     bool destroyPending_ = false;
+    bool deleting_ = false;  // in the tree Runtime::DeleteTree is taking down
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
