@@ -1,20 +1,32 @@
 // The game's executable. With --headless it runs the frame loop with no window: fixed frame
 // time, scripted input, a JSON dump. Otherwise it plays in a window where there is a display,
 // and falls back to the headless run where there is none.
+//
+// Built twice: `carfactory-window` with the window, and `carfactory` without it, which hands a
+// run that wants the window over to `carfactory-window` beside it (same arguments, same
+// process). The window's libraries and everything they pull in take several milliseconds to
+// load: a headless run, which is most runs (tests, the bot, benchmarks), never loads them.
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
+#include <system_error>
 
 #include "content/AdCatalogue.h"
 #include "content/BuildOrder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "frontend/headless/HeadlessRunner.h"
+#ifdef CARFACTORY_WITH_WINDOW
 #include "frontend/window/WindowRunner.h"
+#endif
 #include "packages/adsdk/AdSdk.h"
 
 namespace {
@@ -61,6 +73,20 @@ bool ParseWindowSize(const std::string& text, int* width, int* height) {
     return number(view.substr(0, x), width) && number(view.substr(x + 1), height);
 }
 
+#ifndef CARFACTORY_WITH_WINDOW
+// Replaces this process with the window build beside this executable, found through the
+// running executable itself (never through PATH or the arguments). Returns only on failure,
+// with the reason.
+std::string RunWindowBuild(char** argv) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "cannot find the running executable: " + ec.message();
+    const std::filesystem::path window = self.parent_path() / "carfactory-window";
+    ::execv(window.c_str(), argv);
+    return "cannot start " + engine::Printable(window.string()) + ": " + std::strerror(errno);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,14 +102,15 @@ int main(int argc, char** argv) {
     app.add_option("--level", level,
                    "selected level index, 0 to 6, as the main menu sets it (-1: none chosen)")
         ->check(CLI::Range(-1, 6));
-    CLI::Option* framesOption =
+    [[maybe_unused]] CLI::Option* framesOption =
         app.add_option("--frames", options.frames, "number of frames to run")
             ->check(kFrameCount)
             ->capture_default_str();
-    CLI::Option* frameTimeOption = app.add_option("--frame-time", options.frameTime,
-                                                  "seconds per frame, above 0 and at most 1")
-                                       ->check(kFrameTime)
-                                       ->capture_default_str();
+    [[maybe_unused]] CLI::Option* frameTimeOption =
+        app.add_option("--frame-time", options.frameTime,
+                       "seconds per frame, above 0 and at most 1")
+            ->check(kFrameTime)
+            ->capture_default_str();
     app.add_option("--input", options.inputPath, "input script: per frame, input and UI events");
     app.add_flag("--autoplay", autoplay, "let the bot play (today: it welds)");
     app.add_option("--dump", options.dumpPath, "write a JSON dump of the scene at the end");
@@ -114,8 +141,9 @@ int main(int argc, char** argv) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
-    frontend::WindowOptions window;
-    if (!ParseWindowSize(windowSize, &window.window.width, &window.window.height)) {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    if (!ParseWindowSize(windowSize, &windowWidth, &windowHeight)) {
         std::cerr << "carfactory: --window-size wants WIDTHxHEIGHT, each 64 to 16384, not \""
                   << engine::Printable(windowSize) << "\"\n";
         return 2;
@@ -135,6 +163,18 @@ int main(int argc, char** argv) {
         return frontend::RunHeadless(options, registerScenes, std::cout);
     }
 
+#ifndef CARFACTORY_WITH_WINDOW
+    const std::string noWindowBuild = RunWindowBuild(argv);
+    if (!screenshot.empty()) {
+        std::cerr << "carfactory: no window for the screenshot: " << noWindowBuild << "\n";
+        return 1;
+    }
+    std::cerr << "carfactory: no window (" << noWindowBuild << "); running headless\n";
+    return frontend::RunHeadless(options, registerScenes, std::cout);
+#else
+    frontend::WindowOptions window;
+    window.window.width = windowWidth;
+    window.window.height = windowHeight;
     window.run = options;
     // A screenshot is a picture of a fixed number of fixed frames, the same on every machine.
     window.frameLimit = framesOption->count() > 0 || !screenshot.empty();
@@ -160,4 +200,5 @@ int main(int argc, char** argv) {
     }
     std::cerr << "carfactory: cannot open a window (" << noWindow << "); running headless\n";
     return frontend::RunHeadless(options, registerScenes, std::cout);
+#endif
 }
