@@ -342,9 +342,13 @@ void Runtime::RunStarts() {
 
 void Runtime::RefreshHooked() {
     hookedDirty_ = false;
+    // Room for every behaviour at once: the lists grow as components start, and growing them
+    // on a frame of play would allocate.
+    walk_.reserve(behaviours_.size());
     for (int i = 0; i < 3; ++i) {
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << i);
         hooked_[i].clear();
+        hooked_[i].reserve(behaviours_.size());
         for (Component* c : behaviours_) {
             if ((c->hookless_ & bit) == 0 && c->started_) hooked_[i].push_back(c);
         }
