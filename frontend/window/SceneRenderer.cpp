@@ -374,6 +374,46 @@ std::vector<engine::Vec3> FaceNormals(const engine::Mesh& mesh) {
     return n;
 }
 
+// True when the mesh is closed and its faces turn one way: every edge (between corners at the
+// same place, whichever vertices carry them) is shared by two triangles that run along it in
+// opposite directions. Its back faces can then only be seen from inside it, and are left out,
+// which saves a software rasteriser the shading of half its triangles.
+bool IsClosed(const engine::Mesh& mesh) {
+    const std::vector<engine::Vec3>& v = mesh.Vertices();
+    const std::vector<std::uint32_t>& t = mesh.Triangles();
+    if (t.empty() || t.size() % 3 != 0) return false;
+    auto bits = [](float f) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    std::unordered_map<std::uint64_t, std::uint32_t> place;  // position -> corner number
+    std::vector<std::uint32_t> corner(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (float f : {v[i].x + 0.0f, v[i].y + 0.0f, v[i].z + 0.0f}) {
+            h = (h ^ bits(f)) * 1099511628211ull;
+        }
+        corner[i] = place.emplace(h, static_cast<std::uint32_t>(place.size())).first->second;
+    }
+    std::unordered_map<std::uint64_t, int> edges;  // directed edge -> times used
+    edges.reserve(t.size());
+    for (std::size_t i = 0; i < t.size(); i += 3) {
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = t[i + k];
+            const std::uint32_t b = t[i + (k + 1) % 3];
+            if (a >= v.size() || b >= v.size()) return false;
+            const std::uint64_t key = (std::uint64_t{corner[a]} << 32) | corner[b];
+            if (corner[a] == corner[b] || ++edges[key] > 1) return false;
+        }
+    }
+    for (const auto& [key, count] : edges) {
+        const std::uint64_t back = (key << 32) | (key >> 32);
+        if (edges.find(back) == edges.end()) return false;
+    }
+    return true;
+}
+
 // Gamma 2 both ways, as the shaders end with a square root.
 engine::Vec3 ToLinear(const engine::Vec3& c) {
     const engine::Vec3 x = glm::max(c, engine::Vec3(0.0f));
@@ -621,6 +661,7 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<engine::Mesh
     glBindVertexArray(0);
     g.subMeshes = mesh->SubMeshes();
     if (g.subMeshes.empty()) g.subMeshes.push_back({0, triangles.size()});
+    g.closed = IsClosed(*mesh);
     return &g;
 }
 
@@ -877,7 +918,23 @@ void SceneRenderer::DrawItems(std::vector<DrawItem>& items, const View& view, bo
     int bound = -1;
     unsigned boundVao = 0;
     unsigned boundTexture = 0;
+    bool culling = false;
+    bool mirrored = false;
     for (const DrawItem& item : items) {
+        // A closed mesh shows only its front faces; a mirrored one has them turned the other way.
+        if (item.mesh->closed != culling) {
+            culling = item.mesh->closed;
+            if (culling) {
+                glEnable(GL_CULL_FACE);
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+        }
+        const bool flips = glm::determinant(glm::mat3(item.model)) < 0.0f;
+        if (flips != mirrored) {
+            mirrored = flips;
+            glFrontFace(mirrored ? GL_CCW : GL_CW);
+        }
         const int k = item.texture != whiteTexture_ ? 1 : 0;
         if (k != bound) {
             bound = k;
@@ -910,6 +967,8 @@ void SceneRenderer::DrawItems(std::vector<DrawItem>& items, const View& view, bo
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.range.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(item.range.start * sizeof(std::uint32_t)));
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
     if (transparent) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

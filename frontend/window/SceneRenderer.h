@@ -87,6 +87,8 @@ private:
         unsigned ebo = 0;
         std::vector<engine::SubMesh> subMeshes;
         bool used = false;
+        // Closed, with its faces turned one way: its back faces are left out.
+        bool closed = false;
     };
     struct GpuTexture {
         std::weak_ptr<engine::Texture> source;
