@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
             ->check(kFrameTime)
             ->capture_default_str();
     app.add_option("--input", options.inputPath, "input script: per frame, input and UI events");
-    app.add_flag("--autoplay", autoplay, "let the bot play (today: it welds)");
+    app.add_flag("--autoplay", autoplay,
+                 "let the bot play through the on-screen controls: menus, stations, dialogs, "
+                 "the mission");
     app.add_option("--dump", options.dumpPath, "write a JSON dump of the scene at the end");
     app.add_option("--seed", options.seed, "random seed")->capture_default_str();
     app.add_option("--data-dir", options.dataDir, "folder for settings, save file and log")

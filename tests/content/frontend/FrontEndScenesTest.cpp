@@ -10,6 +10,8 @@
 #include "content/AdCatalogue.h"
 #include "content/BuildOrder.h"
 #include "frontend/headless/HeadlessRunner.h"
+#include "game/persistence/DataManager.h"
+#include "game/persistence/SaveFile.h"
 
 namespace {
 
@@ -35,23 +37,32 @@ protected:
     }
 
     // Runs the game headless from build index 0, as `carfactory --headless` does.
-    Outcome Play(const std::string& script, const std::string& dataDir, std::uint64_t frames) {
+    Outcome Play(const std::string& script, const std::string& dataDir, std::uint64_t frames,
+                 bool autoplay = false, adsdk::Network network = adsdk::Network::House) {
         frontend::HeadlessOptions o;
         o.frames = frames;
-        o.inputPath = kScripts + script;
+        if (!script.empty()) o.inputPath = kScripts + script;
+        o.autoplay = autoplay;
         o.dataDir = dataDir;
         o.dumpPath = dataDir + "/dump.json";
         std::ostringstream out;
         const int code = frontend::RunHeadless(
             o,
             [&](engine::Runtime& rt) {
-                content::InstallAds(rt, adsdk::Network::House, o.seed);
+                content::InstallAds(rt, network, o.seed);
                 content::RegisterBuildOrder(rt);
             },
             out);
         EXPECT_EQ(code, 0);
         std::ifstream in(o.dumpPath);
         return {out.str(), nlohmann::json::parse(in)};
+    }
+
+    static bool Shown(const nlohmann::json& dump, const std::string& path) {
+        for (const auto& o : dump["objects"]) {
+            if (o["path"] == path) return o["activeInHierarchy"].get<bool>();
+        }
+        return false;
     }
 
     static int Lines(const nlohmann::json& dump, const std::string& needle) {
@@ -94,6 +105,32 @@ TEST_F(FrontEndScenes, FirstAndLaterStartsPassTheirScenesTheSameWayEachTime) {
     }
     EXPECT_TRUE(ends[0][0] == ends[1][0]) << "two first starts ended differently";
     EXPECT_TRUE(ends[0][1] == ends[1][1]) << "two later starts ended differently";
+}
+
+// The bot alone, from build index 0 on a fresh data folder: every level in order, each one
+// unlocking the next, then the mission to its praise. With no ad ever filling it takes about
+// 17 000 frames; house ads add their waits.
+TEST_F(FrontEndScenes, TheBotPlaysTheWholeGameFromTheFirstStart) {
+    for (const adsdk::Network network : {adsdk::Network::None, adsdk::Network::House}) {
+        const std::string dir = NewDataDir(adsdk::ToString(network));
+        const Outcome run = Play("", dir, 20000, true, network);
+        SCOPED_TRACE(adsdk::ToString(network));
+        std::string order;
+        for (std::size_t at = run.out.find("scene \""); at != std::string::npos;
+             at = run.out.find("scene \"", at + 1)) {
+            const std::size_t end = run.out.find('"', at + 7);
+            order += run.out.substr(at + 7, end - at - 7) + " ";
+        }
+        EXPECT_EQ(order,
+                  "Consent Splash MainMenu GamePlay GamePlay GamePlay GamePlay GamePlay GamePlay "
+                  "GamePlay MainMenu GamePlay_MyScene GamePlay_MyScene ")
+            << run.out;
+        EXPECT_TRUE(Shown(run.dump, "Canvas/AppreciatePanel")) << run.out;
+        const game::SaveReadResult saved =
+            game::ReadSaveFile(game::DataManager::SavePathIn(dir));
+        ASSERT_EQ(saved.status, game::SaveReadStatus::Loaded) << saved.error;
+        EXPECT_EQ(saved.data.unlockedLevels, 8) << "every level unlocked, the last one played";
+    }
 }
 
 }  // namespace
