@@ -309,6 +309,17 @@ void main() {
 }
 )";
 
+// The filtered view stretched onto the window: one filtered read a pixel, kept inside the part
+// of the image that was drawn. A drawn triangle costs the software rasteriser less than its
+// general blit.
+constexpr const char* kStretchFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uUvMax;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, min(vUv, uUvMax)).rgb, 1.0); }
+)";
+
 // --- GL helpers ----------------------------------------------------------------------------
 
 unsigned Compile(GLenum type, std::initializer_list<const char*> parts, std::string* error) {
@@ -460,7 +471,7 @@ SceneRenderer::~SceneRenderer() {
     }
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
     for (unsigned p : {meshPrograms_[0], meshPrograms_[1], groundProgram_, skyProgram_,
-                       particleProgram_, depthProgram_, postProgram_}) {
+                       particleProgram_, depthProgram_, postProgram_, stretchProgram_}) {
         if (p != 0) glDeleteProgram(p);
     }
     const GLuint vaos[] = {emptyVao_, groundVao_, particleVao_};
@@ -519,6 +530,8 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     depthProgram_ = particleProgram_ != 0 ? Link(kDepthVertex, kDepthFragment, nullptr, error) : 0;
     postProgram_ = depthProgram_ != 0 ? Link(kPostVertex, kPostFragment, nullptr, error) : 0;
     if (postProgram_ == 0) return false;
+    stretchProgram_ = Link(kPostVertex, kStretchFragment, nullptr, error);
+    if (stretchProgram_ == 0) return false;
 
     for (auto [program, u] : {std::pair{meshPrograms_[0], &meshU_[0]},
                               {meshPrograms_[1], &meshU_[1]},
@@ -562,6 +575,9 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     postUvScale_ = glGetUniformLocation(postProgram_, "uUvScale");
     postUvMax_ = glGetUniformLocation(postProgram_, "uUvMax");
     postLast_ = glGetUniformLocation(postProgram_, "uLast");
+    stretchScene_ = glGetUniformLocation(stretchProgram_, "uScene");
+    stretchUvScale_ = glGetUniformLocation(stretchProgram_, "uUvScale");
+    stretchUvMax_ = glGetUniformLocation(stretchProgram_, "uUvMax");
 
     glGenVertexArrays(1, &emptyVao_);
 
@@ -1099,16 +1115,22 @@ void SceneRenderer::Present(const PixelRect& viewport, const engine::Vec2& drawn
     glUniform2i(postLast_, static_cast<GLint>(drawn.x) - 1, static_cast<GLint>(drawn.y) - 1);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (stretch) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(static_cast<GLint>(viewport.min.x), static_cast<GLint>(viewport.min.y),
+                   static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+        glUseProgram(stretchProgram_);
+        glBindTexture(GL_TEXTURE_2D, filteredColor_);
+        glUniform1i(stretchScene_, 0);
+        const engine::Vec2 filteredTexel = 1.0f / filteredSize_;
+        const engine::Vec2 filteredScale = drawn / filteredSize_;
+        glUniform2f(stretchUvScale_, filteredScale.x, filteredScale.y);
+        glUniform2f(stretchUvMax_, filteredScale.x - filteredTexel.x * 0.5f,
+                    filteredScale.y - filteredTexel.y * 0.5f);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
     glUseProgram(0);
-    if (stretch) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, filteredFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, static_cast<GLint>(drawn.x), static_cast<GLint>(drawn.y),
-                          static_cast<GLint>(viewport.min.x), static_cast<GLint>(viewport.min.y),
-                          static_cast<GLint>(viewport.max.x), static_cast<GLint>(viewport.max.y),
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_DEPTH_TEST);
 }

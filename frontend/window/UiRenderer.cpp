@@ -22,6 +22,9 @@ constexpr const char* kFontFiles[] = {
 };
 constexpr float kFontSizes[] = {16.0f, 28.0f, 48.0f};
 
+// The disc picture's side in texels; one texel of it is left clear all round.
+constexpr int kDiscTexels = 128;
+
 // The warm accent of pressed and active controls; a control's colour tints it.
 const ImVec4 kAccent(1.0f, 0.62f, 0.16f, 1.0f);
 
@@ -68,6 +71,8 @@ bool UiRenderer::Init(std::string* error) {
         }
         fonts_.emplace_back(size, font);
     }
+    discRect_ = io.Fonts->AddCustomRectRegular(kDiscTexels, kDiscTexels);
+    MakeDisc();
     if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
         *error = "the UI drawing could not set up its shaders";
         return false;
@@ -75,6 +80,53 @@ bool UiRenderer::Init(std::string* error) {
     backendReady_ = true;
     engine::LinkLabel::SetTextMeasure(&UiRenderer::MeasureLinkText, this);
     return true;
+}
+
+void UiRenderer::MakeDisc() {
+    // The atlas is built here, and the backend uploads these pixels with the glyphs.
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    const ImFontAtlasCustomRect* rect = atlas.GetCustomRectByIndex(discRect_);
+    if (pixels == nullptr || rect == nullptr || !rect->IsPacked()) {
+        discRect_ = -1;  // round shapes fall back to triangle fans
+        return;
+    }
+    const float centre = kDiscTexels * 0.5f;
+    const float edge = centre - 1.0f;
+    for (int y = 0; y < kDiscTexels; ++y) {
+        for (int x = 0; x < kDiscTexels; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - centre,
+                                       static_cast<float>(y) + 0.5f - centre);
+            // Coverage over a ramp a texel and a half wide at the rim.
+            const float cover = std::clamp((edge - d) / 1.5f + 0.5f, 0.0f, 1.0f);
+            unsigned char* p =
+                pixels + (static_cast<std::size_t>(rect->Y + y) * width + rect->X + x) * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<unsigned char>(std::lround(cover * 255.0f));
+        }
+    }
+    ImVec2 uv0;
+    ImVec2 uv1;
+    atlas.CalcCustomRectUV(rect, &uv0, &uv1);
+    discUv_[0] = uv0.x;
+    discUv_[1] = uv0.y;
+    discUv_[2] = uv1.x;
+    discUv_[3] = uv1.y;
+}
+
+void UiRenderer::Disc(ImDrawList& list, float x, float y, float radius, unsigned color) const {
+    if (discRect_ < 0) {
+        list.AddCircleFilled(ImVec2(x, y), radius, color, 48);
+        return;
+    }
+    // The picture's rim lies a texel inside its square.
+    const float half = radius * (kDiscTexels * 0.5f) / (kDiscTexels * 0.5f - 1.0f);
+    list.AddImage(ImGui::GetIO().Fonts->TexID, ImVec2(x - half, y - half),
+                  ImVec2(x + half, y + half), ImVec2(discUv_[0], discUv_[1]),
+                  ImVec2(discUv_[2], discUv_[3]), color);
 }
 
 float UiRenderer::MeasureLinkText(const void* renderer, std::string_view text, float fontSize) {
@@ -188,13 +240,9 @@ void UiRenderer::DrawInputButton(ImDrawList& list, const engine::InputButton& bu
     const ImVec2 c(r.Center().x, windowHeight_ - r.Center().y);
     const float radius = std::min(r.Size().x, r.Size().y) * 0.5f;
     const engine::Vec4& tint = button.color;
-    list.AddCircleFilled(ImVec2(c.x + 3.0f * scale, c.y + 4.0f * scale), radius,
-                         Rgba(0, 0, 0, 0.28f * alpha), 48);
-    if (held) {
-        list.AddCircleFilled(c, radius, Tinted(kAccent, tint, 0.95f * alpha), 48);
-    } else {
-        list.AddCircleFilled(c, radius, Rgba(0.08f, 0.09f, 0.11f, 0.62f * alpha), 48);
-    }
+    Disc(list, c.x + 3.0f * scale, c.y + 4.0f * scale, radius, Rgba(0, 0, 0, 0.28f * alpha));
+    Disc(list, c.x, c.y, radius,
+         held ? Tinted(kAccent, tint, 0.95f * alpha) : Rgba(0.08f, 0.09f, 0.11f, 0.62f * alpha));
     list.AddCircle(c, radius - 2.5f * scale, Tinted(kAccent, tint, alpha), 48, 5.0f * scale);
     list.AddCircle(c, radius * 0.78f, Rgba(1, 1, 1, 0.18f * alpha), 48, 1.5f * scale);
     const unsigned text = held ? Rgba(0.1f, 0.07f, 0.03f, alpha) : Rgba(1, 1, 1, alpha);
@@ -205,7 +253,7 @@ void UiRenderer::DrawJoystick(ImDrawList& list, const engine::Joystick& stick, c
                               float alpha, float scale) {
     const ImVec2 c(r.Center().x, windowHeight_ - r.Center().y);
     const float radius = std::min(r.Size().x, r.Size().y) * 0.5f;
-    list.AddCircleFilled(c, radius, Rgba(0.06f, 0.07f, 0.09f, 0.45f * alpha), 64);
+    Disc(list, c.x, c.y, radius, Rgba(0.06f, 0.07f, 0.09f, 0.45f * alpha));
     list.AddCircle(c, radius - 1.5f * scale, Rgba(1, 1, 1, 0.6f * alpha), 64, 3.0f * scale);
     const unsigned faint = Rgba(1, 1, 1, 0.16f * alpha);
     const float arm = radius * 0.72f;
@@ -218,9 +266,9 @@ void UiRenderer::DrawJoystick(ImDrawList& list, const engine::Joystick& stick, c
     const ImVec2 knob(c.x + value.x * travel, c.y - value.y * travel);
     const float knobRadius = radius * 0.36f;
     const bool moved = value.x != 0.0f || value.y != 0.0f;
-    list.AddCircleFilled(ImVec2(knob.x + 2.0f * scale, knob.y + 3.0f * scale), knobRadius,
-                         Rgba(0, 0, 0, 0.3f * alpha), 40);
-    list.AddCircleFilled(knob, knobRadius, Rgba(0.9f, 0.91f, 0.93f, 0.92f * alpha), 40);
+    Disc(list, knob.x + 2.0f * scale, knob.y + 3.0f * scale, knobRadius,
+         Rgba(0, 0, 0, 0.3f * alpha));
+    Disc(list, knob.x, knob.y, knobRadius, Rgba(0.9f, 0.91f, 0.93f, 0.92f * alpha));
     list.AddCircle(knob, knobRadius - 1.0f * scale,
                    moved ? Tinted(kAccent, stick.color, alpha) : Rgba(1, 1, 1, 0.9f * alpha), 40,
                    2.5f * scale);
@@ -259,7 +307,7 @@ void UiRenderer::DrawSlider(ImDrawList& list, const engine::Slider& slider, cons
     list.AddRectFilled(ImVec2(r.min.x, cy - track * 0.5f), ImVec2(x, cy + track * 0.5f),
                        Tinted(kAccent, slider.color, alpha), track * 0.5f);
     const float knob = std::max(r.Size().y * 0.45f, 6.0f * scale);
-    list.AddCircleFilled(ImVec2(x, cy), knob, Rgba(0.92f, 0.93f, 0.95f, alpha), 32);
+    Disc(list, x, cy, knob, Rgba(0.92f, 0.93f, 0.95f, alpha));
     list.AddCircle(ImVec2(x, cy), knob, Rgba(0, 0, 0, 0.35f * alpha), 32, 1.5f * scale);
 }
 
@@ -334,7 +382,7 @@ void UiRenderer::DrawColorPicker(ImDrawList& list, const engine::ColorPicker& pi
     const ImVec2 p(a.x + (b.x - a.x) * m.x, b.y - (b.y - a.y) * m.y);
     const float radius = std::max(7.0f * scale, 3.0f);
     const engine::Vec4 c = picker.Color();
-    list.AddCircleFilled(p, radius, Rgba(c.r, c.g, c.b, alpha), 24);
+    Disc(list, p.x, p.y, radius, Rgba(c.r, c.g, c.b, alpha));
     list.AddCircle(p, radius, Rgba(0, 0, 0, 0.8f * alpha), 24, 3.0f * scale);
     list.AddCircle(p, radius + 1.5f * scale, Rgba(1, 1, 1, 0.9f * alpha), 24, 1.5f * scale);
 }

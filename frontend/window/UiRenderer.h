@@ -62,10 +62,16 @@ private:
     static float MeasureLinkText(const void* renderer, std::string_view text, float fontSize);
     void CenteredText(ImDrawList& list, const std::string& text, float pixels, float x, float y,
                       unsigned color);
+    // A filled disc as one square of the atlas's disc picture: a software rasteriser shades a
+    // fan of thin triangles around the centre many times over, a square once.
+    void Disc(ImDrawList& list, float x, float y, float radius, unsigned color) const;
+    void MakeDisc();
 
     ImGuiContext* context_ = nullptr;
     std::vector<std::pair<float, ImFont*>> fonts_;  // by size, smallest first
     bool backendReady_ = false;
+    int discRect_ = -1;
+    float discUv_[4] = {};  // the disc's square in the atlas: u0, v0, u1, v1
     float windowHeight_ = 0.0f;
 };
 
