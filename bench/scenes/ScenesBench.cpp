@@ -10,8 +10,9 @@
 // steady frame allocates or the mean is over 50 us.
 //
 // To find what allocates, under a debugger:
-//   break malloc if g_steadyFrame
-// and take a backtrace: g_steadyFrame is set only while a steady frame runs.
+//   break malloc if g_steadyFrame && g_frameIndex == N
+// with N one of the frames the missed line names, and take a backtrace: g_steadyFrame is set
+// only while a measured frame runs, g_frameIndex to the runtime's count before it.
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +69,8 @@ void BM_SteadyFrames(benchmark::State& state, const std::string& what, const std
     engine::Log::SetEchoToStderr(false);
     engine::RuntimeOptions options;
     options.dataDir = "/tmp/carfactory-bench-scenes";
+    // As the game runs: saves and settings go to the disk on the writer thread.
+    options.writeInBackground = true;
     engine::Runtime rt(options);
     content::InstallAds(rt, adsdk::Network::House, options.seed);
     content::RegisterBuildOrder(rt);
@@ -87,6 +90,9 @@ void BM_SteadyFrames(benchmark::State& state, const std::string& what, const std
     std::uint64_t steadyFrames = 0;
     std::uint64_t made = 0;
     std::uint64_t allocatingFrames = 0;
+    // The first frames that allocate, by the runtime's frame count, to break on.
+    constexpr std::uint64_t kNamedFrames = 8;
+    std::uint64_t named[kNamedFrames] = {};
     double worst = 0.0;
     double total = 0.0;
     for (auto _ : state) {
@@ -112,7 +118,10 @@ void BM_SteadyFrames(benchmark::State& state, const std::string& what, const std
         if (!steady) continue;
         ++steadyFrames;
         made += allocations;
-        if (allocations != 0) ++allocatingFrames;
+        if (allocations != 0) {
+            if (allocatingFrames < kNamedFrames) named[allocatingFrames] = g_frameIndex;
+            ++allocatingFrames;
+        }
         total += t;
         if (t > worst) worst = t;
     }
@@ -125,10 +134,15 @@ void BM_SteadyFrames(benchmark::State& state, const std::string& what, const std
     state.counters["worst_us"] = worst * 1e6;
     if (made != 0) {
         std::fprintf(stderr,
-                     "target missed: %s made %llu heap allocations in %llu of %llu steady frames\n",
+                     "target missed: %s made %llu heap allocations in %llu of %llu steady frames "
+                     "(frames",
                      what.c_str(), static_cast<unsigned long long>(made),
                      static_cast<unsigned long long>(allocatingFrames),
                      static_cast<unsigned long long>(steadyFrames));
+        for (std::uint64_t i = 0; i < allocatingFrames && i < kNamedFrames; ++i) {
+            std::fprintf(stderr, " %llu", static_cast<unsigned long long>(named[i]));
+        }
+        std::fprintf(stderr, "%s)\n", allocatingFrames > kNamedFrames ? " ..." : "");
         g_targetMissed = true;
     }
     if (total / frames > kFrameBudgetSeconds) {

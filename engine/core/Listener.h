@@ -136,6 +136,8 @@ template <class... Args>
 class ListenerList {
 public:
     void Add(const Listener<Args...>& listener) { entries_.push_back(Entry{listener, false}); }
+    /// Makes room for `count` entries, so that adding that many later allocates nothing.
+    void Reserve(std::size_t count) { entries_.reserve(count); }
     void Remove(const Listener<Args...>& listener) {
         for (Entry& e : entries_) {
             if (!e.removed && e.listener == listener) {

@@ -26,7 +26,7 @@ void MeshRenderer::MakeOwn(AssetRef<Material>& slot) const {
     slot = AssetRef<Material>(std::move(copy));
 }
 
-std::vector<AssetRef<Material>> MeshRenderer::GetMaterials() {
+std::vector<AssetRef<Material>>& MeshRenderer::OwnMaterials() {
     for (AssetRef<Material>& slot : materials_) MakeOwn(slot);
     return materials_;
 }

@@ -36,7 +36,10 @@ public:
     void SetSharedMaterial(AssetRef<Material> material);
 
     /// The renderer's own materials, copying each slot it does not own yet.
-    std::vector<AssetRef<Material>> GetMaterials();
+    std::vector<AssetRef<Material>> GetMaterials() { return OwnMaterials(); }
+    /// The same slots in place, with no copy of the list: a slot written through it is kept
+    /// as it is, as SetMaterials keeps it.
+    std::vector<AssetRef<Material>>& OwnMaterials();
     /// Writes the slots whole; materials written here are kept as they are (a copy this
     /// renderer made stays its own; any other material is copied on the next GetMaterials).
     void SetMaterials(std::vector<AssetRef<Material>> materials);

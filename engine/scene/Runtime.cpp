@@ -46,6 +46,11 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_
     if (options_.writeInBackground) writer_ = std::make_unique<BackgroundWriter>();
     settings_ = std::make_unique<StoredSettings>(platform_->PersistentDataPath() + "/settings.json",
                                                  writer_.get());
+    // Room for more routines, delayed calls and starts than a scene keeps at once, so that
+    // starting one on a frame of play does not grow the list.
+    routines_.reserve(64);
+    delayedCalls_.reserve(64);
+    pendingStarts_.reserve(256);
 }
 
 Runtime::~Runtime() {
@@ -583,8 +588,15 @@ std::shared_ptr<const AsyncLoad> Runtime::LoadSceneAsync(std::string_view name) 
 }
 
 std::shared_ptr<const AsyncLoad> Runtime::LoadSceneAsync(int buildIndex) {
-    auto async = std::make_shared<AsyncLoad>();
-    return QueueLoad(buildIndex, async) ? async : nullptr;
+    // A load asked for on a frame of play takes the handle made ahead at the last load.
+    std::shared_ptr<AsyncLoad> async = std::move(spareLoad_);
+    if (async == nullptr) async = std::make_shared<AsyncLoad>();
+    *async = AsyncLoad{};
+    if (!QueueLoad(buildIndex, async)) {
+        spareLoad_ = std::move(async);
+        return nullptr;
+    }
+    return async;
 }
 
 bool Runtime::LoadSceneNow(std::string_view name) {
@@ -601,6 +613,10 @@ void Runtime::DoLoad(int buildIndex) {
     activeScene_ = scenes_[buildIndex].name;
     activeBuildIndex_ = buildIndex;
     ++sceneLoads_;
+    // What a frame of play may ask for first is made here, on a frame that loads anyway: the
+    // handle of the next asynchronous load and the stored settings read from disk.
+    if (spareLoad_ == nullptr) spareLoad_ = std::make_shared<AsyncLoad>();
+    settings_->EnsureLoaded();
     Batch batch(*this);
     scenes_[buildIndex].builder(*this);
 }

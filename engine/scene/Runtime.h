@@ -272,6 +272,7 @@ private:
     int activeBuildIndex_ = -1;
     std::uint64_t sceneLoads_ = 0;
     PendingLoad pendingLoad_;
+    std::shared_ptr<AsyncLoad> spareLoad_;
 
     std::unique_ptr<VirtualInput> input_;
     std::unique_ptr<TweenSystem> tweens_;

@@ -25,9 +25,11 @@ public:
     /// True when changes wait for Save.
     bool Dirty() const { return dirty_; }
     const std::string& Path() const { return path_; }
+    /// Reads the file, once: the first read or write does it, or a caller that would rather
+    /// pay for it now (the runtime, when it loads a scene).
+    void EnsureLoaded();
 
 private:
-    void EnsureLoaded();
 
     std::string path_;
     BackgroundWriter* writer_ = nullptr;

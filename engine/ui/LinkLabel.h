@@ -40,8 +40,14 @@ public:
     std::string text;
     /// Height of the text in reference pixels.
     float fontSize = 24.0f;
-    /// Raised with the clicked link's name.
-    ListenerList<const std::string&> onLinkClick;
+    /// Raised with the clicked link's name. Room for one listener is made with the label, so
+    /// the one that starts with the scene's dialogs is added on a frame of play without
+    /// allocating.
+    ListenerList<const std::string&> onLinkClick = [] {
+        ListenerList<const std::string&> list;
+        list.Reserve(1);
+        return list;
+    }();
 
     /// The markup split into runs. Malformed markup reads as plain text from where it fails.
     static std::vector<Run> Parse(std::string_view markup);

@@ -77,7 +77,7 @@ void Level3::ChooseMaterial() {
     // Arm 0 tints slot 2 of renderer 10, arm 1 slot 0 of renderer 3, arm 2 slot 2 of 11.
     const int renderer = armCount == 0 ? 10 : armCount == 1 ? 3 : 11;
     const int slot = armCount == 1 ? 0 : 2;
-    const std::vector<engine::AssetRef<engine::Material>> own = Renderer(renderer).GetMaterials();
+    const std::vector<engine::AssetRef<engine::Material>>& own = Renderer(renderer).OwnMaterials();
     changeMat = engine::At(own, slot, "materials of a painted renderer");
     changeMatArm_ = armCount;
 }
@@ -154,9 +154,9 @@ void Level3::ChangeDoorMaterial(engine::MeshRenderer& mesh,
                                 const engine::AssetRef<engine::Material>& mat,
                                 const engine::Vec4& color) {
     mat->SetColor(color);
-    std::vector<engine::AssetRef<engine::Material>> list = mesh.GetMaterials();
-    engine::At(list, 2, "materials") = mat;
-    mesh.SetMaterials(std::move(list));
+    // The renderer's own slots written in place: what reading them, changing one and writing
+    // them back does, without two copies of the list.
+    engine::At(mesh.OwnMaterials(), 2, "materials") = mat;
 }
 
 }  // namespace game
