@@ -8,10 +8,9 @@
 namespace engine {
 
 void VirtualInput::SetButton(std::string_view name, bool down) {
-    auto it = buttons_.find(name);
-    if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
-    if (down && !it->second.raw) it->second.pressedSinceFrame = true;
-    it->second.raw = down;
+    Button& b = buttons_.FindOrAdd(name);
+    if (down && !b.raw) b.pressedSinceFrame = true;
+    b.raw = down;
 }
 
 namespace {
@@ -29,21 +28,16 @@ void VirtualInput::SetPointerPosition(const Vec2& position) {
 void VirtualInput::SetAxis(std::string_view name, float raw) {
     const bool pointer = name == kPointerX || name == kPointerY;
     const float value = Held(raw, pointer ? kMaxPointerAxis : 1.0f);
-    auto it = axes_.find(name);
-    if (it == axes_.end()) {
-        axes_.emplace(std::string(name), value);
-    } else {
-        it->second = value;
-    }
+    axes_.FindOrAdd(name) = value;
 }
 
 void VirtualInput::ReleaseAll() {
-    for (auto& [name, b] : buttons_) b.raw = false;
-    for (auto& [name, v] : axes_) v = 0.0f;
+    buttons_.ForEach([](Button& b) { b.raw = false; });
+    axes_.ForEach([](float& v) { v = 0.0f; });
 }
 
 void VirtualInput::BeginFrame() {
-    for (auto& [name, b] : buttons_) {
+    buttons_.ForEach([](Button& b) {
         const bool wasHeld = b.held;
         // A press and release between two frames still shows as held for one frame.
         const bool nowHeld = b.raw || (b.pressedSinceFrame && !wasHeld);
@@ -51,27 +45,27 @@ void VirtualInput::BeginFrame() {
         b.released = wasHeld && !nowHeld;
         b.held = nowHeld;
         b.pressedSinceFrame = false;
-    }
+    });
 }
 
 bool VirtualInput::GetButton(std::string_view name) const {
-    auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second.held;
+    const Button* b = buttons_.Find(name);
+    return b != nullptr && b->held;
 }
 
 bool VirtualInput::GetButtonDown(std::string_view name) const {
-    auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second.pressed;
+    const Button* b = buttons_.Find(name);
+    return b != nullptr && b->pressed;
 }
 
 bool VirtualInput::GetButtonUp(std::string_view name) const {
-    auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second.released;
+    const Button* b = buttons_.Find(name);
+    return b != nullptr && b->released;
 }
 
 float VirtualInput::GetAxis(std::string_view name) const {
-    auto it = axes_.find(name);
-    return it == axes_.end() ? 0.0f : it->second;
+    const float* v = axes_.Find(name);
+    return v == nullptr ? 0.0f : *v;
 }
 
 bool Input::GetButton(std::string_view name) {

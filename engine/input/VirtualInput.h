@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -56,6 +58,53 @@ public:
     bool EscapePressed() const { return GetButtonDown(kEscape); }
 
 private:
+    // Values by name: the first names, short ones, in slots held in place (a name met for the
+    // first time on a frame of play costs no allocation, and a handful of names is searched
+    // faster in a row than in a tree); further or longer names in a map.
+    template <class V>
+    class Names {
+    public:
+        V* Find(std::string_view name) {
+            for (std::size_t i = 0; i < count_; ++i) {
+                Slot& s = slots_[i];
+                if (s.size == name.size() && std::memcmp(s.name, name.data(), name.size()) == 0) {
+                    return &s.value;
+                }
+            }
+            if (overflow_.empty()) return nullptr;
+            auto it = overflow_.find(name);
+            return it == overflow_.end() ? nullptr : &it->second;
+        }
+        const V* Find(std::string_view name) const { return const_cast<Names*>(this)->Find(name); }
+        V& FindOrAdd(std::string_view name) {
+            if (V* v = Find(name)) return *v;
+            if (count_ < slots_.size() && name.size() <= kNameRoom) {
+                Slot& s = slots_[count_++];
+                std::memcpy(s.name, name.data(), name.size());
+                s.size = static_cast<unsigned char>(name.size());
+                s.value = V{};
+                return s.value;
+            }
+            return overflow_.emplace(std::string(name), V{}).first->second;
+        }
+        template <class Fn>
+        void ForEach(Fn&& fn) {
+            for (std::size_t i = 0; i < count_; ++i) fn(slots_[i].value);
+            for (auto& [name, v] : overflow_) fn(v);
+        }
+
+    private:
+        static constexpr std::size_t kNameRoom = 31;
+        struct Slot {
+            char name[kNameRoom];
+            unsigned char size;
+            V value;
+        };
+        std::array<Slot, 32> slots_{};
+        std::size_t count_ = 0;
+        std::map<std::string, V, std::less<>> overflow_;
+    };
+
     struct Button {
         bool raw = false;
         bool held = false;
@@ -64,8 +113,8 @@ private:
         // A press and release between two frames still counts as one press and one release.
         bool pressedSinceFrame = false;
     };
-    std::map<std::string, Button, std::less<>> buttons_;
-    std::map<std::string, float, std::less<>> axes_;
+    Names<Button> buttons_;
+    Names<float> axes_;
     Vec2 pointer_{0, 0};
 };
 

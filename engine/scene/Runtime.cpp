@@ -51,6 +51,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_
     routines_.reserve(64);
     delayedCalls_.reserve(64);
     pendingStarts_.reserve(256);
+    startBatch_.reserve(256);  // the two trade buffers at each pass of start steps
 }
 
 Runtime::~Runtime() {

@@ -54,6 +54,35 @@ TEST_F(Services, ButtonsAreHeldEveryFrameAndPressedAndReleasedOnce) {
     }
 }
 
+// Names of every length and more names than the input keeps in place: each keeps its own
+// value and state, a name that is another's prefix included, and releasing reaches them all.
+TEST_F(Services, EveryAxisAndButtonNameKeepsItsOwnValue) {
+    engine::VirtualInput& in = Rt().Input();
+    std::vector<std::string> names = {"", "H", "Horizontal", "Horizontal1", std::string(31, 'a'),
+                                      std::string(32, 'a'), std::string(300, 'b')};
+    for (int i = 0; i < 60; ++i) names.push_back("Axis" + std::to_string(i));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        in.SetAxis(names[i], static_cast<float>(i) / 100.0f);
+        in.SetButton(names[i], i % 2 == 0);
+    }
+    Frames(1);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].substr(0, 40));
+        EXPECT_EQ(in.GetAxis(names[i]), static_cast<float>(i) / 100.0f);
+        EXPECT_EQ(in.GetButton(names[i]), i % 2 == 0);
+        EXPECT_EQ(in.GetButtonDown(names[i]), i % 2 == 0);
+    }
+    EXPECT_EQ(in.GetAxis("Horizontal2"), 0.0f);
+    EXPECT_FALSE(in.GetButton("never set"));
+    in.ReleaseAll();
+    Frames(1);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(in.GetAxis(names[i]), 0.0f);
+        EXPECT_FALSE(in.GetButton(names[i]));
+        EXPECT_EQ(in.GetButtonUp(names[i]), i % 2 == 0);
+    }
+}
+
 struct SliderWatcher : engine::Component {
     std::vector<float> seen;
     void Changed(float v) { seen.push_back(v); }
