@@ -1028,8 +1028,8 @@ void SceneRenderer::DrawScene(const FrameScene& scene, const View& view, const P
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
-    // The whole target: a software rasteriser clears a whole surface several times faster
-    // than a part of it, and only the part drawn is read.
+    // The whole target (drawn whole): a software rasteriser clears a whole surface several
+    // times faster than a part of it.
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
@@ -1054,9 +1054,9 @@ void SceneRenderer::DrawScene(const FrameScene& scene, const View& view, const P
     glDisable(GL_SCISSOR_TEST);
 }
 
-void SceneRenderer::EnsureTarget(const engine::Vec2& windowSize, bool stretch) {
-    const auto w = static_cast<GLsizei>(windowSize.x);
-    const auto h = static_cast<GLsizei>(windowSize.y);
+void SceneRenderer::EnsureTarget(const engine::Vec2& viewSize, bool stretch) {
+    const auto w = static_cast<GLsizei>(viewSize.x);
+    const auto h = static_cast<GLsizei>(viewSize.y);
     auto make = [&](unsigned& texture, unsigned& fbo) {
         if (texture == 0) glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -1069,8 +1069,8 @@ void SceneRenderer::EnsureTarget(const engine::Vec2& windowSize, bool stretch) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     };
-    if (targetSize_ != windowSize) {
-        targetSize_ = windowSize;
+    if (targetSize_ != viewSize) {
+        targetSize_ = viewSize;
         make(sceneColor_, sceneFbo_);
         if (sceneDepth_ == 0) glGenRenderbuffers(1, &sceneDepth_);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
@@ -1080,17 +1080,17 @@ void SceneRenderer::EnsureTarget(const engine::Vec2& windowSize, bool stretch) {
         filteredSize_ = engine::Vec2(0.0f);
     }
     // The second image only once the view is drawn smaller than the window.
-    if (stretch && filteredSize_ != windowSize) {
-        filteredSize_ = windowSize;
+    if (stretch && filteredSize_ != viewSize) {
+        filteredSize_ = viewSize;
         make(filteredColor_, filteredFbo_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void SceneRenderer::Present(const PixelRect& viewport, const engine::Vec2& drawn) {
-    // The view was drawn into the corner of the target: it is filtered onto the window, or,
-    // when drawn smaller, filtered at its own size into the second image and stretched from
-    // there. The filter runs at the size the view was drawn at, which is what it costs.
+    // The view fills the target: it is filtered onto the window, or, when drawn smaller,
+    // filtered at its own size into the second image and stretched from there. The filter
+    // runs at the size the view was drawn at, which is what it costs.
     const engine::Vec2 size = glm::max(viewport.Size(), engine::Vec2(1.0f));
     const bool stretch = drawn != glm::floor(size);
     EnsureTarget(targetSize_, stretch);
@@ -1143,7 +1143,7 @@ void SceneRenderer::DrawMain(const FrameScene& scene, const engine::Camera* came
     surfacesDrawn_ = opaque_.size() + transparent_.size();
     UpdateShadow(view);
     const engine::Vec2 drawn = glm::max(glm::floor(size * renderScale_), engine::Vec2(1.0f));
-    EnsureTarget(size, drawn != size);
+    EnsureTarget(drawn, drawn != size);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     DrawScene(scene, view, PixelRect{engine::Vec2(0.0f), drawn}, true);
     Present(viewport, drawn);

@@ -136,7 +136,7 @@ private:
     void DrawGround(const View& view);
     void DrawItems(std::vector<DrawItem>& items, const View& view, bool transparent);
     void DrawParticles(const FrameScene& scene, const View& view, const PixelRect& viewport);
-    void EnsureTarget(const engine::Vec2& windowSize, bool stretch);
+    void EnsureTarget(const engine::Vec2& viewSize, bool stretch);
     void Present(const PixelRect& viewport, const engine::Vec2& drawn);
 
     RenderQuality quality_ = RenderQuality::Auto;
@@ -179,8 +179,9 @@ private:
     std::size_t surfacesDrawn_ = 0;
     bool shadowValid_ = false;
 
-    // Where the 3D views are drawn, as large as the window (with its depth buffer); and the
-    // filtered main view, when it is stretched onto the window.
+    // Where the main 3D view is drawn, at the size it is drawn at (with its depth buffer); and
+    // the filtered view, when it is stretched onto the window. Both are made again when the
+    // view's scale steps: a smaller image is cleared and read for less.
     unsigned sceneFbo_ = 0;
     unsigned sceneColor_ = 0;
     unsigned sceneDepth_ = 0;

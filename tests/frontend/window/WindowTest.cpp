@@ -267,65 +267,72 @@ TEST_F(Window, ClosingTheWindowOrQuittingEndsTheLoop) {
 
 // Our space is left-handed (x right, y up, z forward): seen from a camera looking along +z,
 // +x is on the right of the picture and +y at its top.
+// At full size and drawn smaller and stretched onto the window (`low`), the same picture.
 TEST_F(Window, TheSceneIsDrawnThroughItsCameraInOurSpace) {
-    frontend::WindowOptions o = Options();
-    o.run.scene = "Boxes";
-    o.screenshotPath = (dir / "boxes.png").string();
-    o.frameLimit = true;
-    o.run.frames = 2;
-    Begin(o, [](engine::Runtime& rt) {
-        rt.RegisterScene("Boxes", [](engine::Runtime& r) {
-            engine::SceneObject& eye = r.CreateObject("Camera");
-            eye.SetPosition({0, 0, -10});
-            eye.AddComponent<engine::Camera>();
-            auto box = [&](const char* name, engine::Vec3 at, engine::Vec4 colour) {
-                engine::SceneObject& o = r.CreateObject(name);
-                o.SetPosition(at);
-                auto& mr = o.AddComponent<engine::MeshRenderer>();
-                mr.mesh = engine::Mesh::Box({1.5f, 1.5f, 1.5f});
-                auto material = std::make_shared<engine::Material>(name);
-                material->SetColor(colour);
-                mr.SetSharedMaterial(material);
-            };
-            box("Right", {3, 0, 0}, {1, 0, 0, 1});
-            box("Up", {0, 2.5f, 0}, {0, 1, 0, 1});
-            // Behind the camera: must not show.
-            box("Behind", {0, 0, -20}, {0, 0, 1, 1});
+    for (const frontend::RenderQuality quality :
+         {frontend::RenderQuality::High, frontend::RenderQuality::Low}) {
+        SCOPED_TRACE(quality == frontend::RenderQuality::High ? "high" : "low");
+        game.reset();
+        frontend::WindowOptions o = Options();
+        o.quality = quality;
+        o.run.scene = "Boxes";
+        o.screenshotPath = (dir / "boxes.png").string();
+        o.frameLimit = true;
+        o.run.frames = 2;
+        Begin(o, [](engine::Runtime& rt) {
+            rt.RegisterScene("Boxes", [](engine::Runtime& r) {
+                engine::SceneObject& eye = r.CreateObject("Camera");
+                eye.SetPosition({0, 0, -10});
+                eye.AddComponent<engine::Camera>();
+                auto box = [&](const char* name, engine::Vec3 at, engine::Vec4 colour) {
+                    engine::SceneObject& o = r.CreateObject(name);
+                    o.SetPosition(at);
+                    auto& mr = o.AddComponent<engine::MeshRenderer>();
+                    mr.mesh = engine::Mesh::Box({1.5f, 1.5f, 1.5f});
+                    auto material = std::make_shared<engine::Material>(name);
+                    material->SetColor(colour);
+                    mr.SetSharedMaterial(material);
+                };
+                box("Right", {3, 0, 0}, {1, 0, 0, 1});
+                box("Up", {0, 2.5f, 0}, {0, 1, 0, 1});
+                // Behind the camera: must not show.
+                box("Behind", {0, 0, -20}, {0, 0, 1, 1});
+            });
         });
-    });
-    std::ostringstream out;
-    ASSERT_EQ(game->Run(out), 0);
-    const Image shot = LoadPng(dir / "boxes.png");
-    ASSERT_EQ(shot.width, 1280);
+        std::ostringstream out;
+        ASSERT_EQ(game->Run(out), 0);
+        const Image shot = LoadPng(dir / "boxes.png");
+        ASSERT_EQ(shot.width, 1280);
 
-    engine::Vec2 red(0.0f);
-    engine::Vec2 green(0.0f);
-    int reds = 0;
-    int greens = 0;
-    int blues = 0;
-    for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-            const std::uint8_t* p = shot.At(x, y);
-            if (p[0] > 90 && p[1] < 50 && p[2] < 50) {
-                red += engine::Vec2(x, y);
-                ++reds;
+        engine::Vec2 red(0.0f);
+        engine::Vec2 green(0.0f);
+        int reds = 0;
+        int greens = 0;
+        int blues = 0;
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                const std::uint8_t* p = shot.At(x, y);
+                if (p[0] > 90 && p[1] < 50 && p[2] < 50) {
+                    red += engine::Vec2(x, y);
+                    ++reds;
+                }
+                if (p[1] > 90 && p[0] < 50 && p[2] < 50) {
+                    green += engine::Vec2(x, y);
+                    ++greens;
+                }
+                if (p[2] > 150 && p[0] < 40 && p[1] < 40) ++blues;
             }
-            if (p[1] > 90 && p[0] < 50 && p[2] < 50) {
-                green += engine::Vec2(x, y);
-                ++greens;
-            }
-            if (p[2] > 150 && p[0] < 40 && p[1] < 40) ++blues;
         }
+        ASSERT_GT(reds, 500);
+        ASSERT_GT(greens, 500);
+        red /= static_cast<float>(reds);
+        green /= static_cast<float>(greens);
+        EXPECT_GT(red.x, shot.width * 0.6f) << "+x is to the right";
+        EXPECT_NEAR(red.y, shot.height * 0.5f, shot.height * 0.05f);
+        EXPECT_LT(green.y, shot.height * 0.4f) << "+y is up (image rows run down)";
+        EXPECT_NEAR(green.x, shot.width * 0.5f, shot.width * 0.03f);
+        EXPECT_EQ(blues, 0);
     }
-    ASSERT_GT(reds, 500);
-    ASSERT_GT(greens, 500);
-    red /= static_cast<float>(reds);
-    green /= static_cast<float>(greens);
-    EXPECT_GT(red.x, shot.width * 0.6f) << "+x is to the right";
-    EXPECT_NEAR(red.y, shot.height * 0.5f, shot.height * 0.05f);
-    EXPECT_LT(green.y, shot.height * 0.4f) << "+y is up (image rows run down)";
-    EXPECT_NEAR(green.x, shot.width * 0.5f, shot.width * 0.03f);
-    EXPECT_EQ(blues, 0);
 }
 
 // A camera that names an on-screen image (the mission's map) is drawn into that image only.
