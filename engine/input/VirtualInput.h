@@ -67,7 +67,9 @@ private:
         V* Find(std::string_view name) {
             for (std::size_t i = 0; i < count_; ++i) {
                 Slot& s = slots_[i];
-                if (s.size == name.size() && std::memcmp(s.name, name.data(), name.size()) == 0) {
+                // An empty view may hold no pointer at all, which memcmp must not be given.
+                if (s.size == name.size() &&
+                    (name.empty() || std::memcmp(s.name, name.data(), name.size()) == 0)) {
                     return &s.value;
                 }
             }
@@ -80,7 +82,7 @@ private:
             if (V* v = Find(name)) return *v;
             if (count_ < slots_.size() && name.size() <= kNameRoom) {
                 Slot& s = slots_[count_++];
-                std::memcpy(s.name, name.data(), name.size());
+                if (!name.empty()) std::memcpy(s.name, name.data(), name.size());
                 s.size = static_cast<unsigned char>(name.size());
                 s.value = V{};
                 return s.value;

@@ -74,6 +74,7 @@ TEST_F(Services, EveryAxisAndButtonNameKeepsItsOwnValue) {
     }
     EXPECT_EQ(in.GetAxis("Horizontal2"), 0.0f);
     EXPECT_FALSE(in.GetButton("never set"));
+    EXPECT_EQ(in.GetAxis(std::string_view()), in.GetAxis(""));  // a view with no pointer
     in.ReleaseAll();
     Frames(1);
     for (std::size_t i = 0; i < names.size(); ++i) {
