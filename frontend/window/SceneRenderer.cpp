@@ -264,11 +264,10 @@ void main() {}
 )";
 
 constexpr const char* kPostVertex = R"(#version 330 core
-uniform vec2 uUvScale;
 out vec2 vUv;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vUv = (p * 0.5 + 0.5) * uUvScale;
+    vUv = p * 0.5 + 0.5;
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
@@ -282,7 +281,6 @@ constexpr const char* kPostFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
-uniform vec2 uUvMax;
 uniform ivec2 uLast;
 out vec4 fragColor;
 vec3 At(ivec2 p) { return texelFetch(uScene, clamp(p, ivec2(0), uLast), 0).rgb; }
@@ -302,22 +300,19 @@ void main() {
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel * (1.0 / 6.0);
-    vec3 a = 0.5 * (texture(uScene, min(vUv - dir, uUvMax)).rgb +
-                    texture(uScene, min(vUv + dir, uUvMax)).rgb);
+    vec3 a = 0.5 * (texture(uScene, vUv - dir).rgb + texture(uScene, vUv + dir).rgb);
     float lA = dot(a, toLuma);
     fragColor = vec4((even || lA < lMin || lA > lMax) ? m : a, 1.0);
 }
 )";
 
-// The filtered view stretched onto the window: one filtered read a pixel, kept inside the part
-// of the image that was drawn. A drawn triangle costs the software rasteriser less than its
-// general blit.
+// The filtered view stretched onto the window: one filtered read a pixel. A drawn triangle
+// costs the software rasteriser less than its general blit.
 constexpr const char* kStretchFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
-uniform vec2 uUvMax;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uScene, min(vUv, uUvMax)).rgb, 1.0); }
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
 // --- GL helpers ----------------------------------------------------------------------------
@@ -572,12 +567,8 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     depthLightViewProj_ = glGetUniformLocation(depthProgram_, "uLightViewProj");
     postScene_ = glGetUniformLocation(postProgram_, "uScene");
     postTexel_ = glGetUniformLocation(postProgram_, "uTexel");
-    postUvScale_ = glGetUniformLocation(postProgram_, "uUvScale");
-    postUvMax_ = glGetUniformLocation(postProgram_, "uUvMax");
     postLast_ = glGetUniformLocation(postProgram_, "uLast");
     stretchScene_ = glGetUniformLocation(stretchProgram_, "uScene");
-    stretchUvScale_ = glGetUniformLocation(stretchProgram_, "uUvScale");
-    stretchUvMax_ = glGetUniformLocation(stretchProgram_, "uUvMax");
 
     glGenVertexArrays(1, &emptyVao_);
 
@@ -1028,13 +1019,10 @@ void SceneRenderer::DrawScene(const FrameScene& scene, const View& view, const P
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
-    // The whole target (drawn whole): a software rasteriser clears a whole surface several
-    // times faster than a part of it.
+    // The view fills its target, which is cleared whole: a software rasteriser clears a whole
+    // surface several times faster than a part of it.
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(viewport.min.x), static_cast<GLint>(viewport.min.y),
-              static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -1051,7 +1039,6 @@ void SceneRenderer::DrawScene(const FrameScene& scene, const View& view, const P
     DrawParticles(scene, view, viewport);
     glBindVertexArray(0);
     glUseProgram(0);
-    glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::EnsureTarget(const engine::Vec2& viewSize, bool stretch) {
@@ -1109,9 +1096,6 @@ void SceneRenderer::Present(const PixelRect& viewport, const engine::Vec2& drawn
     glUniform1i(postScene_, 0);
     const engine::Vec2 texel = 1.0f / targetSize_;
     glUniform2f(postTexel_, texel.x, texel.y);
-    const engine::Vec2 uvScale = drawn / targetSize_;
-    glUniform2f(postUvScale_, uvScale.x, uvScale.y);
-    glUniform2f(postUvMax_, uvScale.x - texel.x * 0.5f, uvScale.y - texel.y * 0.5f);
     glUniform2i(postLast_, static_cast<GLint>(drawn.x) - 1, static_cast<GLint>(drawn.y) - 1);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -1122,11 +1106,6 @@ void SceneRenderer::Present(const PixelRect& viewport, const engine::Vec2& drawn
         glUseProgram(stretchProgram_);
         glBindTexture(GL_TEXTURE_2D, filteredColor_);
         glUniform1i(stretchScene_, 0);
-        const engine::Vec2 filteredTexel = 1.0f / filteredSize_;
-        const engine::Vec2 filteredScale = drawn / filteredSize_;
-        glUniform2f(stretchUvScale_, filteredScale.x, filteredScale.y);
-        glUniform2f(stretchUvMax_, filteredScale.x - filteredTexel.x * 0.5f,
-                    filteredScale.y - filteredTexel.y * 0.5f);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     glBindVertexArray(0);

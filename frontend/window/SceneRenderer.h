@@ -158,8 +158,8 @@ private:
     int skyViewport_ = -1, skyHorizon_ = -1, skyZenith_ = -1;
     int particleViewProj_ = -1, particlePixels_ = -1;
     int depthModel_ = -1, depthLightViewProj_ = -1;
-    int postScene_ = -1, postTexel_ = -1, postUvScale_ = -1, postUvMax_ = -1, postLast_ = -1;
-    int stretchScene_ = -1, stretchUvScale_ = -1, stretchUvMax_ = -1;
+    int postScene_ = -1, postTexel_ = -1, postLast_ = -1;
+    int stretchScene_ = -1;
 
     unsigned emptyVao_ = 0;
     unsigned groundVao_ = 0;
