@@ -1,15 +1,20 @@
 #include "frontend/window/UiRenderer.h"
 
 #include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <cstdlib>
 
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/ColorPicker.h"
 #include "frontend/window/AdRenderer.h"
+#include "frontend/window/GlProgram.h"
 
 namespace frontend {
 namespace {
@@ -36,6 +41,34 @@ unsigned Tinted(const ImVec4& base, const engine::Vec4& tint, float alpha) {
     return Rgba(base.x * tint.r, base.y * tint.g, base.z * tint.b, base.w * alpha);
 }
 
+constexpr const char* kListVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFillFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+constexpr const char* kTextureFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
 }  // namespace
 
 UiRenderer::~UiRenderer() {
@@ -43,6 +76,11 @@ UiRenderer::~UiRenderer() {
     engine::LinkLabel::SetTextMeasure(nullptr, nullptr);
     ImGui::SetCurrentContext(context_);
     if (backendReady_) ImGui_ImplOpenGL3_Shutdown();
+    if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
+    if (vertexBuffer_ != 0) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_ != 0) glDeleteBuffers(1, &indexBuffer_);
+    if (fillProgram_ != 0) glDeleteProgram(fillProgram_);
+    if (textureProgram_ != 0) glDeleteProgram(textureProgram_);
     ImGui::DestroyContext(context_);
 }
 
@@ -78,6 +116,7 @@ bool UiRenderer::Init(std::string* error) {
         return false;
     }
     backendReady_ = true;
+    if (!MakePrograms(error)) return false;
     engine::LinkLabel::SetTextMeasure(&UiRenderer::MeasureLinkText, this);
     return true;
 }
@@ -127,6 +166,128 @@ void UiRenderer::Disc(ImDrawList& list, float x, float y, float radius, unsigned
     list.AddImage(ImGui::GetIO().Fonts->TexID, ImVec2(x - half, y - half),
                   ImVec2(x + half, y + half), ImVec2(discUv_[0], discUv_[1]),
                   ImVec2(discUv_[2], discUv_[3]), color);
+}
+
+bool UiRenderer::MakePrograms(std::string* error) {
+    fillProgram_ = LinkProgram({kListVertex}, {kFillFragment}, error);
+    if (fillProgram_ == 0) return false;
+    textureProgram_ = LinkProgram({kListVertex}, {kTextureFragment}, error);
+    if (textureProgram_ == 0) return false;
+    fillProjection_ = glGetUniformLocation(fillProgram_, "uProjection");
+    textureProjection_ = glGetUniformLocation(textureProgram_, "uProjection");
+    textureSampler_ = glGetUniformLocation(textureProgram_, "uTexture");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glBindVertexArray(0);
+    runs_.reserve(256);
+    return true;
+}
+
+void UiRenderer::RenderDrawData(const ImDrawData& data) {
+    const float width = data.DisplaySize.x * data.FramebufferScale.x;
+    const float height = data.DisplaySize.y * data.FramebufferScale.y;
+    if (width <= 0.0f || height <= 0.0f || data.CmdListsCount == 0) return;
+    // The scene's passes find the switches as they left them.
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    const GLboolean cullFace = glIsEnabled(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    // Display space (y down) onto the window.
+    const float l = data.DisplayPos.x;
+    const float r = data.DisplayPos.x + data.DisplaySize.x;
+    const float t = data.DisplayPos.y;
+    const float b = data.DisplayPos.y + data.DisplaySize.y;
+    const float projection[16] = {2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1, 0,
+                                  (r + l) / (l - r), (t + b) / (b - t), 0, 1};
+    glUseProgram(textureProgram_);
+    glUniformMatrix4fv(textureProjection_, 1, GL_FALSE, projection);
+    glUniform1i(textureSampler_, 0);
+    glUseProgram(fillProgram_);
+    glUniformMatrix4fv(fillProjection_, 1, GL_FALSE, projection);
+    unsigned current = fillProgram_;
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    const ImVec2 clipOff = data.DisplayPos;
+    const ImVec2 clipScale = data.FramebufferScale;
+    constexpr GLenum kIndexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList& list = *data.CmdLists[n];
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.VtxBuffer.Size) * sizeof(ImDrawVert),
+                     list.VtxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx),
+                     list.IdxBuffer.Data, GL_STREAM_DRAW);
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback != nullptr) {
+                if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(&list, &cmd);
+                continue;
+            }
+            const float x0 = (cmd.ClipRect.x - clipOff.x) * clipScale.x;
+            const float y0 = (cmd.ClipRect.y - clipOff.y) * clipScale.y;
+            const float x1 = (cmd.ClipRect.z - clipOff.x) * clipScale.x;
+            const float y1 = (cmd.ClipRect.w - clipOff.y) * clipScale.y;
+            if (x1 <= x0 || y1 <= y0) continue;
+            glScissor(static_cast<GLint>(x0), static_cast<GLint>(height - y1),
+                      static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(
+                                             cmd.GetTexID())));
+            // Split the command into runs of filled and of textured triangles, in order.
+            runs_.clear();
+            const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
+            const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
+            for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
+                bool textured = false;
+                for (unsigned k = 0; k < 3; ++k) {
+                    const ImVec2 uv = vtx[idx[i + k]].uv;
+                    textured = textured || uv.x != white.x || uv.y != white.y;
+                }
+                if (!runs_.empty() && runs_.back().textured == textured) {
+                    runs_.back().count += 3;
+                } else {
+                    runs_.push_back(Run{i, 3, textured});
+                }
+            }
+            for (const Run& run : runs_) {
+                const unsigned program = run.textured ? textureProgram_ : fillProgram_;
+                if (program != current) {
+                    glUseProgram(program);
+                    current = program;
+                }
+                glDrawElementsBaseVertex(
+                    GL_TRIANGLES, static_cast<GLsizei>(run.count), kIndexType,
+                    reinterpret_cast<void*>((cmd.IdxOffset + run.first) * sizeof(ImDrawIdx)),
+                    static_cast<GLint>(cmd.VtxOffset));
+            }
+        }
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    if (depthTest) glEnable(GL_DEPTH_TEST);
+    if (cullFace) glEnable(GL_CULL_FACE);
 }
 
 float UiRenderer::MeasureLinkText(const void* renderer, std::string_view text, float fontSize) {
@@ -446,7 +607,7 @@ void UiRenderer::Draw(engine::Runtime& rt, const std::vector<engine::UIControl*>
     }
 
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    RenderDrawData(*ImGui::GetDrawData());
 }
 
 }  // namespace frontend

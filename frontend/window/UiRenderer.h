@@ -14,6 +14,7 @@
 struct ImGuiContext;
 struct ImFont;
 struct ImDrawList;
+struct ImDrawData;
 
 namespace frontend {
 
@@ -66,6 +67,12 @@ private:
     // fan of thin triangles around the centre many times over, a square once.
     void Disc(ImDrawList& list, float x, float y, float radius, unsigned color) const;
     void MakeDisc();
+    bool MakePrograms(std::string* error);
+    // Draws the frame's lists: runs of triangles that only fill with their corners' colours
+    // (every corner on the atlas's white texel) go through a program that reads no texture,
+    // which on a software rasteriser costs a fraction of a filtered read a pixel; the rest
+    // (glyphs, discs) read the atlas. The runs keep the lists' order, so blending is unchanged.
+    void RenderDrawData(const ImDrawData& data);
 
     ImGuiContext* context_ = nullptr;
     std::vector<std::pair<float, ImFont*>> fonts_;  // by size, smallest first
@@ -73,6 +80,21 @@ private:
     int discRect_ = -1;
     float discUv_[4] = {};  // the disc's square in the atlas: u0, v0, u1, v1
     float windowHeight_ = 0.0f;
+    // The draw-list programs: filled (colour only) and textured; their projection uniforms.
+    unsigned fillProgram_ = 0;
+    unsigned textureProgram_ = 0;
+    int fillProjection_ = -1;
+    int textureProjection_ = -1;
+    int textureSampler_ = -1;
+    unsigned vao_ = 0;
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
+    struct Run {
+        unsigned first;  // index of the run's first index in its list
+        unsigned count;
+        bool textured;
+    };
+    std::vector<Run> runs_;  // this frame's runs of one command; room kept between frames
 };
 
 }  // namespace frontend
