@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "frontend/window/GlProgram.h"
 
 namespace frontend {
 namespace {
@@ -317,51 +318,11 @@ void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 
 // --- GL helpers ----------------------------------------------------------------------------
 
-unsigned Compile(GLenum type, std::initializer_list<const char*> parts, std::string* error) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.begin(), nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        *error = std::string("shader: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 // A lit fragment shader is its variant's defines, the lighting block, then its own main;
 // `defines` is null for the others.
 unsigned Link(const char* vertex, const char* fragment, const char* defines, std::string* error) {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, {vertex}, error);
-    if (vs == 0) return 0;
-    const unsigned fs = defines != nullptr
-                            ? Compile(GL_FRAGMENT_SHADER,
-                                      {"#version 330 core\n", defines, kLighting, fragment}, error)
-                            : Compile(GL_FRAGMENT_SHADER, {fragment}, error);
-    if (fs == 0) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        *error = std::string("shader program: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
+    if (defines == nullptr) return LinkProgram({vertex}, {fragment}, error);
+    return LinkProgram({vertex}, {"#version 330 core\n", defines, kLighting, fragment}, error);
 }
 
 // Normals for meshes that carry none: the area-weighted mean of the faces around each vertex.
@@ -1131,13 +1092,13 @@ void SceneRenderer::DrawMain(const FrameScene& scene, const engine::Camera* came
 
 void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* camera,
                               const PixelRect& viewport) {
-    // Drawn into an image of its own every other frame (a map need not move at the full frame
-    // rate, and it costs a software rasteriser as much as a tenth of the frame), and copied
+    // Drawn into an image of its own every third frame (a map need not move at the full frame
+    // rate, and it costs a software rasteriser as much as a fifth of the frame), and copied
     // onto the window every frame.
     const engine::Vec2 size = glm::max(glm::floor(viewport.Size()), engine::Vec2(1.0f));
     const auto w = static_cast<GLsizei>(size.x);
     const auto h = static_cast<GLsizei>(size.y);
-    bool redraw = (++insetFrames_ & 1u) != 0;
+    bool redraw = (insetFrames_++ % 3u) == 0;
     if (insetSize_ != size) {
         insetSize_ = size;
         redraw = true;
@@ -1172,16 +1133,24 @@ void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* cam
 
 void SceneRenderer::FrameTook(float seconds, float slowAbove) {
     if (quality_ != RenderQuality::Auto || !(seconds > 0.0f) || !std::isfinite(seconds)) return;
-    // Ten frames over budget lower the scale by a step; forty well under it raise it again.
-    // The steps are small, so a passing hitch does not make the picture jump.
+    // The frames' running mean decides, so the map's view, drawn every third frame, and a
+    // passing hitch do not count alone. Ten frames with the mean over budget lower the scale
+    // by a step (four when far over it, as the first frames at full size are on a slow
+    // machine, so the scale settles within a second); forty with it well under raise it
+    // again; in between the scale has settled. The steps are small, so the picture does not
+    // jump.
     constexpr float kBudget = 1.0f / 60.0f;
-    if (seconds > kBudget * slowAbove) {
-        slowFrames_ = std::max(slowFrames_, 0.0f) + 1.0f;
-    } else if (seconds < kBudget * 0.7f) {
+    meanFrame_ = meanFrame_ > 0.0f ? meanFrame_ + (seconds - meanFrame_) * 0.15f : seconds;
+    if (meanFrame_ > kBudget * slowAbove) {
+        const float weight = meanFrame_ > kBudget * slowAbove * 1.5f ? 2.5f : 1.0f;
+        slowFrames_ = std::max(slowFrames_, 0.0f) + weight;
+    } else if (meanFrame_ < kBudget * 0.7f) {
         slowFrames_ = std::min(slowFrames_, 0.0f) - 1.0f;
+    } else {
+        slowFrames_ = 0.0f;
     }
     if (slowFrames_ >= 10.0f) {
-        renderScale_ = std::max(0.5f, renderScale_ - 0.0625f);
+        renderScale_ = std::max(kMinRenderScale, renderScale_ - 0.0625f);
         slowFrames_ = 0.0f;
     } else if (slowFrames_ <= -40.0f) {
         renderScale_ = std::min(1.0f, renderScale_ + 0.0625f);

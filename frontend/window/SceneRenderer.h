@@ -55,7 +55,7 @@ public:
     /// of the window, through the edge filter.
     void DrawMain(const FrameScene& scene, const engine::Camera* camera, const PixelRect& viewport);
     /// Draws a small extra view (the map) into `viewport` of the window; its picture is
-    /// redrawn every other call.
+    /// redrawn every third call.
     void DrawInset(const FrameScene& scene, const engine::Camera* camera,
                    const PixelRect& viewport);
 
@@ -63,8 +63,10 @@ public:
     /// lowers or raises the render scale to keep frames under a 60th of a second. Frames over
     /// `slowAbove` times that count as slow (more than 1 where the display paces the swap).
     void FrameTook(float seconds, float slowAbove = 1.0f);
-    /// Fraction of the window's size the main view is drawn at (0.5 to 1).
+    /// Fraction of the window's size the main view is drawn at (kMinRenderScale to 1).
     float RenderScale() const { return renderScale_; }
+    /// The least scale `RenderQuality::Auto` draws the main view at.
+    static constexpr float kMinRenderScale = 0.375f;
     RenderQuality Quality() const { return quality_; }
     /// Times the shadow map was drawn; it is drawn again only when something in it moved.
     std::uint64_t ShadowPasses() const { return shadowPasses_; }
@@ -142,6 +144,7 @@ private:
     RenderQuality quality_ = RenderQuality::Auto;
     float renderScale_ = 1.0f;
     float slowFrames_ = 0.0f;
+    float meanFrame_ = 0.0f;  // running mean of the frames' seconds
     int shadowSize_ = 2048;
     int shadowTaps_ = 4;
 
