@@ -1133,27 +1133,39 @@ void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* cam
 
 void SceneRenderer::FrameTook(float seconds, float slowAbove) {
     if (quality_ != RenderQuality::Auto || !(seconds > 0.0f) || !std::isfinite(seconds)) return;
+    // A frame of more than a quarter second is a hitch (programs built on first use, a scene
+    // loading), not the picture's size.
+    if (seconds > 0.25f) return;
     // The frames' running mean decides, so the map's view, drawn every third frame, and a
     // passing hitch do not count alone. Ten frames with the mean over budget lower the scale
-    // by a step (four when far over it, as the first frames at full size are on a slow
-    // machine, so the scale settles within a second); forty with it well under raise it
-    // again; in between the scale has settled. The steps are small, so the picture does not
-    // jump.
+    // by a step; forty with it well under raise it again; in between the scale has settled.
+    // Far over budget (the first frames at full size on a slow machine) four frames do, and
+    // the scale goes straight to about where the view's pixels fit: the view costs with its
+    // area, the rest of the frame does not, so that guess is never too low, and the steps
+    // find the rest. The steps are small, so the picture does not jump once settled.
     constexpr float kBudget = 1.0f / 60.0f;
+    constexpr float kStep = 0.0625f;
+    const float budget = kBudget * slowAbove;
     meanFrame_ = meanFrame_ > 0.0f ? meanFrame_ + (seconds - meanFrame_) * 0.15f : seconds;
-    if (meanFrame_ > kBudget * slowAbove) {
-        const float weight = meanFrame_ > kBudget * slowAbove * 1.5f ? 2.5f : 1.0f;
-        slowFrames_ = std::max(slowFrames_, 0.0f) + weight;
+    const bool farOver = meanFrame_ > budget * 1.5f;
+    if (meanFrame_ > budget) {
+        slowFrames_ = std::max(slowFrames_, 0.0f) + (farOver ? 2.5f : 1.0f);
     } else if (meanFrame_ < kBudget * 0.7f) {
         slowFrames_ = std::min(slowFrames_, 0.0f) - 1.0f;
     } else {
         slowFrames_ = 0.0f;
     }
     if (slowFrames_ >= 10.0f) {
-        renderScale_ = std::max(kMinRenderScale, renderScale_ - 0.0625f);
+        float next = renderScale_ - kStep;
+        if (farOver) {
+            const float fits = renderScale_ * std::sqrt(budget / meanFrame_);
+            next = std::min(next, std::floor(fits / kStep) * kStep);
+            meanFrame_ = 0.0f;  // the next frames are at the new size
+        }
+        renderScale_ = std::max(kMinRenderScale, next);
         slowFrames_ = 0.0f;
     } else if (slowFrames_ <= -40.0f) {
-        renderScale_ = std::min(1.0f, renderScale_ + 0.0625f);
+        renderScale_ = std::min(1.0f, renderScale_ + kStep);
         slowFrames_ = 0.0f;
     }
 }
