@@ -775,20 +775,28 @@ void SceneRenderer::UpdateShadow(const View& view) {
     lightView[3].x -= origin.x - std::floor(origin.x / texel) * texel;
     lightView[3].y -= origin.y - std::floor(origin.y / texel) * texel;
     const engine::Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, depth);
-    lightViewProj_ = lightProj * lightView;
-    const engine::Mat4 toTexture = glm::translate(engine::Mat4(1.0f), engine::Vec3(0.5f)) *
-                                   glm::scale(engine::Mat4(1.0f), engine::Vec3(0.5f));
-    shadowMatrix_ = toTexture * lightViewProj_;
-    shadowTexelWorld_ = texel;
+    const engine::Mat4 lightViewProj = lightProj * lightView;
 
     std::uint64_t signature = 1469598103934665603ull;
-    Mix(signature, glm::value_ptr(lightViewProj_), sizeof(engine::Mat4));
+    Mix(signature, glm::value_ptr(lightViewProj), sizeof(engine::Mat4));
     for (const DrawItem& item : opaque_) {
         Mix(signature, &item.mesh, sizeof item.mesh);
         Mix(signature, &item.mesh->version, sizeof item.mesh->version);
         Mix(signature, glm::value_ptr(item.model), sizeof(engine::Mat4));
     }
+    const bool drewLast = shadowDrawnLast_;
+    shadowDrawnLast_ = false;
     if (shadowValid_ && signature == shadowSignature_) return;
+    // In `auto` a map drawn on the frame before serves one more frame while things move (the
+    // shadows a 60th of a second behind), which halves the light's passes during play. The
+    // map keeps the light's box it was drawn with.
+    if (shadowValid_ && drewLast && quality_ == RenderQuality::Auto) return;
+    shadowDrawnLast_ = true;
+    lightViewProj_ = lightViewProj;
+    const engine::Mat4 toTexture = glm::translate(engine::Mat4(1.0f), engine::Vec3(0.5f)) *
+                                   glm::scale(engine::Mat4(1.0f), engine::Vec3(0.5f));
+    shadowMatrix_ = toTexture * lightViewProj_;
+    shadowTexelWorld_ = texel;
     shadowSignature_ = signature;
     shadowValid_ = true;
     ++shadowPasses_;

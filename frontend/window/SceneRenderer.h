@@ -181,6 +181,7 @@ private:
     std::uint64_t shadowPasses_ = 0;
     std::size_t surfacesDrawn_ = 0;
     bool shadowValid_ = false;
+    bool shadowDrawnLast_ = false;  // the map was drawn for the frame before this one
 
     // Where the main 3D view is drawn, at the size it is drawn at (with its depth buffer); and
     // the filtered view, when it is stretched onto the window. Both are made again when the
