@@ -1140,7 +1140,13 @@ void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* cam
 }
 
 void SceneRenderer::FrameTook(float seconds, float slowAbove) {
-    if (quality_ != RenderQuality::Auto || !(seconds > 0.0f) || !std::isfinite(seconds)) return;
+    if (quality_ != RenderQuality::Auto) return;
+    autoScale_.FrameTook(seconds, slowAbove);
+    renderScale_ = autoScale_.Scale();
+}
+
+void ViewScale::FrameTook(float seconds, float slowAbove) {
+    if (!(seconds > 0.0f) || !std::isfinite(seconds) || !(slowAbove > 0.0f)) return;
     // A frame of more than a quarter second is a hitch (programs built on first use, a scene
     // loading), not the picture's size.
     if (seconds > 0.25f) return;
@@ -1152,7 +1158,6 @@ void SceneRenderer::FrameTook(float seconds, float slowAbove) {
     // area, the rest of the frame does not, so that guess is never too low, and the steps
     // find the rest. The steps are small, so the picture does not jump once settled.
     constexpr float kBudget = 1.0f / 60.0f;
-    constexpr float kStep = 0.0625f;
     const float budget = kBudget * slowAbove;
     meanFrame_ = meanFrame_ > 0.0f ? meanFrame_ + (seconds - meanFrame_) * 0.15f : seconds;
     const bool farOver = meanFrame_ > budget * 1.5f;
@@ -1164,16 +1169,16 @@ void SceneRenderer::FrameTook(float seconds, float slowAbove) {
         slowFrames_ = 0.0f;
     }
     if (slowFrames_ >= 10.0f) {
-        float next = renderScale_ - kStep;
+        float next = scale_ - kStep;
         if (farOver) {
-            const float fits = renderScale_ * std::sqrt(budget / meanFrame_);
+            const float fits = scale_ * std::sqrt(budget / meanFrame_);
             next = std::min(next, std::floor(fits / kStep) * kStep);
             meanFrame_ = 0.0f;  // the next frames are at the new size
         }
-        renderScale_ = std::max(kMinRenderScale, next);
+        scale_ = std::max(kMin, next);
         slowFrames_ = 0.0f;
     } else if (slowFrames_ <= -40.0f) {
-        renderScale_ = std::min(1.0f, renderScale_ + kStep);
+        scale_ = std::min(1.0f, scale_ + kStep);
         slowFrames_ = 0.0f;
     }
 }

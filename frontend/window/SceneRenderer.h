@@ -41,6 +41,25 @@ bool ParseRenderQuality(std::string_view text, RenderQuality* quality);
 /// textures go to the GPU on first use and again when their version changes. Our space is
 /// left-handed with z forward; the cameras' matrices map it to clip space as it is, so only the
 /// triangles' winding (clockwise in front) is told to GL here.
+/// How `RenderQuality::Auto` chooses the main view's size from how long frames take: it steps
+/// the scale down while frames run over a 60th of a second and up while they are well under,
+/// and holds it in between. Pure arithmetic, kept apart from the GL work.
+class ViewScale {
+public:
+    static constexpr float kMin = 0.375f;   // the least fraction of the window
+    static constexpr float kStep = 0.0625f;
+
+    /// One whole frame's seconds; frames over `slowAbove` sixtieths of a second are slow (more
+    /// than 1 where the display paces the swap).
+    void FrameTook(float seconds, float slowAbove = 1.0f);
+    float Scale() const { return scale_; }
+
+private:
+    float scale_ = 1.0f;
+    float slowFrames_ = 0.0f;
+    float meanFrame_ = 0.0f;  // running mean of the frames' seconds
+};
+
 class SceneRenderer {
 public:
     SceneRenderer() = default;
@@ -63,10 +82,8 @@ public:
     /// lowers or raises the render scale to keep frames under a 60th of a second. Frames over
     /// `slowAbove` times that count as slow (more than 1 where the display paces the swap).
     void FrameTook(float seconds, float slowAbove = 1.0f);
-    /// Fraction of the window's size the main view is drawn at (kMinRenderScale to 1).
+    /// Fraction of the window's size the main view is drawn at (ViewScale::kMin to 1).
     float RenderScale() const { return renderScale_; }
-    /// The least scale `RenderQuality::Auto` draws the main view at.
-    static constexpr float kMinRenderScale = 0.375f;
     RenderQuality Quality() const { return quality_; }
     /// Times the shadow map was drawn; it is drawn again only when something in it moved.
     std::uint64_t ShadowPasses() const { return shadowPasses_; }
@@ -143,8 +160,7 @@ private:
 
     RenderQuality quality_ = RenderQuality::Auto;
     float renderScale_ = 1.0f;
-    float slowFrames_ = 0.0f;
-    float meanFrame_ = 0.0f;  // running mean of the frames' seconds
+    ViewScale autoScale_;
     int shadowSize_ = 2048;
     int shadowTaps_ = 4;
 

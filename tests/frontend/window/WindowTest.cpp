@@ -478,3 +478,48 @@ TEST(WindowApp, WithNoDisplayItRunsHeadlessAndAScreenshotStillRendersOffscreen) 
 }
 
 }  // namespace
+
+// The auto quality's scale from frame times alone (no GL): where it settles and what it leaves.
+TEST(ViewScale, StepsDownWhileFramesRunOverAndHoldsOnceTheyFit) {
+    using frontend::ViewScale;
+    struct Case {
+        const char* what;
+        float seconds;   // every frame's time
+        int frames;
+        float expectAtMost;
+        float expectAtLeast;
+    } cases[] = {
+        // Three times the budget: a proportional jump, then steps, down to the floor.
+        {"far over", 0.05f, 60, ViewScale::kMin, ViewScale::kMin},
+        // Just over: one step per ten frames.
+        {"just over", 0.018f, 25, 1.0f - 2 * ViewScale::kStep, 1.0f - 2 * ViewScale::kStep},
+        // Within the budget but not well under it: settled.
+        {"in the band", 0.015f, 500, 1.0f, 1.0f},
+        // Hitches alone (programs built on first use) are not the picture's size.
+        {"hitches", 0.4f, 50, 1.0f, 1.0f},
+        {"no time", 0.0f, 50, 1.0f, 1.0f},
+        {"not a number", std::nanf(""), 50, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        ViewScale s;
+        for (int i = 0; i < c.frames; ++i) s.FrameTook(c.seconds);
+        EXPECT_LE(s.Scale(), c.expectAtMost) << c.what;
+        EXPECT_GE(s.Scale(), c.expectAtLeast) << c.what;
+    }
+
+    // Far over at first, then the view fits: it settles within the first second and stays.
+    ViewScale s;
+    int frames = 0;
+    while (s.Scale() > 0.5f && frames < 60) {
+        s.FrameTook(0.045f * s.Scale() * s.Scale() / 0.25f + 0.004f);
+        ++frames;
+    }
+    EXPECT_LT(frames, 30);
+    const float settled = s.Scale();
+    for (int i = 0; i < 600; ++i) s.FrameTook(i % 3 == 0 ? 0.02f : 0.014f);  // map every third
+    EXPECT_EQ(s.Scale(), settled);
+
+    // Well under: back up a step per forty frames, never past the full size.
+    for (int i = 0; i < 1000; ++i) s.FrameTook(0.005f);
+    EXPECT_EQ(s.Scale(), 1.0f);
+}
