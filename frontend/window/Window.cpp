@@ -15,17 +15,18 @@ namespace {
 
 // The software rasteriser starts one drawing thread per core it may run on, and each pass waits
 // for the last of them to finish its share of the picture. When the system pauses one (for the
-// game's own thread, or another program), its core's partner sits idle; twice as many threads
-// as cores keep both busy (on two cores, 12 to 17% more frames a second; no change on fifteen).
-// Read when the driver starts; a count the user set stays. Other drivers do not read it.
+// game's own thread, or another program), its core's partner sits idle; on a few cores twice as
+// many threads keep them busy (on two cores, 12 to 17% more frames a second). From eight cores
+// on it gains nothing and each thread's memory counts, so the driver's own count stays. Read
+// when the driver starts; a count the user set stays. Other drivers do not read it.
 void SpreadRasterThreads() {
     if (std::getenv("LP_NUM_THREADS") != nullptr) return;
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return;
     const int cores = CPU_COUNT(&cpus);
-    if (cores <= 0) return;
-    setenv("LP_NUM_THREADS", std::to_string(std::min(cores * 2, 16)).c_str(), 0);
+    if (cores <= 0 || cores >= 8) return;
+    setenv("LP_NUM_THREADS", std::to_string(cores * 2).c_str(), 0);
 }
 
 }  // namespace
