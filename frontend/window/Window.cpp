@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -29,6 +30,12 @@ void SpreadRasterThreads() {
     setenv("LP_NUM_THREADS", std::to_string(cores * 2).c_str(), 0);
 }
 
+// Blocks of half a megabyte and more (the 3D view's images, remade whenever the auto scale
+// steps) are mapped from the system and given back when freed. Left to itself the allocator
+// raises that bar to the largest block freed so far and keeps such blocks in its heap, where a
+// long run of scale steps leaves them scattered: about 8 MB more at the peak of a whole game.
+void GiveBigBlocksBack() { mallopt(M_MMAP_THRESHOLD, 512 * 1024); }
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* error) {
@@ -36,6 +43,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     // driver down buys nothing before exit, and a driver unloaded early leaves leak checkers
     // blind to what it still holds.
     SpreadRasterThreads();
+    GiveBigBlocksBack();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 &&
         SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *error = SDL_GetError();
