@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <cstdlib>
 
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/ColorPicker.h"
