@@ -215,8 +215,9 @@ void UiRenderer::RenderDrawData(const ImDrawData& data) {
     const float r = data.DisplayPos.x + data.DisplaySize.x;
     const float t = data.DisplayPos.y;
     const float b = data.DisplayPos.y + data.DisplaySize.y;
-    const float projection[16] = {2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1, 0,
-                                  (r + l) / (l - r), (t + b) / (b - t), 0, 1};
+    const float projection[16] = {
+        2.0f / (r - l),    0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r),
+        (t + b) / (b - t), 0, 1};
     glUseProgram(textureProgram_);
     glUniformMatrix4fv(textureProjection_, 1, GL_FALSE, projection);
     glUniform1i(textureSampler_, 0);
@@ -240,7 +241,8 @@ void UiRenderer::RenderDrawData(const ImDrawData& data) {
                      list.IdxBuffer.Data, GL_STREAM_DRAW);
         for (const ImDrawCmd& cmd : list.CmdBuffer) {
             if (cmd.UserCallback != nullptr) {
-                if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(&list, &cmd);
+                if (cmd.UserCallback != ImDrawCallback_ResetRenderState)
+                    cmd.UserCallback(&list, &cmd);
                 continue;
             }
             const float x0 = (cmd.ClipRect.x - clipOff.x) * clipScale.x;
@@ -250,8 +252,8 @@ void UiRenderer::RenderDrawData(const ImDrawData& data) {
             if (x1 <= x0 || y1 <= y0) continue;
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(height - y1),
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(
-                                             cmd.GetTexID())));
+            glBindTexture(GL_TEXTURE_2D,
+                          static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID())));
             // Split the command into runs of filled and of textured triangles, in order.
             runs_.clear();
             const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
@@ -421,7 +423,7 @@ void UiRenderer::DrawJoystick(ImDrawList& list, const engine::Joystick& stick, c
     list.AddLine(ImVec2(c.x, c.y - arm), ImVec2(c.x, c.y + arm), faint, 1.5f * scale);
 
     const engine::Vec2 value = stick.Stick();
-    const float travel = UiPointer::StickTravel(r);
+    const float travel = engine::ScreenPointer::StickTravel(r);
     // Screen y runs down here, the stick's y up.
     const ImVec2 knob(c.x + value.x * travel, c.y - value.y * travel);
     const float knobRadius = radius * 0.36f;
@@ -548,8 +550,8 @@ void UiRenderer::DrawColorPicker(ImDrawList& list, const engine::ColorPicker& pi
 }
 
 void UiRenderer::Draw(engine::Runtime& rt, const std::vector<engine::UIControl*>& controls,
-                      const UiLayout& layout, const UiPointer& pointer, float deltaSeconds,
-                      const engine::Image* viewImage) {
+                      const UiLayout& layout, const engine::ScreenPointer& pointer,
+                      float deltaSeconds, const engine::Image* viewImage) {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     const engine::Vec2 window = layout.WindowSize();

@@ -8,8 +8,8 @@
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LinkLabel.h"
+#include "engine/ui/ScreenPointer.h"
 #include "frontend/window/Layout.h"
-#include "frontend/window/UiPointer.h"
 
 struct ImGuiContext;
 struct ImFont;
@@ -21,7 +21,7 @@ namespace frontend {
 /// Draws every active UI control at its place with Dear ImGui's draw lists: labels, round
 /// input buttons with their label, joysticks as a ring with a knob, buttons, sliders, colour
 /// fields and framed images, faded by their panel groups. It only draws; the pointer goes through
-/// UiPointer.
+/// engine::ScreenPointer.
 class UiRenderer {
 public:
     UiRenderer() = default;
@@ -35,7 +35,7 @@ public:
     /// set, shows a camera's view already drawn under it and gets only its frame.
     /// `controls` are the frame's live controls in hierarchy order (FrameScene).
     void Draw(engine::Runtime& rt, const std::vector<engine::UIControl*>& controls,
-              const UiLayout& layout, const UiPointer& pointer, float deltaSeconds,
+              const UiLayout& layout, const engine::ScreenPointer& pointer, float deltaSeconds,
               const engine::Image* viewImage = nullptr);
 
     /// Width of an image's frame in reference pixels; a view inside it starts past it.

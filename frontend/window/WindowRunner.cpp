@@ -180,7 +180,7 @@ void WindowGame::PumpEvents() {
                                                          static_cast<float>(e.motion.y));
                 mouseMotion_ += p - mouse_;
                 mouse_ = p;
-                pointer_.Move(rt, layout, UiPointer::kMouse, p);
+                pointer_.Move(rt, layout, engine::ScreenPointer::kMouse, p);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -194,9 +194,9 @@ void WindowGame::PumpEvents() {
                 mouseDown_ = down;
                 input.SetButton(engine::VirtualInput::kPointerButton, down || fingersDown_ > 0);
                 if (down) {
-                    pointer_.Down(rt, layout, UiPointer::kMouse, mouse_);
+                    pointer_.Down(rt, layout, engine::ScreenPointer::kMouse, mouse_);
                 } else {
-                    pointer_.Up(rt, layout, UiPointer::kMouse, mouse_);
+                    pointer_.Up(rt, layout, engine::ScreenPointer::kMouse, mouse_);
                 }
                 break;
             }

@@ -16,7 +16,7 @@
 #include "frontend/window/Layout.h"
 #include "frontend/window/MapView.h"
 #include "frontend/window/SceneRenderer.h"
-#include "frontend/window/UiPointer.h"
+#include "engine/ui/ScreenPointer.h"
 #include "frontend/window/UiRenderer.h"
 #include "frontend/window/Window.h"
 
@@ -102,7 +102,7 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
     AudioMixer audio_;
-    UiPointer pointer_;
+    engine::ScreenPointer pointer_;
     FrameScene frame_;  // gathered once after each frame; valid until the next one runs
     bool audioTried_ = false;
     double workSeconds_ = 0.0;  // frame work so far, for the closing figure

@@ -7,61 +7,56 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Controls.h"
-#include "frontend/window/Layout.h"
+#include "engine/ui/ScreenLayout.h"
 
-namespace frontend {
+namespace engine {
 
 /// Turns pointer presses, moves and releases (the mouse and each finger) into UI events on the
 /// control under the pointer: input buttons are held while pressed, joysticks follow the
 /// pointer, buttons click when let go over them, sliders take the pointer's x, drag surfaces
 /// get drags, link labels click the link let go on. A pointer keeps the control it pressed until it
 /// is let go.
-class UiPointer {
+class ScreenPointer {
 public:
     /// Pointer id of the mouse; fingers use their own ids.
     static constexpr std::int64_t kMouse = -1;
 
     /// The topmost visible control under `position` that takes the pointer, or null. Controls
     /// under a panel group that blocks no input, and fully transparent ones, let it through.
-    static engine::UIControl* ControlAt(engine::Runtime& rt, const UiLayout& layout,
-                                        engine::Vec2 position);
+    static UIControl* ControlAt(Runtime& rt, const UiLayout& layout, Vec2 position);
 
     /// Where a joystick's stick is for a pointer at `position`, each axis in [-1, 1].
-    static engine::Vec2 StickValue(const PixelRect& rect, engine::Vec2 position);
+    static Vec2 StickValue(const PixelRect& rect, Vec2 position);
     /// How far a joystick's knob travels from the centre at full stick, in pixels.
     static float StickTravel(const PixelRect& rect);
 
-    void Down(engine::Runtime& rt, const UiLayout& layout, std::int64_t pointer,
-              engine::Vec2 position);
-    void Move(engine::Runtime& rt, const UiLayout& layout, std::int64_t pointer,
-              engine::Vec2 position);
-    void Up(engine::Runtime& rt, const UiLayout& layout, std::int64_t pointer,
-            engine::Vec2 position);
+    void Down(Runtime& rt, const UiLayout& layout, std::int64_t pointer, Vec2 position);
+    void Move(Runtime& rt, const UiLayout& layout, std::int64_t pointer, Vec2 position);
+    void Up(Runtime& rt, const UiLayout& layout, std::int64_t pointer, Vec2 position);
     /// Lets go of everything (the window lost focus).
-    void ReleaseAll(engine::Runtime& rt, const UiLayout& layout);
+    void ReleaseAll(Runtime& rt, const UiLayout& layout);
 
     /// Whether some pointer holds `control` now.
-    bool Holds(const engine::UIControl& control) const;
+    bool Holds(const UIControl& control) const;
     /// Whether any pointer is down.
     bool AnyDown() const { return !captures_.empty(); }
 
 private:
     struct Capture {
         std::int64_t pointer = kMouse;
-        engine::Ref<engine::UIControl> control;  // null: pressed on nothing
+        Ref<UIControl> control;  // null: pressed on nothing
         std::string path;
-        engine::Vec2 last{0, 0};
-        engine::Vec2 start{0, 0};
+        Vec2 last{0, 0};
+        Vec2 start{0, 0};
         bool dragged = false;
     };
 
     Capture* Find(std::int64_t pointer);
-    void Follow(engine::Runtime& rt, const UiLayout& layout, Capture& capture,
-                engine::Vec2 position);
-    void Finish(engine::Runtime& rt, const UiLayout& layout, Capture& capture,
-                engine::Vec2 position, bool cancelled);
+    void Follow(Runtime& rt, const UiLayout& layout, Capture& capture, Vec2 position);
+    void Finish(Runtime& rt, const UiLayout& layout, Capture& capture, Vec2 position,
+                bool cancelled);
 
     std::vector<Capture> captures_;
 };
 
-}  // namespace frontend
+}  // namespace engine
