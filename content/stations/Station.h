@@ -52,8 +52,6 @@ using StationBuilder = game::LevelManager& (*)(StationSite& site);
 game::LevelManager& BuildWeldingStation(StationSite& site);
 /// Station 1: the doors by two robot arms and the bonnet by the chain lifter.
 game::LevelManager& BuildFittingStation(StationSite& site);
-/// A station not yet built: logs its name and shows its first objective.
-game::LevelManager& BuildPlaceholderStation(StationSite& site);
 /// Station 2: three paint arms spray the doors and the bonnet in the colour picked.
 game::LevelManager& BuildPaintStation(StationSite& site);
 /// Station 3: the chain lifter brings the windscreen and the two bumpers.
