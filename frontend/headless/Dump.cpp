@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string_view>
 
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
@@ -17,6 +18,72 @@ namespace frontend {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Length of the well-formed UTF-8 sequence at the start of `text` (RFC 3629: no overlong
+// forms, no surrogates, nothing above U+10FFFF), or 0 when the first byte starts none.
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0) low = 0xa0;
+        if (lead == 0xed) high = 0x9f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
+    }
+    return length;
+}
+
+// Texts in the dump come from outside too (a stored-settings key, an object path in an input
+// script, a name in the log): a byte that is not part of well-formed UTF-8 is written as the
+// four characters \xNN, so the JSON stays valid and the byte can still be read off. Well-formed
+// text is left as it is.
+void EscapeMalformedUtf8(std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = Utf8SequenceLength(std::string_view(text).substr(at));
+        if (length == 0) break;
+        at += length;
+    }
+    if (at == text.size()) return;
+    std::string out = text.substr(0, at);
+    while (at < text.size()) {
+        const std::size_t length = Utf8SequenceLength(std::string_view(text).substr(at));
+        if (length > 0) {
+            out.append(text, at, length);
+            at += length;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        const auto c = static_cast<unsigned char>(text[at++]);
+        out += "\\x";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xf]);
+    }
+    text = std::move(out);
+}
+
+void EscapeMalformedUtf8(Json& value) {
+    if (value.is_string()) {
+        EscapeMalformedUtf8(value.get_ref<std::string&>());
+    } else if (value.is_structured()) {
+        for (Json& element : value) EscapeMalformedUtf8(element);
+    }
+}
 
 double Round(double v) {
     double r = std::round(v * 10000.0) / 10000.0;
@@ -128,6 +195,8 @@ nlohmann::ordered_json DumpScene(engine::Runtime& rt) {
         if (line.repeats > 1) log.back()["repeats"] = line.repeats;
     }
     doc["log"] = std::move(log);
+    // Member names are the dump's own; every text value is checked, wherever it came from.
+    EscapeMalformedUtf8(doc);
     return doc;
 }
 

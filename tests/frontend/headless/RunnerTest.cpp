@@ -147,6 +147,52 @@ TEST_F(Runner, HugeAxisValuesLeaveEveryTransformFinite) {
     EXPECT_GT(checked, 100);
 }
 
+TEST_F(Runner, TextsThatAreNotUtf8AreEscapedInTheDumpAndWellFormedOnesKept) {
+    // Each puts its bytes into a log line, which the dump holds: a stored-settings key (the
+    // file cannot be read, and the error line quotes it) or an object path an input script
+    // names (not reached, logged).
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::string script;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"settings key", "{\"TermsShown\": 1, \"\xff\": 2}", "", "\\xff"},
+        {"script path", "", "3 click Fo\xffo\n", "Fo\\xffo not reached"},
+        {"cut sequence and a lone continuation byte", "", "3 click \"A\xc3\x80\xc3 B\x80\"\n",
+         "A\xc3\x80\\xc3 B\\x80 not reached"},
+        {"overlong and surrogate forms", "", "3 click \xc0\xaf\xed\xa0\x80\n",
+         "\\xc0\\xaf\\xed\\xa0\\x80 not reached"},
+        {"well-formed text is kept", "", "3 click \"M\xc3\xbchle \xe2\x82\xac \xf0\x9f\x9a\x97\"\n",
+         "M\xc3\xbchle \xe2\x82\xac \xf0\x9f\x9a\x97 not reached"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = dir / (std::string("data-") + c.name);
+        fs::create_directories(data);
+        if (!c.settings.empty()) std::ofstream(data / "settings.json") << c.settings;
+        std::string input;
+        if (!c.script.empty()) {
+            std::ofstream(dir / "input.txt") << c.script;
+            input = " --input " + Arg("input.txt");
+        }
+        fs::remove(dir / "dump.json");
+        const GameRun r = RunGame("--headless --frames 5" + input + " --data-dir '" +
+                                  data.string() + "' --dump " + Arg("dump.json"));
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        // The parser refuses text that is not UTF-8, so parsing is the check of validity.
+        nlohmann::json doc;
+        EXPECT_NO_THROW(doc = nlohmann::json::parse(Slurp(dir / "dump.json")));
+        if (!doc.is_object()) continue;
+        bool found = false;
+        for (const auto& line : doc["log"]) {
+            found = found || line["text"].get<std::string>().find(c.logged) != std::string::npos;
+        }
+        EXPECT_TRUE(found) << doc["log"].dump(2);
+    }
+}
+
 TEST_F(Runner, LevelMinusOneIsNoLevelChosen) {
     const GameRun r = RunGame("--headless --level -1 --frames 2 --data-dir " + Arg("data"));
     EXPECT_EQ(r.exitCode, 0) << r.out;
