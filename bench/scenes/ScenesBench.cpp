@@ -7,10 +7,13 @@
 // Reports the mean and worst time per steady frame and the heap allocations per steady frame
 // (operator new in every form and the C allocation functions; the physics library allocates
 // through the engine's pool, which reaches the heap by operator new), and exits non-zero when a
-// steady frame allocates or the mean is over 50 us.
+// steady frame allocates or the mean is over 50 us. A frame's allocations are those of the
+// thread that runs it: the ad network's worker and the file writer allocate on their own threads
+// whenever the system runs them, so counting the whole process made the figure change from run
+// to run. What they allocated during steady frames is reported apart (other_thread_allocs).
 //
 // To find what allocates, under a debugger:
-//   break malloc if g_steadyFrame && g_frameIndex == N
+//   break malloc if g_steadyFrame && g_frameIndex == N && $_thread == 1
 // with N one of the frames the missed line names, and take a backtrace: g_steadyFrame is set
 // only while a measured frame runs, g_frameIndex to the runtime's count before it.
 
@@ -47,7 +50,7 @@ constexpr int kSettleFrames = 120;
 bool g_targetMissed = false;
 
 std::uint64_t Allocations() {
-    return bench_support::AllocationCount();
+    return bench_support::ThreadAllocationCount();
 }
 
 // What changes when a scene loads: every root object is replaced, and handles are never reused.
@@ -90,6 +93,7 @@ void BM_SteadyFrames(benchmark::State& state, const std::string& what, const std
     std::uint64_t steadyFrames = 0;
     std::uint64_t made = 0;
     std::uint64_t allocatingFrames = 0;
+    std::uint64_t otherThreads = 0;
     // The first frames that allocate, by the runtime's frame count, to break on.
     constexpr std::uint64_t kNamedFrames = 8;
     std::uint64_t named[kNamedFrames] = {};
@@ -101,12 +105,15 @@ void BM_SteadyFrames(benchmark::State& state, const std::string& what, const std
         g_steadyFrame = steady ? 1 : 0;
         g_frameIndex = rt.FrameCount();
         const std::uint64_t before = Allocations();
+        const std::uint64_t processBefore = bench_support::AllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         player.BeforeFrame(rt);
         rt.Frame(kFrame);
         const double t =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const std::uint64_t allocations = Allocations() - before;
+        const std::uint64_t elsewhere =
+            bench_support::AllocationCount() - processBefore - allocations;
         g_steadyFrame = 0;
         const SceneStamp now = StampOf(rt);
         if (!(now == stamp)) {
@@ -118,6 +125,7 @@ void BM_SteadyFrames(benchmark::State& state, const std::string& what, const std
         if (!steady) continue;
         ++steadyFrames;
         made += allocations;
+        otherThreads += elsewhere;
         if (allocations != 0) {
             if (allocatingFrames < kNamedFrames) named[allocatingFrames] = g_frameIndex;
             ++allocatingFrames;
@@ -130,6 +138,7 @@ void BM_SteadyFrames(benchmark::State& state, const std::string& what, const std
     state.counters["scene_loads"] = loads;
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
     state.counters["allocs_per_frame"] = static_cast<double>(made) / frames;
+    state.counters["other_thread_allocs"] = static_cast<double>(otherThreads);
     state.counters["mean_us"] = total / frames * 1e6;
     state.counters["worst_us"] = worst * 1e6;
     if (made != 0) {

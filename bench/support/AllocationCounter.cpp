@@ -16,9 +16,12 @@
 
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
+// Initial-exec TLS needs no allocation of its own, so the count can be kept inside malloc.
+__attribute__((tls_model("initial-exec"))) thread_local std::uint64_t t_allocations = 0;
 
 void Count() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
 }
 
 // operator new goes through malloc, which counts it when the C functions are counted.
@@ -42,6 +45,9 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
 namespace bench_support {
 std::uint64_t AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed);
+}
+std::uint64_t ThreadAllocationCount() {
+    return t_allocations;
 }
 bool CountsCAllocations() {
     return CARFACTORY_COUNT_C_ALLOCATIONS != 0;

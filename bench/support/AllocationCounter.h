@@ -8,6 +8,10 @@ namespace bench_support {
 /// form, aligned included) and C allocation functions (malloc, calloc, realloc, the aligned
 /// ones) that link in with this library; a realloc counts as one.
 std::uint64_t AllocationCount();
+/// The allocations made by the calling thread so far. A frame's own work runs on the thread
+/// that runs the frame; the ad network's worker and the file writer allocate on theirs at
+/// times the system's scheduling decides, which a count of the whole process would mix in.
+std::uint64_t ThreadAllocationCount();
 /// False under the sanitizers, whose runtime owns the C allocation functions: then only
 /// operator new is counted.
 bool CountsCAllocations();

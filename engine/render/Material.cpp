@@ -49,6 +49,14 @@ void Material::SetFloat(std::string_view property, float value) {
     floats_.push_back(FloatProperty{std::string(property), value});
 }
 
+void Material::FillFrom(const Material& other) {
+    name = other.name;
+    mainTexture = other.mainTexture;
+    colors_ = other.colors_;
+    floats_ = other.floats_;
+    ++version_;
+}
+
 std::shared_ptr<Material> Material::Clone() const {
     auto copy = std::make_shared<Material>(name);
     copy->mainTexture = mainTexture;

@@ -67,6 +67,10 @@ public:
     /// A new material with the same name, colours, numbers and texture; no renderer owns it.
     std::shared_ptr<Material> Clone() const;
 
+    /// Takes the name, colours, numbers and texture of `other`, reusing this material's room
+    /// for them (no allocation when it already held as many properties, as long names).
+    void FillFrom(const Material& other);
+
     /// Bumped by every colour change; drawing compares it with what it last used.
     std::uint64_t Version() const { return version_; }
 

@@ -20,10 +20,28 @@ void MeshRenderer::SetSharedMaterial(AssetRef<Material> material) {
 
 void MeshRenderer::MakeOwn(AssetRef<Material>& slot) const {
     if (!slot || slot->ownerRenderer_ == GetHandle()) return;
-    std::shared_ptr<Material> copy = slot->Clone();
+    const auto index = static_cast<std::size_t>(&slot - materials_.data());
+    std::shared_ptr<Material> copy;
+    if (index < spares_.size() && spares_[index] != nullptr) {
+        copy = std::move(spares_[index]);
+        copy->FillFrom(*slot);
+    } else {
+        copy = slot->Clone();
+    }
     copy->name += " (copy)";
     copy->ownerRenderer_ = GetHandle();
     slot = AssetRef<Material>(std::move(copy));
+}
+
+void MeshRenderer::ReserveOwnCopies() {
+    spares_.resize(materials_.size());
+    for (std::size_t i = 0; i < materials_.size(); ++i) {
+        const AssetRef<Material>& slot = materials_[i];
+        if (!slot || slot->ownerRenderer_ == GetHandle() || spares_[i] != nullptr) continue;
+        spares_[i] = slot->Clone();
+        // Room for the name the copy will carry.
+        spares_[i]->name.reserve(slot->name.size() + 16);
+    }
 }
 
 std::vector<AssetRef<Material>>& MeshRenderer::OwnMaterials() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -43,6 +45,17 @@ public:
     /// Writes the slots whole; materials written here are kept as they are (a copy this
     /// renderer made stays its own; any other material is copied on the next GetMaterials).
     void SetMaterials(std::vector<AssetRef<Material>> materials);
+    /// The same from a braced list, written into the slots' room in place.
+    void SetMaterials(std::initializer_list<AssetRef<Material>> materials) {
+        materials_.assign(materials);
+    }
+    /// Makes now, ahead of time, the copies that the first touch of the own materials takes,
+    /// so that touch allocates nothing: a level that tints these slots during play calls it
+    /// as it starts. The copies are filled from the slots as they are at the touch, so what
+    /// the renderer shows is the same as without it.
+    void ReserveOwnCopies();
+    /// Room for `count` slots, so that writing that many later allocates nothing.
+    void ReserveSlots(std::size_t count) { materials_.reserve(count); }
     /// The own copy in slot 0, or empty when there are no slots.
     AssetRef<Material> GetMaterial();
     /// Puts a material into slot 0, as SetSharedMaterial does.
@@ -53,6 +66,8 @@ private:
     void MakeOwn(AssetRef<Material>& slot) const;
 
     std::vector<AssetRef<Material>> materials_;
+    // Copies made by ReserveOwnCopies, by slot, until MakeOwn takes them.
+    mutable std::vector<std::shared_ptr<Material>> spares_;
 };
 
 }  // namespace engine

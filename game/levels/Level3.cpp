@@ -50,6 +50,14 @@ void Level3::Init() {
     gpManager->gpItems.camera->SetTarget(true, &engine::At(roticArms, 0, "roticArms")->Owner(),
                                          2.0f);
     gpManager->ShowAndChangeText(6);
+    // The arms tint their renderers' own copies; made now, the first spray allocates nothing.
+    // A renderer missing here is said when an arm reaches it.
+    const auto& renderers = car->carParts.carMeshparts;
+    for (const std::size_t index : {10u, 3u, 11u}) {
+        if (index < renderers.size() && renderers[index]) renderers[index]->ReserveOwnCopies();
+    }
+    // The second arm's end gives renderer 3 the paint and the door's inside.
+    if (renderers.size() > 3 && renderers[3]) renderers[3]->ReserveSlots(2);
 }
 
 void Level3::OnColorSelect() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/HeapWatch.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -92,6 +93,29 @@ TEST_F(MaterialTest, OwnCopyPutIntoAnotherRendererIsSharedUntilThatRendererReads
 
     const AssetRef<Material> secondOwn = second->GetMaterial();
     EXPECT_NE(secondOwn.Get(), tinted.Get());
+}
+
+TEST_F(MaterialTest, CopiesReservedAheadTakeTheSlotsAsTheyAreAtTheFirstTouchWithNoAllocation) {
+    first->ReserveOwnCopies();
+    first->ReserveSlots(4);
+    // Changed after the reservation: the copies must show this, as copies made now would.
+    trim->SetColor(Vec4(0.25f, 0.5f, 0.75f, 1));
+    AssetRef<Material> copies[3];
+    {
+        test_support::HeapWatch noHeap(0);  // any allocation throws
+        std::vector<AssetRef<Material>>& own = first->OwnMaterials();
+        for (std::size_t i = 0; i < 3 && i < own.size(); ++i) copies[i] = own[i];
+        first->SetMaterials({paint, trim, trim, body});
+    }
+    EXPECT_NE(copies[0].Get(), body.Get());
+    EXPECT_NE(copies[1].Get(), copies[2].Get());
+    EXPECT_EQ(copies[1]->Color(), Vec4(0.25f, 0.5f, 0.75f, 1));
+    EXPECT_EQ(copies[2]->name, "Trim (copy)");
+    EXPECT_EQ(trim->Color(), Vec4(0.25f, 0.5f, 0.75f, 1));
+    // Spent: a later copy of a slot is made the ordinary way.
+    const Materials again = first->GetMaterials();
+    EXPECT_EQ(again[3]->Color(), Vec4(1, 0, 0, 1));
+    EXPECT_NE(again[3].Get(), body.Get());
 }
 
 TEST_F(MaterialTest, EmptyRendererHasNoMaterial) {
