@@ -194,16 +194,9 @@ void BuildMainMenuScene(engine::Runtime& rt) {
     MakeButton(rt, levels, "BackButton", "BACK", {-150, -180},
                {&Switch(levels, levels), &PanelSwitch::Hide});
 
-    SceneObject& exit = Panel(rt, canvas, "ExitDialog", {620, 320}, false);
-    Label(rt, exit, "Title", "Leave the factory?", {0, 80}, 36.0f);
-    MakeButton(rt, exit, "YesButton", "YES", {-150, -60},
-               {&menu, &game::MainMenu::ExitDialogYesButton});
-    MakeButton(rt, exit, "NoButton", "NO", {150, -60}, {&Switch(exit, exit), &PanelSwitch::Hide});
-
     menu.levelSlectionPanel = &levels;
     menu.levelSelectionPanel = &levels;
     menu.selectbutton = levels.FindChild("SelectButton");
-    menu.exitDialog = &exit;
     menu.levelobjectIveText = &objective;
     menu.levelObjectives = MenuObjectives();
     menu.loading = &LoadingScreen(rt, canvas, "Loading");
@@ -211,6 +204,22 @@ void BuildMainMenuScene(engine::Runtime& rt) {
     // The consent manager of a later scene: the privacy button, and the terms panel it opens.
     SceneObject& consentBackground = Panel(rt, canvas, "ConsentBackground", {1280, 720}, true);
     ConsentObjects(rt, canvas, consentBackground);
+
+    // Made last, so that it draws over everything else on the canvas, the privacy button
+    // included; a dimmed veil over the whole screen takes the pointer from what lies around it.
+    auto& exitGroup =
+        AddControl<engine::PanelGroup>(rt, canvas, "ExitDialog", {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    SceneObject& exit = exitGroup.Owner();
+    AddControl<engine::Image>(rt, exit, "Veil", {0.5f, 0.5f}, {0, 0}, {1280, 720}).color = {
+        0.0f, 0.0f, 0.0f, 0.6f};
+    AddControl<engine::Image>(rt, exit, "Backdrop", {0.5f, 0.5f}, {0, 0}, {620, 320}).color = {
+        0.12f, 0.16f, 0.24f, 0.95f};
+    Label(rt, exit, "Title", "Leave the factory?", {0, 80}, 36.0f);
+    MakeButton(rt, exit, "YesButton", "YES", {-150, -60},
+               {&menu, &game::MainMenu::ExitDialogYesButton});
+    MakeButton(rt, exit, "NoButton", "NO", {150, -60}, {&Switch(exit, exit), &PanelSwitch::Hide});
+    exit.SetActive(false);
+    menu.exitDialog = &exit;
 }
 
 }  // namespace content

@@ -9,9 +9,16 @@
 
 #include "content/AdCatalogue.h"
 #include "content/BuildOrder.h"
+#include "content/FrontEndScenes.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/ui/ScreenLayout.h"
+#include "engine/ui/ScreenPointer.h"
 #include "frontend/headless/HeadlessRunner.h"
+#include "frontend/headless/InputScript.h"
+#include "game/flow/MainMenu.h"
 #include "game/persistence/DataManager.h"
 #include "game/persistence/SaveFile.h"
+#include "tests/support/SceneFixture.h"
 
 namespace {
 
@@ -131,6 +138,111 @@ TEST_F(FrontEndScenes, TheBotPlaysTheWholeGameFromTheFirstStart) {
         ASSERT_EQ(saved.status, game::SaveReadStatus::Loaded) << saved.error;
         EXPECT_EQ(saved.data.unlockedLevels, 8) << "every level unlocked, the last one played";
     }
+}
+
+namespace fe = content::frontend_paths;
+
+// The menu scene as the game builds it, worked through the screen's hit test.
+class MenuScreen : public testing_support::SceneFixture {
+protected:
+    void SetUp() override {
+        content::RegisterBuildOrder(Rt());
+        ASSERT_TRUE(Rt().LoadSceneNow(fe::kMenuScene));
+        Frames(2);
+    }
+    engine::SceneObject& At(const std::string& path) {
+        engine::SceneObject* o = Rt().FindPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    // A press and a release at the centre of the control at `path`, as a finger makes them.
+    void Tap(const std::string& path) {
+        const engine::UIControl* c = At(path).GetComponent<engine::UIControl>();
+        const engine::Vec2 at = layout.RectOf(*c).Center();
+        pointer.Down(Rt(), layout, 1, at);
+        Frames(1);
+        pointer.Up(Rt(), layout, 1, at);
+        Frames(1);
+    }
+    void PressEscape() {
+        Rt().Input().SetButton(engine::VirtualInput::kEscape, true);
+        Frames(1);
+        Rt().Input().SetButton(engine::VirtualInput::kEscape, false);
+        Frames(1);
+    }
+    static bool Under(const engine::SceneObject* o, const engine::SceneObject& root) {
+        for (; o != nullptr; o = o->Parent()) {
+            if (o == &root) return true;
+        }
+        return false;
+    }
+
+    const engine::UiLayout layout{engine::UiLayout::kReferenceSize};
+    engine::ScreenPointer pointer;
+};
+
+TEST_F(MenuScreen, TheExitDialogAloneTakesThePointerWhileItIsOpen) {
+    const std::string level0 = std::string(fe::kLevelButtonPrefix) + "0";
+    const engine::Button& levelButton = *At(level0).GetComponent<engine::Button>();
+    Tap(fe::kPlayButton);
+    ASSERT_TRUE(At(fe::kLevelPanel).ActiveInHierarchy());
+    ASSERT_TRUE(levelButton.interactable);
+    PressEscape();
+    engine::SceneObject& exit = At(fe::kExitDialog);
+    ASSERT_TRUE(exit.ActiveInHierarchy());
+
+    // Wherever a finger lands, it lands on the dialog; only the banners, which the ad SDK
+    // draws over the whole game, stay above it.
+    const engine::SceneObject* ads = Rt().FindPath("AdOverlay");
+    for (float x = 0.0f; x <= 1280.0f; x += 16.0f) {
+        for (float y = 0.0f; y <= 720.0f; y += 16.0f) {
+            const engine::UIControl* c = engine::ControlAt(Rt(), layout, {x, y});
+            if (c != nullptr && ads != nullptr && Under(&c->Owner(), *ads)) continue;
+            ASSERT_TRUE(c != nullptr && Under(&c->Owner(), exit))
+                << "(" << x << ", " << y << ") reaches "
+                << (c != nullptr ? c->Owner().Path() : std::string("nothing"));
+        }
+    }
+    // Neither a tap nor a scripted click picks a level or loads one behind the dialog.
+    for (const std::string& path : {level0, std::string(fe::kSelectButton)}) {
+        SCOPED_TRACE(path);
+        Tap(path);
+        EXPECT_EQ(engine::UiEvents::PointerClick(Rt(), path), engine::UiResult::Covered);
+    }
+    Frames(30);
+    EXPECT_FALSE(levelButton.outline);
+    EXPECT_EQ(game::MainMenu::selectedLevelIndex, -1);
+    EXPECT_FALSE(At(fe::kMenuLoading).ActiveInHierarchy());
+    EXPECT_EQ(Rt().ActiveSceneName(), fe::kMenuScene);
+
+    // Closed with NO, the menu takes the pointer again.
+    Tap(fe::kExitNo);
+    EXPECT_FALSE(exit.ActiveInHierarchy());
+    Tap(level0);
+    EXPECT_TRUE(levelButton.outline);
+    EXPECT_EQ(game::MainMenu::selectedLevelIndex, 0);
+}
+
+TEST_F(MenuScreen, TheCommittedScriptReachesTheMenuOnlyOnceTheExitDialogIsClosed) {
+    frontend::InputScript script;
+    std::string error;
+    ASSERT_TRUE(frontend::InputScript::ParseFile(kScripts + "menu_exit_dialog.txt", &script, &error))
+        << error;
+    const engine::Button& levelButton =
+        *At(std::string(fe::kLevelButtonPrefix) + "0").GetComponent<engine::Button>();
+    for (int f = 1; f <= 120; ++f) {
+        script.Apply(Rt(), static_cast<std::uint64_t>(f));
+        Rt().Frame(1.0f / 60.0f);
+        // Until NO closes the dialog (frame 60), the taps behind it pick nothing.
+        if (f < 60) {
+            EXPECT_FALSE(levelButton.outline) << "frame " << f;
+        }
+    }
+    EXPECT_EQ(Infos("not reached: another control covers it"), 2);
+    EXPECT_TRUE(levelButton.outline);
+    EXPECT_EQ(game::MainMenu::selectedLevelIndex, 0);
+    EXPECT_FALSE(At(fe::kExitDialog).ActiveInHierarchy());
+    EXPECT_EQ(Rt().ActiveSceneName(), fe::kMenuScene);
 }
 
 }  // namespace
