@@ -55,6 +55,13 @@ void Level4::Init() {
     CraneLifterScript* lifter = chainLifter->GetComponent<CraneLifterScript>();
     if (lifter == nullptr) throw engine::ContentError("chain lifter has no CraneLifterScript");
     lifter->canControl = true;
+    // The lifter is the station's only machine: its sticks drive it, as at every station that
+    // hands control to the lifter, and the arm's sticks, which would move nothing here, go.
+    gpManager->RightSideJoyStickEnableDisable(true);
+    engine::PanelGroup& armControls = *gpManager->uiItems.roboticArmsControls;
+    armControls.alpha = 0.0f;
+    armControls.interactable = false;
+    armControls.blocksInput = false;
 
     const auto& doors = state.doorMaterils;
     Renderer(carController, 10).SetMaterials(doors);
