@@ -119,12 +119,20 @@ void GameManager::Next() {
 void GameManager::Restart() {
     ResumeGameTime();
     loading->SetActive(true);
-    StartRoutine(LoadGame("GamePlay"));
+    Leave("GamePlay");
 }
 
 void GameManager::HomeButton() {
     loading->SetActive(true);
-    StartRoutine(LoadGame("MainMenu"));
+    Leave("MainMenu");
+}
+
+void GameManager::Leave(std::string sceneName) {
+    // A routine still waiting here (the level-complete dialog's pause 1 s on, the game-over
+    // dialog's 0.2 s on) would stop game time after the load resumed it, and the next scene
+    // would open frozen: the level's own routines end when the load starts.
+    StopAllRoutines();
+    StartRoutine(LoadGame(std::move(sceneName)));
 }
 
 engine::Routine GameManager::GameOverCorutine() {

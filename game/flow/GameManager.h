@@ -13,7 +13,7 @@ namespace game {
 /// The dialog manager of the gameplay scene: shows and hides the pause, game-over, revive,
 /// appreciation, rate-us and level-complete dialogs, applies the unlock rule, pauses and resumes
 /// game time, and leaves the scene behind the loading screen. Its routines belong to it and end
-/// with the scene.
+/// when it starts to leave the scene.
 class GameManager : public engine::Component {
 public:
     // The dialogs and panels (editor): the manager only switches their active flags.
@@ -91,6 +91,8 @@ private:
     engine::Routine RateUsCoRoutine();
     engine::Routine ShowAdOnlevelComplete();
     engine::Routine LoadGame(std::string sceneName);
+    /// Ends this manager's routines, then starts the loading routine.
+    void Leave(std::string sceneName);
     void Revive();
 
     PlayerData data_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,75 @@ TEST_F(LevelDialogs, TheCommittedStrokesPaintTheWeldingStationsBoard) {
         // A line across much of the board and a diagonal over several rows.
         EXPECT_GE(black, 20);
         EXPECT_GE(rowsTouched, 4);
+        EXPECT_EQ(Errors(), 0);
+    }
+}
+
+// HOME at any frame while a routine of the dialog manager is about to stop game time: the
+// menu arrives with game time running. The two routines that stop it are the level-complete
+// dialog's (1 s after it opens) and the game-over dialog's (0.2 s after GIVE UP, a pause
+// between holding it).
+TEST_F(LevelDialogs, HomeJustBeforeADialogStopsGameTimeReachesTheMenuWithTimeRunning) {
+    auto tap = [this](const char* path) {
+        ASSERT_EQ(engine::UiEvents::PointerClick(Rt(), path), engine::UiResult::Done) << path;
+    };
+    struct Case {
+        const char* name;
+        bool levelComplete;
+        int window;  // frames in which the pending routine has not stopped time yet
+    };
+    const Case cases[] = {{"level complete", true, 62}, {"game over", false, 14}};
+    for (const Case& c : cases) {
+        int tried = 0;
+        for (int at = 0; at <= c.window; ++at) {
+            SCOPED_TRACE(std::string(c.name) + ", HOME " + std::to_string(at) + " frames on");
+            Restart();
+            Open("GamePlay", 0);
+            Frames(2);
+            if (c.levelComplete) {
+                game::GameManager::Instance()->ShowAppreciationDialog();
+                Frames(125);
+                tap(dialogs::kAppreciationContinue);
+                Frames(95);
+                tap(dialogs::kRateUsNo);
+                Frames(at);
+                // Until it stops time, the level-complete dialog's HOME is there to tap.
+                if (Rt().TimeScale() == 0.0f) break;
+                tap(dialogs::kLevelCompleteHome);
+            } else {
+                tap(dialogs::kPauseButton);
+                tap(dialogs::kPauseGiveUp);
+                Frames(at);
+                if (Shown(dialogs::kGameOver)) break;
+                tap(dialogs::kPauseButton);
+                tap(dialogs::kPauseHome);
+            }
+            ++tried;
+            for (int f = 0; f < 120 && Rt().ActiveSceneName() != "MainMenu"; ++f) Frames(1);
+            ASSERT_EQ(Rt().ActiveSceneName(), "MainMenu");
+            Frames(90);
+            EXPECT_EQ(Rt().TimeScale(), 1.0f);
+            EXPECT_EQ(Errors(), 0);
+        }
+        // Every frame of the window was tried, up to the one in which time stopped.
+        EXPECT_GE(tried, c.levelComplete ? 55 : 10) << c.name;
+    }
+}
+
+TEST_F(LevelDialogs, TheCommittedHomeScriptsReachTheMenuWithTimeRunning) {
+    struct Case {
+        const char* script;
+        int frames;
+    };
+    const Case cases[] = {{"home_before_level_complete_pause.txt", 1000},
+                          {"home_before_game_over_pause.txt", 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Restart();
+        Open(content::welding::kScene, 0);
+        Play(c.script, c.frames);
+        EXPECT_EQ(Rt().ActiveSceneName(), "MainMenu");
+        EXPECT_EQ(Rt().TimeScale(), 1.0f);
         EXPECT_EQ(Errors(), 0);
     }
 }
