@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "content/stations/DrivingControls.h"
 #include "content/stations/EngineSound.h"
 #include "content/stations/FinishedCar.h"
@@ -13,12 +16,57 @@ using engine::SceneObject;
 using engine::Vec3;
 using engine::Vec4;
 
-// The test track: a straight road, the finish line partway along it, run-off beyond.
+// The test track, in the track's own frame: a straight road along +z with its top at y = 0,
+// the finish arch partway along it, and a run-off of solid ground on both sides and at both
+// ends, fenced in by barriers.
 constexpr float kRoadWidth = 9.0f;
 constexpr float kRoadLength = 140.0f;
 constexpr float kStartZ = -60.0f;
+// The chassis object's height over the road when the car stands on its wheels.
+constexpr float kCarHeight = 0.55f;
 constexpr float kFinishZ = 10.0f;
 constexpr float kFinishDepth = 6.0f;
+// From the road's edge to a side barrier, and from the road's end to an end barrier.
+constexpr float kSideRunOff = 4.0f;
+constexpr float kEndRunOff = 2.0f;
+constexpr float kBarrierHeight = 1.2f;
+constexpr float kBarrierThickness = 0.6f;
+// The inner faces of the barriers.
+constexpr float kInnerHalfWidth = kRoadWidth / 2 + kSideRunOff;
+constexpr float kInnerHalfLength = kRoadLength / 2 + kEndRunOff;
+// A car this far below the road, or this far outside the barriers, has left the track.
+constexpr float kFloorHeight = -3.0f;
+constexpr float kBoundsMargin = 2.0f;
+
+// Puts the car back on the road when it has left the track: fallen below the floor height or
+// gone outside the barriers' bounds. The barriers keep a car in; this is for one that gets
+// past them all the same, which would otherwise fall for ever. The car is put on the road's
+// middle where it left, facing along the road, at rest.
+class TrackKeeper : public engine::Component {
+public:
+    engine::Ref<vehicle::CarController> car;
+    /// The track's frame: the road runs along its +z with its top at y = 0.
+    engine::Ref<SceneObject> track;
+    Vec3 boundsMin{-kInnerHalfWidth - kBoundsMargin, kFloorHeight,
+                   -kInnerHalfLength - kBoundsMargin};
+    Vec3 boundsMax{kInnerHalfWidth + kBoundsMargin, 1000.0f, kInnerHalfLength + kBoundsMargin};
+    /// Where along the road a car may be put back (clear of its ends).
+    float minZ = -kRoadLength / 2 + 4.0f;
+    float maxZ = kRoadLength / 2 - 4.0f;
+
+protected:
+    void OnUpdate() override {
+        vehicle::CarController* c = car.Get();
+        const SceneObject* frame = track.Get();
+        if (c == nullptr || frame == nullptr) return;
+        const Vec3 at = frame->InverseTransformPoint(c->Position());
+        const bool inside = at.x >= boundsMin.x && at.x <= boundsMax.x && at.y >= boundsMin.y &&
+                            at.y <= boundsMax.y && at.z >= boundsMin.z && at.z <= boundsMax.z;
+        if (inside) return;  // also false for a position that is not finite
+        const float z = std::isfinite(at.z) ? std::clamp(at.z, minZ, maxZ) : minZ;
+        c->PlaceAt(frame->TransformPoint({0.0f, kCarHeight, z}), frame->Rotation());
+    }
+};
 
 // Follows the car from behind and above, easing after it so that the view does not jerk.
 class ChaseCamera : public engine::Component {
@@ -63,9 +111,15 @@ game::LevelManager& BuildTestDriveStation(StationSite& site) {
     static const auto kerb = kit::Paint("kerb red", Vec4(0.85f, 0.15f, 0.12f, 1.0f));
     static const auto paint = kit::Paint("finished paint", Vec4(0.78f, 0.06f, 0.08f, 1.0f));
 
+    static const auto barrierGrey = kit::Paint("barrier grey", Vec4(0.72f, 0.72f, 0.7f, 1.0f));
+
     SceneObject& track = kit::Node(rt, "TestTrack", &area, Vec3(0.0f));
-    SceneObject& ground = kit::Node(rt, "Field", &track, {0, -0.6f, 0});
-    kit::Box(rt, ground, "Grass", Vec3(0.0f), {80.0f, 0.2f, kRoadLength + 40.0f}, grass);
+    // Solid ground all round, its top just under the road's, so a car that runs off the road
+    // drives on and back again.
+    const Vec3 field{80.0f, 0.4f, kRoadLength + 40.0f};
+    SceneObject& ground = kit::Node(rt, "Field", &track, {0, -0.02f - field.y / 2, 0});
+    kit::Volume(ground, field, false);
+    kit::Box(rt, ground, "Grass", Vec3(0.0f), field, grass);
     SceneObject& road = kit::Node(rt, "Road", &track, {0, -0.25f, 0});
     kit::Volume(road, {kRoadWidth, 0.5f, kRoadLength}, false);
     kit::Box(rt, road, "Surface", Vec3(0.0f), {kRoadWidth, 0.5f, kRoadLength}, asphalt);
@@ -77,10 +131,24 @@ game::LevelManager& BuildTestDriveStation(StationSite& site) {
         kit::Box(rt, track, x < 0 ? "KerbL" : "KerbR", {x, -0.2f, 0}, {0.6f, 0.3f, kRoadLength},
                  kerb);
     }
-    // A barrier at the end of the run-off.
-    SceneObject& barrier = kit::Node(rt, "Barrier", &track, {0, 0.5f, kRoadLength / 2 - 1.0f});
-    kit::Volume(barrier, {kRoadWidth, 1.0f, 0.6f}, false);
-    kit::Box(rt, barrier, "Blocks", Vec3(0.0f), {kRoadWidth, 1.0f, 0.6f}, kerb);
+    // Barriers round the run-off: one along each side and one across each end.
+    SceneObject& barriers = kit::Node(rt, "Barriers", &track, Vec3(0.0f));
+    const float sideX = kInnerHalfWidth + kBarrierThickness / 2;
+    const float endZ = kInnerHalfLength + kBarrierThickness / 2;
+    struct Wall {
+        const char* name;
+        Vec3 at;
+        Vec3 size;
+    };
+    for (const Wall& w :
+         {Wall{"Left", {-sideX, 0, 0}, {kBarrierThickness, kBarrierHeight, 2 * endZ}},
+          Wall{"Right", {sideX, 0, 0}, {kBarrierThickness, kBarrierHeight, 2 * endZ}},
+          Wall{"Start", {0, 0, -endZ}, {2 * kInnerHalfWidth, kBarrierHeight, kBarrierThickness}},
+          Wall{"End", {0, 0, endZ}, {2 * kInnerHalfWidth, kBarrierHeight, kBarrierThickness}}}) {
+        SceneObject& wall = kit::Node(rt, w.name, &barriers, w.at + Vec3(0, w.size.y / 2, 0));
+        kit::Volume(wall, w.size, false);
+        kit::Box(rt, wall, "Blocks", Vec3(0.0f), w.size, barrierGrey);
+    }
 
     // The finish: a slab tagged "Finish" lying on the road, with its chequers and an arch.
     SceneObject& finish = kit::Node(rt, "FinishLine", &track, {0, 0.01f, kFinishZ});
@@ -101,7 +169,7 @@ game::LevelManager& BuildTestDriveStation(StationSite& site) {
     kit::Box(rt, arch, "Stripe", {0, 4.2f, -0.06f}, {kRoadWidth + 1.0f, 0.2f, 0.02f}, white);
 
     vehicle::CarController& car = BuildFinishedCar(rt, &track, paint, false);
-    car.Owner().SetLocalPosition({0, 0.55f, kStartZ});
+    car.Owner().SetLocalPosition({0, kCarHeight, kStartZ});
     auto& engineSound = car.Owner().AddComponent<EngineSound>();
     engineSound.car = &car;
 
@@ -111,6 +179,9 @@ game::LevelManager& BuildTestDriveStation(StationSite& site) {
     SceneObject& camera = kit::Node(rt, "ChaseCamera", &site.levelObject, {0, 3, kStartZ - 8});
     camera.AddComponent<engine::Camera>().fieldOfView = 55.0f;
     camera.AddComponent<ChaseCamera>().car = &car;
+    auto& keeper = site.levelObject.AddComponent<TrackKeeper>();
+    keeper.car = &car;
+    keeper.track = &track;
     level.carController = &car;
     level.vehicleControls = &VehicleControls(rt, site.screen);
     level.otherControls = &GameControls(rt, site.screen);

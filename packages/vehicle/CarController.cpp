@@ -150,6 +150,33 @@ void CarController::SetBrake(float value) {
     brake_ = Unit(value);
 }
 
+void CarController::PlaceAt(const engine::Vec3& position, const engine::Quat& rotation) {
+    const bool finite = std::isfinite(position.x) && std::isfinite(position.y) &&
+                        std::isfinite(position.z) && std::isfinite(rotation.w) &&
+                        std::isfinite(rotation.x) && std::isfinite(rotation.y) &&
+                        std::isfinite(rotation.z);
+    if (!finite) return;
+    engine::SceneObject& chassis = Owner();
+    // The physics world takes the object's new pose over as a jump at its next step.
+    chassis.SetPosition(position);
+    chassis.SetRotation(glm::normalize(rotation));
+    if (auto* rb = chassis.GetComponent<engine::RigidBody>()) {
+        rb->SetVelocity(Vec3(0.0f));
+        rb->SetAngularVelocity(Vec3(0.0f));
+    }
+    forwardSpeed_ = 0.0f;
+    if (sim_ == nullptr) return;
+    Sim& s = *sim_;
+    s.reverseHeld = 0.0f;
+    s.steerAngle = 0.0f;
+    for (Sim::WheelState& ws : s.state) {
+        ws.rate = 0.0f;
+        ws.suspension = Bounded(suspensionRestLength, 0.01f, 2.0f, 0.3f);
+        ws.onGround = false;
+    }
+    if (s.vehicle != nullptr) s.vehicle->resetSuspension();
+}
+
 bool CarController::WheelOnGround(int index) const {
     if (sim_ == nullptr || index < 0 || index >= static_cast<int>(sim_->state.size())) {
         return false;

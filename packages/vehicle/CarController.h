@@ -87,6 +87,10 @@ public:
     void SetBrake(float value);
     float Brake() const { return brake_; }
 
+    /// Puts the car at a world pose at rest: no speed, no spin, wheels and suspension settled,
+    /// as if it had just been set down there. The inputs stay as they are.
+    void PlaceAt(const engine::Vec3& position, const engine::Quat& rotation);
+
     // Readouts, updated in each physics step.
     /// Engine speed in revolutions per minute: from the driven wheels' speed through the gear.
     float EngineRpm() const { return rpm_; }
