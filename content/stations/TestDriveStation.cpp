@@ -24,8 +24,10 @@ constexpr float kRoadLength = 140.0f;
 constexpr float kStartZ = -60.0f;
 // The chassis object's height over the road when the car stands on its wheels.
 constexpr float kCarHeight = 0.55f;
-constexpr float kFinishZ = 10.0f;
-constexpr float kFinishDepth = 6.0f;
+// The finish arch, and the depth of the finish slab: more than a car at top speed goes in the
+// longest frame a window runs (25 units a second for 0.1 s).
+constexpr float kFinishZ = 7.0f;
+constexpr float kFinishDepth = 4.0f;
 // From the road's edge to a side barrier, and from the road's end to an end barrier.
 constexpr float kSideRunOff = 4.0f;
 constexpr float kEndRunOff = 2.0f;
@@ -150,26 +152,33 @@ game::LevelManager& BuildTestDriveStation(StationSite& site) {
         kit::Box(rt, wall, "Blocks", Vec3(0.0f), w.size, barrierGrey);
     }
 
-    // The finish: a slab tagged "Finish" lying on the road, with its chequers and an arch.
-    SceneObject& finish = kit::Node(rt, "FinishLine", &track, {0, 0.01f, kFinishZ});
-    finish.SetTag("Finish");
-    kit::Volume(finish, {kRoadWidth, 0.02f, kFinishDepth}, false);
-    for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 9; ++col) {
-            const bool dark = (row + col) % 2 == 0;
-            kit::Box(rt, finish, "Check" + std::to_string(row * 9 + col),
-                     {-kRoadWidth / 2 + 0.5f + col, 0.012f, -kFinishDepth / 2 + 0.5f + row},
-                     {1.0f, 0.004f, 1.0f}, dark ? black : white);
-        }
-    }
-    SceneObject& arch = kit::Node(rt, "FinishArch", &track, {0, 0, kFinishZ - kFinishDepth / 2});
+    vehicle::CarController& car = BuildFinishedCar(rt, &track, paint, false);
+    car.Owner().SetLocalPosition({0, kCarHeight, kStartZ});
+
+    // The finish is the chequered arch: the drive ends as the car's nose passes under it. The
+    // level looks for the finish straight below the car's middle, so the slab tagged "Finish"
+    // begins that far short of the arch; it reaches on past it further than a car goes in a
+    // frame. Its chequers lie under the arch.
+    SceneObject& arch = kit::Node(rt, "FinishArch", &track, {0, 0, kFinishZ});
     kit::Box(rt, arch, "PostL", {-kRoadWidth / 2 - 0.8f, 2.2f, 0}, {0.3f, 4.4f, 0.3f}, white);
     kit::Box(rt, arch, "PostR", {kRoadWidth / 2 + 0.8f, 2.2f, 0}, {0.3f, 4.4f, 0.3f}, white);
     kit::Box(rt, arch, "Banner", {0, 4.2f, 0}, {kRoadWidth + 1.9f, 0.8f, 0.1f}, black);
     kit::Box(rt, arch, "Stripe", {0, 4.2f, -0.06f}, {kRoadWidth + 1.0f, 0.2f, 0.02f}, white);
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 9; ++col) {
+            const bool dark = (row + col) % 2 == 0;
+            kit::Box(rt, arch, "Check" + std::to_string(row * 9 + col),
+                     {-kRoadWidth / 2 + 0.5f + col, 0.022f, -0.5f + row}, {1.0f, 0.004f, 1.0f},
+                     dark ? black : white);
+        }
+    }
+    const auto* body = car.Owner().GetComponent<engine::BoxCollider>();
+    const float nose = body != nullptr ? body->Center().z + body->Size().z / 2 : 0.0f;
+    SceneObject& finish =
+        kit::Node(rt, "FinishLine", &track, {0, 0.01f, kFinishZ - nose + kFinishDepth / 2});
+    finish.SetTag("Finish");
+    kit::Volume(finish, {kRoadWidth, 0.02f, kFinishDepth}, false);
 
-    vehicle::CarController& car = BuildFinishedCar(rt, &track, paint, false);
-    car.Owner().SetLocalPosition({0, kCarHeight, kStartZ});
     auto& engineSound = car.Owner().AddComponent<EngineSound>();
     engineSound.car = &car;
 

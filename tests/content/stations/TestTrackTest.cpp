@@ -1,6 +1,7 @@
-// The test drive's track keeps the car on it: driven off the ends and the sides of the road
-// through the driving buttons, the car stays on solid ground inside the barriers; a car that
-// leaves the track all the same is put back on the road, facing along it, at rest.
+// The test drive's track: the drive ends as the car's nose passes under the chequered arch; the
+// track keeps the car on it: driven off the ends and the sides of the road through the driving
+// buttons, the car stays on solid ground inside the barriers; a car that leaves the track all
+// the same is put back on the road, facing along it, at rest.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "content/BuildOrder.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/ui/Controls.h"
 #include "frontend/headless/InputScript.h"
 #include "game/flow/MainMenu.h"
 #include "game/levels/Level7.h"
@@ -22,6 +25,8 @@ using engine::SceneObject;
 using engine::Vec3;
 
 constexpr const char* kTrack = "Levels/TestDrive/Area/TestTrack";
+constexpr const char* kArch = "Levels/TestDrive/Area/TestTrack/FinishArch";
+constexpr const char* kAccelerate = "Canvas/VehicleControls/Accelerate";
 // The barriers' inner faces in the track's frame, and the chassis object's height on the road.
 constexpr float kInnerHalfWidth = 8.5f;
 constexpr float kInnerHalfLength = 72.0f;
@@ -47,7 +52,9 @@ protected:
         Frames(1);
         track = Rt().FindPath(kTrack);
         ASSERT_NE(track, nullptr);
-        car = Rt().FindComponent<game::Level7>()->carController.Get();
+        level = Rt().FindComponent<game::Level7>();
+        ASSERT_NE(level, nullptr);
+        car = level->carController.Get();
         ASSERT_NE(car, nullptr);
         ASSERT_TRUE(car->canControl);
     }
@@ -62,9 +69,53 @@ protected:
         return script;
     }
 
+    /// How far the front of the car's body lies ahead of its position.
+    float Nose() const {
+        const auto* box = car->Owner().GetComponent<engine::BoxCollider>();
+        return box->Center().z + box->Size().z / 2;
+    }
+
     SceneObject* track = nullptr;
+    game::Level7* level = nullptr;
     vehicle::CarController* car = nullptr;
 };
+
+// Flat out with the committed script, and at a crawl (the accelerator held only while the car
+// is slower than 1.5 units a second), the drive ends in the frame in which the car's nose
+// passes under the arch: in the frame before it was short of the arch.
+TEST_F(TestTrack, TheDriveEndsAsTheCarsNosePassesUnderTheArch) {
+    for (const bool crawl : {false, true}) {
+        SCOPED_TRACE(crawl ? "at a crawl" : "flat out");
+        Restart();
+        Load();
+        const float arch = track->InverseTransformPoint(Rt().FindPath(kArch)->Position()).z;
+        frontend::InputScript script = Script("gameplay_level6.txt");
+        float nose = OnTrack().z + Nose();
+        bool held = false;
+        int frame = 0;
+        for (int f = 1; f <= 6000 && !level->isGameOver; ++f) {
+            if (crawl) {
+                const bool slow = car->ForwardSpeed() < 1.5f;
+                if (slow != held) {
+                    ASSERT_EQ(engine::UiEvents::Press(Rt(), kAccelerate, slow),
+                              engine::UiResult::Done);
+                    held = slow;
+                }
+            } else {
+                script.Apply(Rt(), static_cast<std::uint64_t>(f));
+            }
+            Rt().Frame(1.0f / 60.0f);
+            ASSERT_TRUE(level->isGameOver || OnTrack().z + Nose() < arch + 0.05f)
+                << "past the arch at frame " << f << " and the drive goes on";
+            if (!level->isGameOver) nose = OnTrack().z + Nose();
+            frame = f;
+        }
+        ASSERT_TRUE(level->isGameOver) << "the drive never ends";
+        EXPECT_LT(nose, arch) << "the frame before it ended, at frame " << frame;
+        EXPECT_GE(OnTrack().z + Nose(), arch - 0.05f) << "ended short of the arch";
+        EXPECT_NEAR(OnTrack().x, 0.0f, 0.5f);
+    }
+}
 
 class TestTrackDrive : public TestTrack, public testing::WithParamInterface<const char*> {};
 
