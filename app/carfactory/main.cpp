@@ -132,6 +132,11 @@ int main(int argc, char** argv) {
         ->default_str("house");
     app.add_option("--window-size", windowSize, "window: width x height in pixels")
         ->capture_default_str();
+    bool hideUi = false;
+    app.add_flag("--hide-ui", hideUi,
+                 "window: draw the 3D view alone, without the controls (pictures, the icon)");
+    app.set_version_flag("--version", std::string("carfactory ") + CARFACTORY_VERSION,
+                         "print the version and exit");
     std::string quality = "auto";
     app.add_option("--quality", quality,
                    "window: low, high, or auto (high, lowering the 3D resolution to hold 60 fps)")
@@ -183,6 +188,7 @@ int main(int argc, char** argv) {
     window.fixedFrameTime = frameTimeOption->count() > 0 || !screenshot.empty();
     window.screenshotPath = screenshot;
     frontend::ParseRenderQuality(quality, &window.quality);
+    window.hideUi = hideUi;
     // A screenshot needs no screen: with no display it renders offscreen.
     if (!screenshot.empty() && !frontend::DisplayAvailable()) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);

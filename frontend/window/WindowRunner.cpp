@@ -269,6 +269,7 @@ void WindowGame::Render() {
     const MapView map = FindMapView(*runtime_, frame_);
     scene_->DrawMain(frame_, SceneRenderer::MainCamera(frame_, map.camera),
                      PixelRect{{0, 0}, size});
+    if (options_.hideUi) return;
     if (map.camera != nullptr) scene_->DrawInset(frame_, map.camera, MapViewport(map));
     ui_->Draw(*runtime_, frame_.controls, Layout(), pointer_, lastFrameSeconds_, map.image);
 }

@@ -36,6 +36,8 @@ struct WindowOptions {
     /// What the 3D view spends: `Auto` lowers its resolution to hold 60 frames a second
     /// (never in screenshots, which must come out the same on every machine).
     RenderQuality quality = RenderQuality::Auto;
+    /// Draw the 3D view alone, without the controls and the map (pictures such as the icon).
+    bool hideUi = false;
 };
 
 /// Longest real frame time a frame is given (a stalled window must not throw the game ahead).
