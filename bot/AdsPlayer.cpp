@@ -7,13 +7,13 @@
 namespace bot {
 
 bool AdsPlayer::Bind(engine::Runtime& rt) {
-    closePath_ = std::string(adsdk::kOverlayName) + "/FullScreen/Close";
-    close_ = rt.FindPath(closePath_);
+    close_ = rt.FindPath(std::string(adsdk::kOverlayName) + "/FullScreen/Close");
+    closeButton_ = ControlRef(close_ ? close_->GetComponent<engine::Button>() : nullptr);
     seenSince_ = 0;
     return close_.Get() != nullptr;
 }
 
-bool AdsPlayer::Play(engine::Runtime& rt, engine::VirtualInput&) {
+bool AdsPlayer::Play(engine::Runtime& rt, Hands& hands) {
     engine::SceneObject* close = close_.Get();
     if (close == nullptr) return false;
     if (!close->ActiveInHierarchy()) {
@@ -22,7 +22,7 @@ bool AdsPlayer::Play(engine::Runtime& rt, engine::VirtualInput&) {
     }
     if (seenSince_ == 0) seenSince_ = rt.FrameCount();
     if (rt.FrameCount() - seenSince_ < kLookFrames) return true;
-    if (engine::UiEvents::PointerClick(rt, closePath_) == engine::UiResult::Done) ++closed_;
+    if (hands.Click(rt, closeButton_)) ++closed_;
     seenSince_ = 0;
     return true;
 }

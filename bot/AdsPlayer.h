@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "bot/AreaPlayer.h"
+#include "bot/Hands.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/SceneObject.h"
 
@@ -14,7 +14,7 @@ namespace bot {
 class AdsPlayer : public AreaPlayer {
 public:
     bool Bind(engine::Runtime& rt) override;
-    bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
+    bool Play(engine::Runtime& rt, Hands& hands) override;
 
     /// Full-screen ads closed so far.
     int Closed() const { return closed_; }
@@ -24,7 +24,7 @@ public:
 
 private:
     engine::Ref<engine::SceneObject> close_;
-    std::string closePath_;
+    ControlRef closeButton_;
     std::uint64_t seenSince_ = 0;
     int closed_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "engine/input/VirtualInput.h"
 #include "game/machines/CraneControls.h"
 
 namespace bot {
@@ -13,6 +12,7 @@ using engine::Vec3;
 
 struct JointMove {
     const game::CraneControls::RoboticArm* joint;
+    int stick;   // index in ArmSticks::joints
     Vec3 axis;   // in the joint's own space
     float sign;  // turn per unit of stick, as the arm applies it
 };
@@ -33,21 +33,28 @@ Vec3 PointAfterTurn(const engine::SceneObject& joint, const Vec3& axis, float de
 
 }  // namespace
 
-void CentreArmSticks(engine::VirtualInput& input, const game::CraneControls& arm) {
-    for (const auto* j : {&arm.armBase, &arm.firstArm, &arm.secondArm, &arm.thirdArm}) {
-        input.SetAxis(j->armMovementAxisName, 0.0f);
-    }
+ArmSticks ArmSticks::Find(engine::Runtime& rt, const game::CraneControls& arm) {
+    ArmSticks sticks;
+    const game::CraneControls::RoboticArm* joints[] = {&arm.armBase, &arm.firstArm, &arm.secondArm,
+                                                       &arm.thirdArm};
+    for (std::size_t i = 0; i < sticks.joints.size(); ++i)
+        sticks.joints[i] = StickAxis::Find(rt, joints[i]->armMovementAxisName);
+    return sticks;
 }
 
-void SteerArmToward(engine::VirtualInput& input, const game::CraneControls& arm, const Vec3& point,
-                    const Vec3& goal, float frameTime) {
+void CentreArmSticks(engine::Runtime& rt, Hands& hands, const ArmSticks& sticks) {
+    for (const StickAxis& j : sticks.joints) hands.SetAxis(rt, j, 0.0f);
+}
+
+void SteerArmToward(engine::Runtime& rt, Hands& hands, const game::CraneControls& arm,
+                    const ArmSticks& sticks, const Vec3& point, const Vec3& goal, float frameTime) {
     // Try a full push each way on each joint and take the one that brings the point closest.
     const float step = arm.rotateSpeed * frameTime;
-    const std::array<JointMove, 3> moves = {{{&arm.armBase, engine::kUp, 1.0f},
-                                             {&arm.firstArm, engine::kForward, -1.0f},
-                                             {&arm.secondArm, engine::kForward, -1.0f}}};
+    const std::array<JointMove, 3> moves = {{{&arm.armBase, 0, engine::kUp, 1.0f},
+                                             {&arm.firstArm, 1, engine::kForward, -1.0f},
+                                             {&arm.secondArm, 2, engine::kForward, -1.0f}}};
     float best = glm::distance(point, goal);
-    const game::CraneControls::RoboticArm* bestJoint = nullptr;
+    const JointMove* bestJoint = nullptr;
     float bestValue = 0.0f;
     for (const JointMove& m : moves) {
         const engine::SceneObject* node = m.joint->armTransform.Get();
@@ -57,12 +64,12 @@ void SteerArmToward(engine::VirtualInput& input, const game::CraneControls& arm,
                 glm::distance(PointAfterTurn(*node, m.axis, m.sign * step * value, point), goal);
             if (d < best - 1e-5f) {
                 best = d;
-                bestJoint = m.joint;
+                bestJoint = &m;
                 bestValue = value;
             }
         }
     }
-    if (bestJoint != nullptr) input.SetAxis(bestJoint->armMovementAxisName, bestValue);
+    if (bestJoint != nullptr) hands.SetAxis(rt, sticks.joints[bestJoint->stick], bestValue);
 }
 
 }  // namespace bot

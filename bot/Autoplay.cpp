@@ -9,11 +9,20 @@
 #include "bot/LifterPlayer.h"
 #include "bot/MissionPlayer.h"
 #include "bot/PaintPlayer.h"
+#include "bot/TouchHands.h"
 #include "bot/WeldingPlayer.h"
 
 namespace bot {
 
-Autoplay::Autoplay() {
+Autoplay::Autoplay() : hands_(std::make_unique<DirectHands>()) {
+    AddPlayers();
+}
+
+Autoplay::Autoplay(TouchScreen& screen) : hands_(std::make_unique<TouchHands>(screen)) {
+    AddPlayers();
+}
+
+void Autoplay::AddPlayers() {
     // One line per area, in the order they play each frame.
     Add<AdsPlayer>();  // a full-screen ad covers everything: it goes first
     welding_ = &Add<WeldingPlayer>();
@@ -37,7 +46,7 @@ Autoplay::SceneStamp Autoplay::StampOf(const engine::Runtime& rt) {
 
 void Autoplay::BindAll(engine::Runtime& rt) {
     for (Slot& s : slots_) {
-        s.player->Release(rt);
+        s.player->Release(rt, *hands_);
         s.bound = s.player->Bind(rt);
         s.stale = false;
     }
@@ -45,6 +54,9 @@ void Autoplay::BindAll(engine::Runtime& rt) {
 }
 
 void Autoplay::BeforeFrame(engine::Runtime& rt) {
+    if (Failed()) return;
+    Hands& hands = *hands_;
+    hands.BeginFrame(rt);
     const SceneStamp stamp = StampOf(rt);
     if (!(stamp == stamp_)) {
         stamp_ = stamp;
@@ -52,16 +64,16 @@ void Autoplay::BeforeFrame(engine::Runtime& rt) {
     } else {
         for (Slot& s : slots_) {
             if (!s.stale) continue;
-            s.player->Release(rt);
+            s.player->Release(rt, hands);
             s.bound = s.player->Bind(rt);
             s.stale = false;
             ++binds_;
         }
     }
-    engine::VirtualInput& input = rt.Input();
     for (Slot& s : slots_) {
-        if (s.bound) s.stale = !s.player->Play(rt, input);
+        if (s.bound) s.stale = !s.player->Play(rt, hands);
     }
+    hands.EndFrame(rt);
 }
 
 const DialogsPlayer& Autoplay::Dialogs() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bot/AreaPlayer.h"
+#include "bot/Hands.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Runtime.h"
 
@@ -13,19 +14,25 @@ namespace bot {
 
 class WeldingPlayer;
 class DialogsPlayer;
+class TouchScreen;
 
 /// Plays the game as a player would: it looks at the scene and answers through the on-screen
-/// controls and the virtual input, never by calling game code. Each area of the game is played
-/// by an AreaPlayer of its own; this class only dispatches.
+/// controls, never by calling game code. Each area of the game is played by an AreaPlayer of
+/// its own; this class only dispatches, and owns the hands every player acts with: the direct
+/// hands (the virtual input's axes, presses and clicks by object path; fast, allocation-free)
+/// or the touch hands (pointer presses at screen positions alone, through the screen's hit
+/// test, so what is not on screen cannot be used).
 ///
 /// Adding an area (a station, a dialog, a menu):
 /// 1. Write `bot/<Area>Player.h` and `.cpp` with a class derived from AreaPlayer.
 /// 2. In its Bind, find what it plays once (FindComponents, FindPath, ...) and keep weak
 ///    references (engine::Ref) and precomputed object paths; return false when the scene has
 ///    nothing for it.
-/// 3. In its Play, read only the cached references and their fields, set axes and buttons on
-///    the input, and press, click or move controls by their cached paths through
-///    engine::UiEvents. No hierarchy scans, no dynamic_cast over components, no allocation.
+/// 3. In its Play, read only the cached references and their fields, and act through the
+///    Hands it is given, on the controls it bound (ControlRef, StickAxis): push sticks, hold
+///    and click buttons, move sliders, pick colours. Never write the virtual input or call
+///    engine::UiEvents yourself. No hierarchy scans, no dynamic_cast over components, no
+///    allocation.
 ///    Return false once a cached reference has gone absent or what it names has moved on
 ///    (control handed to another machine), and it is bound again before the next frame.
 /// 4. Add one line to the constructor in `bot/Autoplay.cpp`, `Add<YourPlayer>();`, and add
@@ -34,15 +41,25 @@ class DialogsPlayer;
 ///    `bench/bot` at zero allocations per frame.
 class Autoplay {
 public:
-    /// Creates the players of every area the bot knows.
+    /// Creates the players of every area the bot knows, acting with the direct hands.
     Autoplay();
+    /// The same players acting with the touch hands on `screen`, which must outlive the bot.
+    explicit Autoplay(TouchScreen& screen);
     ~Autoplay();
     Autoplay(const Autoplay&) = delete;
     Autoplay& operator=(const Autoplay&) = delete;
 
-    /// Decides this frame's input; runs before each frame, after any input script. Binds the
-    /// players when the scene was loaded or changed since the last call.
+    /// Decides this frame's acts and makes them; runs before each frame, after any input
+    /// script. Binds the players when the scene was loaded or changed since the last call.
+    /// Does nothing more once the bot has given up.
     void BeforeFrame(engine::Runtime& rt);
+
+    /// Why the bot gave up (only the touch hands do: what they needed was not on screen), or
+    /// empty while it plays on.
+    const std::string& Failure() const { return hands_->Failure(); }
+    bool Failed() const { return !Failure().empty(); }
+    /// The hands the players act with.
+    Hands& GetHands() { return *hands_; }
 
     /// Weld points the bot has held the weld button on until they went away.
     int WeldsSeen() const;
@@ -79,6 +96,9 @@ private:
         /// Play reported its lookups stale: bind again before the next frame.
         bool stale = false;
     };
+    void AddPlayers();
+
+    std::unique_ptr<Hands> hands_;
     std::vector<Slot> slots_;
     SceneStamp stamp_;
     std::uint64_t binds_ = 0;

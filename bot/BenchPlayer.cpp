@@ -22,12 +22,12 @@ bool BenchPlayer::Bind(engine::Runtime& rt) {
     game::Level6* level = rt.FindComponent<game::Level6>(true);
     if (level == nullptr || !level->fuelSlider || !level->airSlider) return false;
     level_ = level;
-    fuelPath_ = level->fuelSlider->Owner().Path();
-    airPath_ = level->airSlider->Owner().Path();
+    fuel_ = ControlRef(level->fuelSlider.Get());
+    air_ = ControlRef(level->airSlider.Get());
     return true;
 }
 
-bool BenchPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
+bool BenchPlayer::Play(engine::Runtime& rt, Hands& hands) {
     const game::Level6* level = level_.Get();
     if (level == nullptr) return false;
     if (!level->IsActiveAndEnabled() || level->isGameover) return true;
@@ -43,7 +43,7 @@ bool BenchPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
     float value = slider.Min() + (slider.Max() - slider.Min()) * t;
     // A move that changes nothing is no move: nudge it off the present value.
     if (value == slider.Value()) value -= 0.01f * (slider.Max() - slider.Min());
-    engine::UiEvents::SetSlider(rt, moveFuel ? fuelPath_ : airPath_, value);
+    hands.SetSlider(rt, moveFuel ? fuel_ : air_, value);
     ++moves_;
     return true;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include "bot/AreaPlayer.h"
+#include "bot/Hands.h"
 #include "engine/core/Ref.h"
 
 namespace game {
@@ -18,12 +17,12 @@ public:
     /// Finds the running test-bench level and its two sliders.
     bool Bind(engine::Runtime& rt) override;
     /// Moves a slider every few frames while the bench runs.
-    bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
+    bool Play(engine::Runtime& rt, Hands& hands) override;
 
 private:
     engine::Ref<game::Level6> level_;
-    std::string fuelPath_;
-    std::string airPath_;
+    ControlRef fuel_;
+    ControlRef air_;
     int frames_ = 0;
     int moves_ = 0;
 };

@@ -27,7 +27,7 @@ bool DialogsPlayer::Bind(engine::Runtime& rt) {
         const auto it = std::find(kPreference.begin(), kPreference.end(), b->label);
         if (it == kPreference.end()) continue;
         ranked.push_back({static_cast<std::size_t>(it - kPreference.begin()),
-                          Choice{b, b->Owner().Path(), &b->label}});
+                          Choice{b, ControlRef(b), &b->label}});
     }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -36,7 +36,7 @@ bool DialogsPlayer::Bind(engine::Runtime& rt) {
     return !choices_.empty();
 }
 
-bool DialogsPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
+bool DialogsPlayer::Play(engine::Runtime& rt, Hands& hands) {
     const Choice* pick = nullptr;
     for (const Choice& c : choices_) {
         const engine::Button* b = c.button.Get();
@@ -54,7 +54,7 @@ bool DialogsPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
     if (pick == nullptr || rt.FrameCount() - seenSince_ < kLookFrames) return true;
     const std::string* label = pick->label;
     seen_ = nullptr;
-    if (engine::UiEvents::PointerClick(rt, pick->path) == engine::UiResult::Done) {
+    if (hands.Click(rt, pick->control)) {
         // The click may have loaded nothing yet, but it may have closed this very dialog.
         if (clicked_.size() < clicked_.capacity()) clicked_.push_back(*label);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bot/AreaPlayer.h"
+#include "bot/Hands.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Controls.h"
 
@@ -19,7 +20,7 @@ public:
     /// Finds the dialogs' buttons whose labels it knows, once per scene with a dialog manager.
     bool Bind(engine::Runtime& rt) override;
     /// Clicks the most wanted shown button once it has been in view for half a second.
-    bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
+    bool Play(engine::Runtime& rt, Hands& hands) override;
 
     /// Labels of the buttons clicked so far, in order.
     const std::vector<std::string>& Clicked() const { return clicked_; }
@@ -27,7 +28,7 @@ public:
 private:
     struct Choice {
         engine::Ref<engine::Button> button;
-        std::string path;
+        ControlRef control;
         const std::string* label = nullptr;
     };
 

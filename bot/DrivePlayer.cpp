@@ -35,24 +35,24 @@ bool DrivePlayer::Bind(engine::Runtime& rt) {
     const engine::SceneObject& root = *level->vehicleControls;
     const Kind kinds[kButtons] = {Kind::Accelerate, Kind::Brake, Kind::SteerLeft, Kind::SteerRight};
     for (int b = 0; b < kButtons; ++b) {
-        paths_[b] = vehicle::DrivingButton::Find(root, kinds[b]).Owner().Path();
+        buttons_[b] = ControlRef(&vehicle::DrivingButton::Find(root, kinds[b]));
     }
     level_ = level;
     return true;
 }
 
-void DrivePlayer::Set(engine::Runtime& rt, Button b, bool held) {
+void DrivePlayer::Set(engine::Runtime& rt, Hands& hands, Button b, bool held) {
     if (held_[b] == held) return;
-    engine::UiEvents::Press(rt, paths_[b], held);
+    hands.Hold(rt, buttons_[b], held);
     held_[b] = held;
 }
 
-void DrivePlayer::Release(engine::Runtime& rt) {
+void DrivePlayer::Release(engine::Runtime& rt, Hands& hands) {
     if (!level_) return;
-    for (int b = 0; b < kButtons; ++b) Set(rt, static_cast<Button>(b), false);
+    for (int b = 0; b < kButtons; ++b) Set(rt, hands, static_cast<Button>(b), false);
 }
 
-bool DrivePlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
+bool DrivePlayer::Play(engine::Runtime& rt, Hands& hands) {
     const game::Level7* level = level_.Get();
     const engine::SceneObject* finish = finish_.Get();
     if (level == nullptr || finish == nullptr) return false;
@@ -62,10 +62,10 @@ bool DrivePlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
 
     if (level->isGameOver) {
         // Over the line: off the accelerator, brake to a standstill, then let go.
-        Set(rt, Accelerate, false);
-        Set(rt, Left, false);
-        Set(rt, Right, false);
-        Set(rt, Brake, car->ForwardSpeed() > 0.3f);
+        Set(rt, hands, Accelerate, false);
+        Set(rt, hands, Left, false);
+        Set(rt, hands, Right, false);
+        Set(rt, hands, Brake, car->ForwardSpeed() > 0.3f);
         return true;
     }
     const Vec3 forward = car->Owner().Forward();
@@ -73,10 +73,10 @@ bool DrivePlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
     const float cross = forward.z * to.x - forward.x * to.z;  // > 0: the finish lies to the right
     const float dot = forward.x * to.x + forward.z * to.z;
     const float off = std::atan2(cross, dot) * 57.2957795f;
-    Set(rt, Right, off > kSteerSlack);
-    Set(rt, Left, off < -kSteerSlack);
-    Set(rt, Brake, false);
-    Set(rt, Accelerate, true);
+    Set(rt, hands, Right, off > kSteerSlack);
+    Set(rt, hands, Left, off < -kSteerSlack);
+    Set(rt, hands, Brake, false);
+    Set(rt, hands, Accelerate, true);
     return true;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include "bot/AreaPlayer.h"
+#include "bot/Hands.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -21,17 +20,17 @@ public:
     /// Finds the running test-drive level, its driving buttons and the finish.
     bool Bind(engine::Runtime& rt) override;
     /// Presses and lets go of the driving buttons.
-    bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
+    bool Play(engine::Runtime& rt, Hands& hands) override;
     /// Lets go of every driving button.
-    void Release(engine::Runtime& rt) override;
+    void Release(engine::Runtime& rt, Hands& hands) override;
 
 private:
     enum Button { Accelerate, Brake, Left, Right, kButtons };
-    void Set(engine::Runtime& rt, Button b, bool held);
+    void Set(engine::Runtime& rt, Hands& hands, Button b, bool held);
 
     engine::Ref<game::Level7> level_;
     engine::Ref<engine::SceneObject> finish_;
-    std::string paths_[kButtons];
+    ControlRef buttons_[kButtons];
     bool held_[kButtons] = {};
 };
 

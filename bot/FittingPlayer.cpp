@@ -1,7 +1,6 @@
 #include "bot/FittingPlayer.h"
 
 #include "bot/ArmSteering.h"
-#include "engine/input/VirtualInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/RigidBody.h"
@@ -34,19 +33,20 @@ bool FittingPlayer::Bind(engine::Runtime& rt) {
     if (!manager_) return false;
     for (auto* arm : rt.FindComponents<game::CraneControls>(true)) {
         auto* head = arm->Owner().GetComponentInChildren<game::RobotTriggerScript>(true);
-        if (head != nullptr) arms_.push_back({arm, head});
+        if (head != nullptr) arms_.push_back({arm, head, ArmSticks::Find(rt, *arm)});
     }
     for (auto* p : rt.FindComponents<game::Pickables>(true)) parts_.emplace_back(p);
     for (auto* s : rt.FindComponents<game::CarParts>(true)) slots_.emplace_back(s);
     return !arms_.empty() && !parts_.empty();
 }
 
-bool FittingPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
+bool FittingPlayer::Play(engine::Runtime& rt, Hands& hands) {
     game::GamePlayManager* manager = manager_.Get();
     if (manager == nullptr || manager != game::GamePlayManager::Instance()) return false;
 
     game::CraneControls* arm = nullptr;
     game::RobotTriggerScript* head = nullptr;
+    const ArmSticks* sticks = nullptr;
     for (const Arm& a : arms_) {
         game::CraneControls* c = a.controls.Get();
         game::RobotTriggerScript* h = a.head.Get();
@@ -54,18 +54,19 @@ bool FittingPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
             h->useGrabbing) {
             arm = c;
             head = h;
+            sticks = &a.sticks;
             break;
         }
     }
     if (arm != steering_ && steering_ != nullptr) {
         // Control went elsewhere: let go of the sticks the last arm was given.
         for (const Arm& a : arms_) {
-            if (a.controls.Get() == steering_) CentreArmSticks(input, *steering_);
+            if (a.controls.Get() == steering_) CentreArmSticks(rt, hands, a.sticks);
         }
     }
     steering_ = arm;
     if (arm == nullptr) return true;
-    CentreArmSticks(input, *arm);
+    CentreArmSticks(rt, hands, *sticks);
 
     const engine::PhysicsJoint* joint = head->joint.Get();
     if (joint == nullptr) return true;
@@ -98,7 +99,7 @@ bool FittingPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
     }
     if (!haveGoal) return true;
 
-    SteerArmToward(input, *arm, point, goal);
+    SteerArmToward(rt, hands, *arm, *sticks, point, goal);
     return true;
 }
 

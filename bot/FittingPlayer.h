@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bot/AreaPlayer.h"
+#include "bot/ArmSteering.h"
 #include "engine/core/Ref.h"
 
 namespace game {
@@ -23,12 +24,13 @@ public:
     /// Finds the arms with their tool heads, the loose parts and the slots.
     bool Bind(engine::Runtime& rt) override;
     /// Steers the arm in control; stale when the manager changed.
-    bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
+    bool Play(engine::Runtime& rt, Hands& hands) override;
 
 private:
     struct Arm {
         engine::Ref<game::CraneControls> controls;
         engine::Ref<game::RobotTriggerScript> head;
+        ArmSticks sticks;
     };
     engine::Ref<game::GamePlayManager> manager_;
     std::vector<Arm> arms_;

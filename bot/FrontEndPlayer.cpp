@@ -30,7 +30,7 @@ bool FrontEndPlayer::Bind(engine::Runtime& rt) {
     bool any = false;
     if (auto* consent = rt.FindComponent<game::UserConsentManager>(true)) {
         terms_ = consent->TermsPanel.Get();
-        yesPath_ = fe::kYesButton;
+        yes_ = ControlRef::At<engine::Button>(rt, fe::kYesButton);
         any = true;
     }
     if (auto* menu = rt.FindComponent<game::MainMenu>(true)) {
@@ -41,42 +41,42 @@ bool FrontEndPlayer::Bind(engine::Runtime& rt) {
         for (int n = 0; n < kLevels; ++n) {
             const auto i = static_cast<std::size_t>(n);
             buttons_[i] = nullptr;
-            buttonPaths_[i].clear();
+            buttonControls_[i] = ControlRef();
             if (i < menu->levelButton.size()) {
                 if (engine::Button* b = menu->levelButton[i].Get()) {
                     buttons_[i] = b;
-                    buttonPaths_[i] = b->Owner().Path();
+                    buttonControls_[i] = ControlRef(b);
                 }
             }
         }
-        playPath_ = fe::kPlayButton;
-        missionPath_ = fe::kMissionButton;
-        selectPath_ = fe::kSelectButton;
-        exitNoPath_ = fe::kExitNo;
+        play_ = ControlRef::At<engine::Button>(rt, fe::kPlayButton);
+        mission_ = ControlRef::At<engine::Button>(rt, fe::kMissionButton);
+        select_ = ControlRef::At<engine::Button>(rt, fe::kSelectButton);
+        exitNo_ = ControlRef::At<engine::Button>(rt, fe::kExitNo);
         any = true;
     }
     return any;
 }
 
-bool FrontEndPlayer::Click(engine::Runtime& rt, const std::string& path) {
+bool FrontEndPlayer::Click(engine::Runtime& rt, Hands& hands, const ControlRef& button) {
     nextActFrame_ = rt.FrameCount() + kReadingFrames;
-    return engine::UiEvents::PointerClick(rt, path) == engine::UiResult::Done;
+    return hands.Click(rt, button);
 }
 
-bool FrontEndPlayer::Play(engine::Runtime& rt, engine::VirtualInput&) {
+bool FrontEndPlayer::Play(engine::Runtime& rt, Hands& hands) {
     if (rt.FrameCount() < nextActFrame_) return true;
     if (Shown(terms_)) {
-        Click(rt, yesPath_);
+        Click(rt, hands, yes_);
         return true;
     }
     if (!menu_) return true;
     if (Shown(loading_)) return true;
     if (Shown(exitDialog_)) {
-        Click(rt, exitNoPath_);
+        Click(rt, hands, exitNo_);
         return true;
     }
     if (!Shown(levelPanel_)) {
-        Click(rt, playPath_);
+        Click(rt, hands, play_);
         return true;
     }
     // The highest level the menu lets us play that this run has not played yet; else the
@@ -89,10 +89,11 @@ bool FrontEndPlayer::Play(engine::Runtime& rt, engine::VirtualInput&) {
         break;
     }
     if (game::MainMenu::selectedLevelIndex != wanted) {
-        Click(rt, wanted >= 0 ? buttonPaths_[static_cast<std::size_t>(wanted)] : missionPath_);
+        Click(rt, hands,
+              wanted >= 0 ? buttonControls_[static_cast<std::size_t>(wanted)] : mission_);
         return true;
     }
-    if (Click(rt, selectPath_)) {
+    if (Click(rt, hands, select_)) {
         if (wanted >= 0) {
             played_ |= 1u << wanted;
         } else {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bot/AreaPlayer.h"
+#include "bot/Hands.h"
 #include "content/FrontEndScenes.h"
 #include "engine/core/Ref.h"
 
@@ -27,7 +28,7 @@ public:
     /// Finds the consent panel and the menu of the scene now loaded.
     bool Bind(engine::Runtime& rt) override;
     /// One click at most every few frames.
-    bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
+    bool Play(engine::Runtime& rt, Hands& hands) override;
 
     /// Levels this bot has entered since it was made (from the menu or not), as bits by level
     /// index.
@@ -38,20 +39,20 @@ public:
 private:
     static constexpr int kLevels = content::frontend_paths::kLevelCount;
 
-    bool Click(engine::Runtime& rt, const std::string& path);
+    bool Click(engine::Runtime& rt, Hands& hands, const ControlRef& button);
 
     engine::Ref<engine::SceneObject> terms_;
-    std::string yesPath_;
+    ControlRef yes_;
     engine::Ref<game::MainMenu> menu_;
     engine::Ref<engine::SceneObject> levelPanel_;
     engine::Ref<engine::SceneObject> exitDialog_;
     engine::Ref<engine::SceneObject> loading_;
     std::array<engine::Ref<engine::Button>, kLevels> buttons_{};
-    std::array<std::string, kLevels> buttonPaths_{};
-    std::string playPath_;
-    std::string missionPath_;
-    std::string selectPath_;
-    std::string exitNoPath_;
+    std::array<ControlRef, kLevels> buttonControls_{};
+    ControlRef play_;
+    ControlRef mission_;
+    ControlRef select_;
+    ControlRef exitNo_;
     std::uint64_t nextActFrame_ = 0;
     std::uint32_t played_ = 0;
     int missions_ = 0;

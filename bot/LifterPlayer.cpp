@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/input/VirtualInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/RigidBody.h"
@@ -25,10 +24,9 @@ constexpr float kTravelBelowTop = 0.3f;
 // A load moving slower than this has settled enough to be set down.
 constexpr float kSettled = 0.25f;
 
-const char* const kHoist = "Vertical";
-const char* const kTravelX = "Horizontal1";
-const char* const kTravelZ = "Vertical1";
-const char* const kTurn = "Horizontal";
+// The lifter's axes, in the order the bot sets them.
+enum Axis { kHoist, kTravelX, kTravelZ, kTurn };
+const char* const kAxisNames[] = {"Vertical", "Horizontal1", "Vertical1", "Horizontal"};
 
 bool Current(const game::Pickables& p) {
     if (!p.IsActiveAndEnabled()) return false;
@@ -49,6 +47,7 @@ bool LifterPlayer::Bind(engine::Runtime& rt) {
     if (!manager_) return false;
     for (auto* l : rt.FindComponents<game::CraneLifterScript>(true)) lifters_.emplace_back(l);
     if (lifters_.empty()) return false;
+    for (std::size_t i = 0; i < axes_.size(); ++i) axes_[i] = StickAxis::Find(rt, kAxisNames[i]);
     for (auto* p : rt.FindComponents<game::Pickables>(true)) parts_.emplace_back(p);
     for (auto* s : rt.FindComponents<game::CarParts>(true)) slots_.emplace_back(s);
     for (auto* c : rt.FindComponents<engine::Collider>(true)) {
@@ -62,7 +61,7 @@ bool LifterPlayer::Bind(engine::Runtime& rt) {
     return true;
 }
 
-bool LifterPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
+bool LifterPlayer::Play(engine::Runtime& rt, Hands& hands) {
     game::GamePlayManager* manager = manager_.Get();
     if (manager == nullptr || manager != game::GamePlayManager::Instance()) return false;
 
@@ -76,7 +75,7 @@ bool LifterPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
     }
     if (lifter == nullptr) {
         if (steering_) {
-            for (const char* axis : {kHoist, kTravelX, kTravelZ, kTurn}) input.SetAxis(axis, 0.0f);
+            for (const StickAxis& axis : axes_) hands.SetAxis(rt, axis, 0.0f);
             steering_ = false;
         }
         return true;
@@ -148,10 +147,10 @@ bool LifterPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
             hoist = -1.0f;
         }
     }
-    input.SetAxis(kHoist, hoist);
-    input.SetAxis(kTravelX, travelX);
-    input.SetAxis(kTravelZ, travelZ);
-    input.SetAxis(kTurn, 0.0f);
+    hands.SetAxis(rt, axes_[kHoist], hoist);
+    hands.SetAxis(rt, axes_[kTravelX], travelX);
+    hands.SetAxis(rt, axes_[kTravelZ], travelZ);
+    hands.SetAxis(rt, axes_[kTurn], 0.0f);
     return true;
 }
 

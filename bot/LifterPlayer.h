@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "bot/AreaPlayer.h"
+#include "bot/Hands.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -29,7 +31,7 @@ public:
     /// Finds the lifters, the hook point, the pool, the holder, the loose parts and the slots.
     bool Bind(engine::Runtime& rt) override;
     /// Steers the lifter in control; stale when the manager changed.
-    bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
+    bool Play(engine::Runtime& rt, Hands& hands) override;
 
 private:
     engine::Ref<game::GamePlayManager> manager_;
@@ -40,6 +42,8 @@ private:
     engine::Ref<engine::SceneObject> body_;
     engine::Ref<engine::SceneObject> pool_;
     engine::Ref<engine::SceneObject> holder_;
+    /// The lifter's axes and their sticks: hoist, travel x, travel z, turn.
+    std::array<StickAxis, 4> axes_;
     bool steering_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "bot/MissionPlayer.h"
 
 #include "bot/ArmSteering.h"
-#include "engine/input/VirtualInput.h"
 #include "engine/scene/Runtime.h"
 #include "game/flow/MissionBehavior.h"
 #include "game/machines/CraneControls.h"
@@ -21,7 +20,9 @@ bool MissionPlayer::Bind(engine::Runtime& rt) {
             (view == &right_ ? mission->craneRight : mission->craneLeft).Get();
         view->controls = arm;
         view->head = nullptr;
+        view->sticks = ArmSticks();
         if (arm == nullptr) continue;
+        view->sticks = ArmSticks::Find(rt, *arm);
         if (auto* tool = arm->Owner().GetComponentInChildren<game::RobotTriggerScript>(true))
             view->head = &tool->Owner();
     }
@@ -48,7 +49,7 @@ int MissionPlayer::PartsFitted() const {
     return fitted;
 }
 
-bool MissionPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
+bool MissionPlayer::Play(engine::Runtime& rt, Hands& hands) {
     game::MissionBehavior* mission = mission_.Get();
     if (mission == nullptr) return false;
     const int index = mission->currentIndex;
@@ -67,12 +68,12 @@ bool MissionPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
     game::CraneControls* arm = armView.controls.Get();
     const engine::SceneObject* head = armView.head.Get();
     if (arm == nullptr || head == nullptr) return true;
-    CentreArmSticks(input, *arm);
+    CentreArmSticks(rt, hands, armView.sticks);
     if (!step.isActive || !arm->canControl || !arm->IsActiveAndEnabled()) return true;
     const bool held = part->Parent() == head;
     if (!held && !part->ActiveInHierarchy()) return true;
-    SteerArmToward(input, *arm, head->Position(), held ? drop->Position() : part->Position(),
-                   rt.DeltaTime());
+    SteerArmToward(rt, hands, *arm, armView.sticks, head->Position(),
+                   held ? drop->Position() : part->Position(), rt.DeltaTime());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "bot/AreaPlayer.h"
+#include "bot/ArmSteering.h"
 #include "content/MissionScene.h"
 #include "engine/core/Ref.h"
 
@@ -24,7 +25,7 @@ public:
     /// Finds the mission, both arms with their tool heads, and each step's part and drop point.
     bool Bind(engine::Runtime& rt) override;
     /// Steers the working arm; stale when the mission or one of its objects went away.
-    bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
+    bool Play(engine::Runtime& rt, Hands& hands) override;
 
     /// Parts the bot has seen fitted to the chassis.
     int PartsFitted() const;
@@ -33,6 +34,7 @@ private:
     struct ArmView {
         engine::Ref<game::CraneControls> controls;
         engine::Ref<engine::SceneObject> head;
+        ArmSticks sticks;
     };
     struct StepView {
         engine::Ref<engine::SceneObject> part;

@@ -15,8 +15,8 @@ const engine::Vec4 kPaint(0.78f, 0.06f, 0.08f, 1.0f);
 
 bool PaintPlayer::Bind(engine::Runtime& rt) {
     level_ = nullptr;
-    pickerPath_.clear();
-    buttonPath_.clear();
+    picker_ = ControlRef();
+    button_ = ControlRef();
     picked_ = false;
     // The level's object is inactive until the gameplay manager starts it: look at them all.
     game::Level3* level = rt.FindComponent<game::Level3>(true);
@@ -28,32 +28,32 @@ bool PaintPlayer::Bind(engine::Runtime& rt) {
     auto* input = button->GetComponentInChildren<engine::InputButton>(true);
     if (input == nullptr) return false;
     level_ = level;
-    pickerPath_ = picker->Owner().Path();
-    buttonPath_ = input->Owner().Path();
+    picker_ = ControlRef(picker);
+    button_ = ControlRef(input);
     return true;
 }
 
-void PaintPlayer::Hold(engine::Runtime& rt, bool hold) {
+void PaintPlayer::Hold(engine::Runtime& rt, Hands& hands, bool hold) {
     if (hold == holding_) return;
-    engine::UiEvents::Press(rt, buttonPath_, hold);
+    hands.Hold(rt, button_, hold);
     holding_ = hold;
 }
 
-void PaintPlayer::Release(engine::Runtime& rt) {
-    if (holding_ && !buttonPath_.empty()) engine::UiEvents::Press(rt, buttonPath_, false);
+void PaintPlayer::Release(engine::Runtime& rt, Hands& hands) {
+    if (holding_ && button_.Bound()) hands.Hold(rt, button_, false);
     holding_ = false;
 }
 
-bool PaintPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
+bool PaintPlayer::Play(engine::Runtime& rt, Hands& hands) {
     const game::Level3* level = level_.Get();
     if (level == nullptr) return false;
     if (!level->IsActiveAndEnabled()) return true;
     if (!picked_) {
         // Picked once the picker is on screen; the level shows it on start.
-        picked_ = engine::SetPickerColor(rt, pickerPath_, kPaint) == engine::UiResult::Done;
+        picked_ = hands.PickColor(rt, picker_, kPaint);
         return true;
     }
-    Hold(rt, static_cast<std::size_t>(level->armCount) < level->roticArms.size());
+    Hold(rt, hands, static_cast<std::size_t>(level->armCount) < level->roticArms.size());
     return true;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include "bot/AreaPlayer.h"
+#include "bot/Hands.h"
 #include "engine/core/Ref.h"
 
 namespace game {
@@ -18,16 +17,16 @@ public:
     /// Finds the running paint level, its colour picker and its paint button.
     bool Bind(engine::Runtime& rt) override;
     /// Picks the colour once, then holds the button while an arm is left to paint.
-    bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
+    bool Play(engine::Runtime& rt, Hands& hands) override;
     /// Lets go of the paint button.
-    void Release(engine::Runtime& rt) override;
+    void Release(engine::Runtime& rt, Hands& hands) override;
 
 private:
-    void Hold(engine::Runtime& rt, bool hold);
+    void Hold(engine::Runtime& rt, Hands& hands, bool hold);
 
     engine::Ref<game::Level3> level_;
-    std::string pickerPath_;
-    std::string buttonPath_;
+    ControlRef picker_;
+    ControlRef button_;
     bool picked_ = false;
     bool holding_ = false;
 };

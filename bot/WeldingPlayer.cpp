@@ -1,7 +1,6 @@
 #include "bot/WeldingPlayer.h"
 
 #include "bot/ArmSteering.h"
-#include "engine/input/VirtualInput.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Controls.h"
 #include "game/assembly/GamePlayManager.h"
@@ -24,7 +23,8 @@ bool WeldingPlayer::Bind(engine::Runtime& rt) {
     arm_ = nullptr;
     head_ = nullptr;
     weldButton_ = nullptr;
-    weldButtonPath_.clear();
+    weld_ = ControlRef();
+    sticks_ = ArmSticks();
     points_.clear();
     armDriving_ = false;
     if (manager == nullptr) return false;
@@ -33,31 +33,36 @@ bool WeldingPlayer::Bind(engine::Runtime& rt) {
     arm_ = arm;
     armDriving_ = Driving(arm);
     if (arm != nullptr) {
+        sticks_ = ArmSticks::Find(rt, *arm);
         if (auto* head = arm->Owner().GetComponentInChildren<game::RobotTriggerScript>())
             head_ = &head->Owner();
     }
     engine::SceneObject* button = manager->uiItems.weldingButton.Get();
     weldButton_ = button;
-    if (button != nullptr) weldButtonPath_ = button->Path();
+    if (button != nullptr) {
+        // The path is the button object's own, whether or not an input button sits on it.
+        weld_ = ControlRef(button->GetComponent<engine::InputButton>());
+        weld_.path = button->Path();
+    }
     for (game::WeldingParts* w : rt.FindComponents<game::WeldingParts>(true))
         points_.emplace_back(w);
     return arm != nullptr;
 }
 
-void WeldingPlayer::HoldWeld(engine::Runtime& rt, bool hold) {
+void WeldingPlayer::HoldWeld(engine::Runtime& rt, Hands& hands, bool hold) {
     if (hold == welding_) return;
-    if (!weldButtonPath_.empty()) engine::UiEvents::Press(rt, weldButtonPath_, hold);
+    if (weld_.Bound()) hands.Hold(rt, weld_, hold);
     if (!hold) ++weldsSeen_;
     welding_ = hold;
 }
 
-void WeldingPlayer::Release(engine::Runtime& rt) {
+void WeldingPlayer::Release(engine::Runtime& rt, Hands& hands) {
     if (!welding_) return;
-    if (!weldButtonPath_.empty()) engine::UiEvents::Press(rt, weldButtonPath_, false);
+    if (weld_.Bound()) hands.Hold(rt, weld_, false);
     welding_ = false;
 }
 
-bool WeldingPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
+bool WeldingPlayer::Play(engine::Runtime& rt, Hands& hands) {
     game::GamePlayManager* manager = manager_.Get();
     if (manager == nullptr || manager != game::GamePlayManager::Instance()) return false;
     game::CraneControls* arm = manager->gpItems.roboticArm.Get();
@@ -88,13 +93,13 @@ bool WeldingPlayer::Play(engine::Runtime& rt, engine::VirtualInput& input) {
     constexpr float kOnPoint = 0.28f;  // inside the touching distance of the torch and a point
     const bool onPoint = target != nullptr && head != nullptr &&
                          glm::distance(head->Position(), target->Owner().Position()) < kOnPoint;
-    HoldWeld(rt, onPoint && weldButton != nullptr && weldButton->ActiveInHierarchy());
+    HoldWeld(rt, hands, onPoint && weldButton != nullptr && weldButton->ActiveInHierarchy());
 
     if (!driving) return true;
-    CentreArmSticks(input, *arm);
+    CentreArmSticks(rt, hands, sticks_);
     if (welding_ || target == nullptr || head == nullptr) return true;
 
-    SteerArmToward(input, *arm, head->Position(), target->Owner().Position());
+    SteerArmToward(rt, hands, *arm, sticks_, head->Position(), target->Owner().Position());
     return true;
 }
 

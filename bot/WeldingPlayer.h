@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "bot/AreaPlayer.h"
+#include "bot/ArmSteering.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -25,21 +25,22 @@ public:
     /// weld point of the scene, shown or not.
     bool Bind(engine::Runtime& rt) override;
     /// Steers and welds; stale when the manager, the arm, the button or a weld point changed.
-    bool Play(engine::Runtime& rt, engine::VirtualInput& input) override;
+    bool Play(engine::Runtime& rt, Hands& hands) override;
     /// Lets go of the weld button.
-    void Release(engine::Runtime& rt) override;
+    void Release(engine::Runtime& rt, Hands& hands) override;
 
     /// Weld points the bot has held the weld button on until they went away.
     int WeldsSeen() const { return weldsSeen_; }
 
 private:
-    void HoldWeld(engine::Runtime& rt, bool hold);
+    void HoldWeld(engine::Runtime& rt, Hands& hands, bool hold);
 
     engine::Ref<game::GamePlayManager> manager_;
     engine::Ref<game::CraneControls> arm_;
+    ArmSticks sticks_;
     engine::Ref<engine::SceneObject> head_;
     engine::Ref<engine::SceneObject> weldButton_;
-    std::string weldButtonPath_;
+    ControlRef weld_;
     std::vector<engine::Ref<game::WeldingParts>> points_;
     // Whether the arm had control when last bound: control handed to it is a change to look
     // at the scene again for, since a level may show its weld points then.

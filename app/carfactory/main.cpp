@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     frontend::HeadlessOptions options;
     bool headless = false;
     int level = -1;
-    bool autoplay = false;
+    std::string autoplay;
     std::string screenshot;
     std::string windowSize = "1280x720";
     app.add_flag("--headless", headless, "run with no window (fixed frame time, scripted input)");
@@ -112,9 +112,14 @@ int main(int argc, char** argv) {
             ->check(kFrameTime)
             ->capture_default_str();
     app.add_option("--input", options.inputPath, "input script: per frame, input and UI events");
-    app.add_flag("--autoplay", autoplay,
-                 "let the bot play through the on-screen controls: menus, stations, dialogs, "
-                 "the mission");
+    CLI::Option* autoplayOption =
+        app.add_option("--autoplay", autoplay,
+                       "let the bot play the menus, stations, dialogs and the mission: direct "
+                       "(the default: through the virtual input and clicks by object path) or "
+                       "touch (with pointer presses on the screen alone)")
+            ->expected(0, 1)
+            ->default_str("direct")
+            ->check(CLI::IsMember({"direct", "touch"}));
     app.add_option("--dump", options.dumpPath, "write a JSON dump of the scene at the end");
     app.add_option("--seed", options.seed, "random seed")->capture_default_str();
     app.add_option("--data-dir", options.dataDir, "folder for settings, save file and log")
@@ -161,7 +166,8 @@ int main(int argc, char** argv) {
         content::InstallAds(rt, adNetwork, options.seed);
         content::RegisterBuildOrder(rt);
     };
-    options.autoplay = autoplay;
+    options.autoplay = autoplayOption->count() > 0;
+    options.touch = options.autoplay && autoplay == "touch";
     if (headless) {
         if (!screenshot.empty()) {
             std::cerr << "carfactory: --screenshot needs the window; leave out --headless\n";

@@ -5,9 +5,11 @@
 #include <iostream>
 
 #include "bot/Autoplay.h"
+#include "bot/TouchHands.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScreenPointer.h"
 #include "frontend/headless/Dump.h"
 #include "frontend/headless/InputScript.h"
 #include "game/flow/MainMenu.h"
@@ -67,12 +69,25 @@ int RunHeadless(const HeadlessOptions& options,
     if (options.level) game::MainMenu::selectedLevelIndex = *options.level;
     rt.LoadSceneNow(rt.SceneName(buildIndex));
 
-    bot::Autoplay player;
+    // The touch bot's fingers land on a screen of the reference size, routed to the controls
+    // as the window routes its pointer.
+    engine::ScreenPointer pointer;
+    bot::PointerScreen screen(pointer);
+    std::unique_ptr<bot::Autoplay> player =
+        options.touch ? std::make_unique<bot::Autoplay>(screen) : std::make_unique<bot::Autoplay>();
+    bool gaveUp = false;
     // Each scene the run passes through, as it is entered.
     out << "scene \"" << rt.ActiveSceneName() << "\" at frame 0\n";
     for (std::uint64_t f = 1; f <= options.frames && !rt.QuitRequested(); ++f) {
         script.Apply(rt, f);
-        if (options.autoplay) player.BeforeFrame(rt);
+        if (options.autoplay) {
+            player->BeforeFrame(rt);
+            if (player->Failed()) {
+                std::cerr << "carfactory: the touch bot gave up before frame " << f << "\n";
+                gaveUp = true;
+                break;
+            }
+        }
         const std::uint64_t loads = rt.SceneLoadCount();
         rt.Frame(options.frameTime);
         if (rt.SceneLoadCount() != loads) {
@@ -84,7 +99,7 @@ int RunHeadless(const HeadlessOptions& options,
     PrintSummary(rt, out);
     engine::Log::SetFile("");
     if (!options.dumpPath.empty() && !WriteDump(rt, options.dumpPath)) return 1;
-    return 0;
+    return gaveUp ? 1 : 0;
 }
 
 }  // namespace frontend

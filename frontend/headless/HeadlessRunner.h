@@ -24,11 +24,14 @@ struct HeadlessOptions {
     std::string dataDir;
     /// The bot plays, after the input script's commands of each frame.
     bool autoplay = false;
+    /// With `autoplay`: the bot plays with pointer presses at screen positions alone (its
+    /// touch hands), and the run stops with exit code 1 when what it needs is not on screen.
+    bool touch = false;
 };
 
 /// Runs the game with no window: fixed frame time, scripted input, a JSON dump at the end,
 /// a short summary on `out`. Returns the process exit code (2 for bad arguments or a
-/// malformed script, before anything runs).
+/// malformed script, before anything runs; 1 when the touch bot gave up).
 int RunHeadless(const HeadlessOptions& options,
                 const std::function<void(engine::Runtime&)>& registerScenes, std::ostream& out);
 

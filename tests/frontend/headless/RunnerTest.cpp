@@ -109,6 +109,7 @@ TEST_F(Runner, BadCommandLineValuesAreRefusedWithOneLineAndExitTwo) {
         {"--window-size x720", "--window-size wants WIDTHxHEIGHT"},
         {"--level 7", "--level"},
         {"--level -2", "--level"},
+        {"--autoplay sideways", "--autoplay"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -118,6 +119,38 @@ TEST_F(Runner, BadCommandLineValuesAreRefusedWithOneLineAndExitTwo) {
         EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
         EXPECT_FALSE(fs::exists(dir / "data"));
     }
+}
+
+// `--autoplay` alone and `--autoplay direct` are the same bot; `--autoplay touch` plays the same
+// station by touch. With the arm's sticks hidden (the CONTROLS toggle), the touch bot cannot
+// weld and the run stops: exit code 1, with what it looked for and where.
+TEST_F(Runner, TheTouchBotPlaysByTouchAndStopsWhenWhatItNeedsIsNotOnScreen) {
+    std::string dumps[3];
+    const char* modes[] = {"--autoplay", "--autoplay direct", "--autoplay touch"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(modes[i]);
+        const GameRun r =
+            RunGame("--headless --scene WeldingStation --frames 700 " + std::string(modes[i]) +
+                    " --data-dir " + Arg("data" + std::to_string(i)) + " --dump " +
+                    Arg("dump" + std::to_string(i) + ".json"));
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_NE(r.out.find("weld point 3 of 3 finished"), std::string::npos) << r.out;
+        dumps[i] = Slurp(dir / ("dump" + std::to_string(i) + ".json"));
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+
+    std::ofstream(dir / "hide.txt") << "2 click Canvas/ArmControlsToggle\n";
+    const GameRun r =
+        RunGame("--headless --scene GamePlay --level 0 --frames 2000 --input " + Arg("hide.txt") +
+                " --autoplay touch --data-dir " + Arg("data") + " --dump " + Arg("dump.json"));
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("touch bot: gave up on the stick \"Canvas/RoboticArmControls/"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("carfactory: the touch bot gave up before frame 60"), std::string::npos)
+        << r.out;
+    const auto doc = nlohmann::json::parse(Slurp(dir / "dump.json"));
+    EXPECT_LT(doc["frame"].get<int>(), 700) << "the run stopped where the bot gave up";
 }
 
 TEST_F(Runner, HugeAxisValuesLeaveEveryTransformFinite) {
