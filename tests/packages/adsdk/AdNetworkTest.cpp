@@ -1,0 +1,233 @@
+// The simulated network behind the SDK's ad classes: its worker thread, the hand-over of what
+// it raises to the main thread, the order in which results fall due, and shutting down with
+// work still in flight.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "packages/adsdk/AdSdk.h"
+#include "tests/support/SceneFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the SDK's handlers and the actions they pass on saw: where they ran and when. Handlers
+// write from the SDK's thread, the test reads on the main thread.
+class Probe {
+public:
+    struct Note {
+        std::string what;
+        bool onMain;
+        std::uint64_t frame;  // the main thread's frame; 0 on the SDK's thread
+    };
+
+    explicit Probe(engine::Runtime& rt) : rt_(rt) {}
+
+    // A handler for the SDK's thread that passes `what` on to the main thread.
+    std::function<void()> Passing(std::string what, std::chrono::milliseconds stall = 0ms) {
+        return [this, what, stall] {
+            Add(what + " raised", false);
+            if (stall > 0ms) std::this_thread::sleep_for(stall);
+            adsdk::AdService::PostToMainThread([this, what] { Add(what, true); });
+        };
+    }
+
+    std::vector<Note> Notes() const {
+        std::lock_guard lock(mutex_);
+        return notes_;
+    }
+    // The main-thread notes, in the order they ran.
+    std::vector<std::string> Delivered() const {
+        std::vector<std::string> out;
+        for (const Note& n : Notes()) {
+            if (n.onMain) out.push_back(n.what);
+        }
+        return out;
+    }
+    // The frame `what` reached the main thread, or 0.
+    std::uint64_t FrameOf(const std::string& what) const {
+        for (const Note& n : Notes()) {
+            if (n.onMain && n.what == what) return n.frame;
+        }
+        return 0;
+    }
+
+private:
+    void Add(const std::string& what, bool delivered) {
+        const bool onMain = std::this_thread::get_id() == main_;
+        std::lock_guard lock(mutex_);
+        // A delivered action must run on the main thread, a handler must not.
+        notes_.push_back({what, delivered && onMain, onMain ? rt_.FrameCount() : 0});
+        if (delivered != onMain) ++misplaced_;
+    }
+
+    engine::Runtime& rt_;
+    const std::thread::id main_ = std::this_thread::get_id();
+    mutable std::mutex mutex_;
+    std::vector<Note> notes_;
+
+public:
+    int misplaced_ = 0;
+};
+
+class AdNetwork : public testing_support::SceneFixture {
+protected:
+    // A house network that always fills, with a fixed latency.
+    void Install(float latency, float rewardCountdown = 5.0f) {
+        adsdk::Settings s;
+        s.network = adsdk::Network::House;
+        s.fillRate = 1.0f;
+        s.minLatency = latency;
+        s.maxLatency = latency;
+        s.rewardCountdown = rewardCountdown;
+        adsdk::AdCard card;
+        card.title = "Card";
+        card.link = "https://example.com/card";
+        s.catalogue = {card};
+        adsdk::Install(Rt(), s);
+    }
+    // Frames of `dt` until `done` holds or `limit` frames have run.
+    template <class F>
+    void FramesUntil(F done, int limit, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < limit && !done(); ++i) Frames(1, dt);
+    }
+};
+
+// A result is raised on the SDK's thread and reaches the main thread in the first frame whose
+// clock has passed its due time, never earlier, even when the SDK's thread is late: the frame
+// waits for it.
+TEST_F(AdNetwork, AResultReachesTheMainThreadInTheFrameItFallsDueEvenWhenTheWorkerIsLate) {
+    for (const auto stall : {0ms, 40ms}) {
+        SCOPED_TRACE(stall.count());
+        Restart();
+        Install(0.25f);
+        Probe probe(Rt());
+        Frames(3);
+        adsdk::Interstitial ad("unit");
+        ad.onLoaded += probe.Passing("loaded", stall);
+        const double due = Rt().RealTime() + 0.25;
+        ad.Load(adsdk::Request());
+
+        std::uint64_t loadedFrame = 0;
+        while (Rt().RealTime() < due + 0.5) {
+            const double before = Rt().RealTime();
+            Frames(1);
+            if (ad.IsLoaded() && loadedFrame == 0) {
+                loadedFrame = Rt().FrameCount();
+                // The first frame past the due time, not one before or after it.
+                EXPECT_LT(before, due);
+                EXPECT_GE(Rt().RealTime(), due);
+            }
+        }
+        ASSERT_NE(loadedFrame, 0u);
+        // The handler's action runs in the frame the ad counts as loaded.
+        EXPECT_EQ(probe.FrameOf("loaded"), loadedFrame);
+        EXPECT_EQ(probe.Delivered(), (std::vector<std::string>{"loaded"}));
+        EXPECT_EQ(probe.misplaced_, 0);
+    }
+}
+
+// What falls due first arrives first, whatever the order it was asked in, and in a frame long
+// enough to hold several due times they still run in due order.
+TEST_F(AdNetwork, ResultsArriveInTheOrderTheyFallDueNotTheOrderTheyWereAskedFor) {
+    for (const float frame : {1.0f / 60.0f, 2.0f}) {
+        SCOPED_TRACE(frame);
+        Restart();
+        Install(1.0f, 0.25f);
+        Probe probe(Rt());
+        adsdk::Rewarded rewarded("rewarded");
+        rewarded.onOpened += probe.Passing("opened");
+        rewarded.onRewardEarned += [f = probe.Passing("reward")](const adsdk::Reward&) { f(); };
+        rewarded.Load(adsdk::Request());
+        FramesUntil([&] { return rewarded.IsLoaded(); }, 200);
+        ASSERT_TRUE(rewarded.IsLoaded());
+
+        // Asked first, due in 1 s; the reward, asked later, is due in a quarter second.
+        adsdk::Interstitial interstitial("interstitial");
+        interstitial.onLoaded += probe.Passing("interstitial loaded");
+        interstitial.Load(adsdk::Request());
+        Frames(1, 1.0f / 60.0f);
+        rewarded.Show();
+        Frames(1, frame);
+        FramesUntil([&] { return interstitial.IsLoaded(); }, 200, frame);
+        EXPECT_EQ(probe.Delivered(),
+                  (std::vector<std::string>{"opened", "reward", "interstitial loaded"}));
+        if (frame > 1.0f) {
+            // One frame held both due times.
+            EXPECT_EQ(probe.FrameOf("reward"), probe.FrameOf("interstitial loaded"));
+        } else {
+            EXPECT_LT(probe.FrameOf("reward"), probe.FrameOf("interstitial loaded"));
+        }
+        EXPECT_EQ(probe.misplaced_, 0);
+    }
+}
+
+// The SDK's thread ends with the runtime while loads are still on its timeline and while it is
+// inside a handler: the runtime's end waits for it, nothing is raised or delivered after it,
+// every handler and callback given to the SDK is let go, and ad objects that outlive the
+// runtime are inert.
+TEST_F(AdNetwork, ShuttingDownWithLoadsInFlightStopsTheWorkerAndLetsGoOfEveryHandler) {
+    Install(5.0f);
+    Probe probe(Rt());
+    // Held by the ads' handlers, and by the rewarded interstitial's load callback, which only
+    // the SDK holds.
+    const auto token = std::make_shared<int>(0);
+    const auto callbackToken = std::make_shared<int>(0);
+    auto banner = std::make_unique<adsdk::Banner>("banner", adsdk::BannerSize::FullWidth(),
+                                                  adsdk::AdPosition::Top);
+    auto interstitial = std::make_unique<adsdk::Interstitial>("interstitial");
+    auto rewarded = std::make_unique<adsdk::Rewarded>("rewarded");
+    banner->onLoaded += [token, f = probe.Passing("banner")] { f(); };
+    interstitial->onLoaded += [token, f = probe.Passing("interstitial")] { f(); };
+    // Shown before it loads, it fails at once on the SDK's thread; the handler stalls there so
+    // that the runtime ends while the thread is inside it.
+    rewarded->onShowFailed +=
+        [token, f = probe.Passing("show failed", 60ms)](const adsdk::AdFailure&) { f(); };
+    banner->Load(adsdk::Request());
+    interstitial->Load(adsdk::Request());
+    rewarded->Load(adsdk::Request());
+    adsdk::RewardedInterstitial::Load(
+        "rewarded interstitial", adsdk::Request(),
+        [callbackToken, &probe](std::shared_ptr<adsdk::RewardedInterstitial>,
+                                const adsdk::AdFailure*) {
+            probe.Passing("rewarded interstitial")();
+        });
+    Frames(10);
+    rewarded->Show();
+    std::this_thread::sleep_for(10ms);
+    Restart();  // the old runtime, its SDK and the SDK's thread end here
+
+    const std::vector<Probe::Note> atEnd = probe.Notes();
+    for (const Probe::Note& n : atEnd) {
+        // Nothing was due yet but the failure to show, and nothing was delivered.
+        EXPECT_EQ(n.what, "show failed raised");
+    }
+    EXPECT_LE(atEnd.size(), 1u);
+    EXPECT_EQ(callbackToken.use_count(), 1) << "the load callback was kept past the SDK's end";
+    EXPECT_EQ(token.use_count(), 4) << "only the three ads themselves hold their handlers";
+
+    // The ads outlive their SDK: using them does nothing, and the new runtime's SDK knows none
+    // of them.
+    banner->Show();
+    banner->Load(adsdk::Request());
+    interstitial->Show();
+    EXPECT_FALSE(interstitial->IsLoaded());
+    rewarded->Show();
+    banner.reset();
+    interstitial.reset();
+    rewarded.reset();
+    EXPECT_EQ(token.use_count(), 1);
+    Frames(10);
+    EXPECT_EQ(probe.Notes().size(), atEnd.size());
+    EXPECT_EQ(probe.misplaced_, 0);
+    EXPECT_EQ(Errors(), 0);
+}
+
+}  // namespace
