@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "content/AdCatalogue.h"
 #include "content/BuildOrder.h"
@@ -45,11 +45,13 @@ protected:
 
     // Runs the game headless from build index 0, as `carfactory --headless` does.
     Outcome Play(const std::string& script, const std::string& dataDir, std::uint64_t frames,
-                 bool autoplay = false, adsdk::Network network = adsdk::Network::House) {
+                 bool autoplay = false, adsdk::Network network = adsdk::Network::House,
+                 bool touch = false) {
         frontend::HeadlessOptions o;
         o.frames = frames;
         if (!script.empty()) o.inputPath = kScripts + script;
         o.autoplay = autoplay;
+        o.touch = touch;
         o.dataDir = dataDir;
         o.dumpPath = dataDir + "/dump.json";
         std::ostringstream out;
@@ -116,12 +118,21 @@ TEST_F(FrontEndScenes, FirstAndLaterStartsPassTheirScenesTheSameWayEachTime) {
 
 // The bot alone, from build index 0 on a fresh data folder: every level in order, each one
 // unlocking the next, then the mission to its praise. With no ad ever filling it takes about
-// 17 000 frames; house ads add their waits.
+// 17 000 frames; house ads add their waits. The touch bot plays it the same way with finger
+// presses on the screen alone (closing the full-screen ads through their close control), in
+// about 17 200.
 TEST_F(FrontEndScenes, TheBotPlaysTheWholeGameFromTheFirstStart) {
-    for (const adsdk::Network network : {adsdk::Network::None, adsdk::Network::House}) {
-        const std::string dir = NewDataDir(adsdk::ToString(network));
-        const Outcome run = Play("", dir, 20000, true, network);
-        SCOPED_TRACE(adsdk::ToString(network));
+    struct Case {
+        bool touch;
+        adsdk::Network network;
+    };
+    for (const Case c : {Case{false, adsdk::Network::None}, Case{false, adsdk::Network::House},
+                         Case{true, adsdk::Network::None}, Case{true, adsdk::Network::House}}) {
+        const std::string name =
+            std::string(c.touch ? "touch-" : "direct-") + adsdk::ToString(c.network);
+        const std::string dir = NewDataDir(name.c_str());
+        const Outcome run = Play("", dir, 20000, true, c.network, c.touch);
+        SCOPED_TRACE(name);
         std::string order;
         for (std::size_t at = run.out.find("scene \""); at != std::string::npos;
              at = run.out.find("scene \"", at + 1)) {
@@ -133,10 +144,13 @@ TEST_F(FrontEndScenes, TheBotPlaysTheWholeGameFromTheFirstStart) {
                   "GamePlay MainMenu GamePlay_MyScene GamePlay_MyScene ")
             << run.out;
         EXPECT_TRUE(Shown(run.dump, "Canvas/AppreciatePanel")) << run.out;
-        const game::SaveReadResult saved =
-            game::ReadSaveFile(game::DataManager::SavePathIn(dir));
+        const game::SaveReadResult saved = game::ReadSaveFile(game::DataManager::SavePathIn(dir));
         ASSERT_EQ(saved.status, game::SaveReadStatus::Loaded) << saved.error;
         EXPECT_EQ(saved.data.unlockedLevels, 8) << "every level unlocked, the last one played";
+        EXPECT_EQ(Lines(run.dump, "touch bot"), 0);
+        if (c.network == adsdk::Network::House) {
+            EXPECT_GE(Lines(run.dump, "Ad closed: interstitial"), 1) << "closed by its control";
+        }
     }
 }
 
@@ -226,7 +240,8 @@ TEST_F(MenuScreen, TheExitDialogAloneTakesThePointerWhileItIsOpen) {
 TEST_F(MenuScreen, TheCommittedScriptReachesTheMenuOnlyOnceTheExitDialogIsClosed) {
     frontend::InputScript script;
     std::string error;
-    ASSERT_TRUE(frontend::InputScript::ParseFile(kScripts + "menu_exit_dialog.txt", &script, &error))
+    ASSERT_TRUE(
+        frontend::InputScript::ParseFile(kScripts + "menu_exit_dialog.txt", &script, &error))
         << error;
     const engine::Button& levelButton =
         *At(std::string(fe::kLevelButtonPrefix) + "0").GetComponent<engine::Button>();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bot/Autoplay.h"
+#include "bot/TouchHands.h"
 #include "content/BuildOrder.h"
 #include "content/CarModel.h"
 #include "content/GamePlayScene.h"
@@ -72,16 +73,25 @@ protected:
 
     // Plays frames with the committed script or the bot until the appreciation dialog shows;
     // returns the frame it showed, or 0.
-    int PlayUntilAppreciated(int level, bool autoplay, int frames) {
+    int PlayUntilAppreciated(int level, bool autoplay, int frames, bool touch = false) {
         frontend::InputScript script;
         std::string error;
         if (!autoplay) {
             EXPECT_TRUE(frontend::InputScript::ParseFile(Script(level), &script, &error)) << error;
         }
-        bot::Autoplay player;
+        // The bot's touch hands press the screen through a pointer, as the window's would.
+        engine::ScreenPointer pointer;
+        bot::PointerScreen screen(pointer);
+        bot::Autoplay direct;
+        bot::Autoplay touching(screen);
+        bot::Autoplay& player = touch ? touching : direct;
         for (int f = 1; f <= frames; ++f) {
             if (autoplay) {
                 player.BeforeFrame(Rt());
+                if (player.Failed()) {
+                    ADD_FAILURE() << player.Failure();
+                    return 0;
+                }
             } else {
                 script.Apply(Rt(), static_cast<std::uint64_t>(f));
             }
@@ -97,6 +107,8 @@ protected:
 struct PlayCase {
     int level;
     bool autoplay;
+    /// The bot plays with its touch hands.
+    bool touch = false;
 };
 
 class WholeStation : public Stations, public testing::WithParamInterface<PlayCase> {};
@@ -107,7 +119,7 @@ TEST_P(WholeStation, PlaysFromTheStartToTheAppreciationDialogTheSameWayTwice) {
     for (std::string& dump : dumps) {
         Restart();
         Load(c.level);
-        const int frame = PlayUntilAppreciated(c.level, c.autoplay, 3000);
+        const int frame = PlayUntilAppreciated(c.level, c.autoplay, 3000, c.touch);
         ASSERT_GT(frame, 0) << "the station never ends";
         EXPECT_EQ(Errors(), 0);
         if (c.level == 0) {
@@ -134,10 +146,13 @@ TEST_P(WholeStation, PlaysFromTheStartToTheAppreciationDialogTheSameWayTwice) {
 
 INSTANTIATE_TEST_SUITE_P(ScriptAndBot, WholeStation,
                          testing::Values(PlayCase{0, false}, PlayCase{0, true}, PlayCase{1, false},
-                                         PlayCase{1, true}),
+                                         PlayCase{1, true}, PlayCase{0, true, true},
+                                         PlayCase{1, true, true}),
                          [](const testing::TestParamInfo<PlayCase>& i) {
-                             return std::string(i.param.autoplay ? "Bot" : "Script") + "Level" +
-                                    std::to_string(i.param.level);
+                             return std::string(i.param.touch      ? "TouchBot"
+                                                : i.param.autoplay ? "Bot"
+                                                                   : "Script") +
+                                    "Level" + std::to_string(i.param.level);
                          });
 
 TEST_F(Stations, TheLifterHooksTheWeldedBodyThroughItsStickAlone) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bot/Autoplay.h"
+#include "bot/TouchHands.h"
 #include "content/BuildOrder.h"
 #include "content/CarModel.h"
 #include "content/GamePlayScene.h"
@@ -33,6 +34,8 @@ std::string Script(int level) {
 struct PlayCase {
     int level;
     bool autoplay;
+    /// The bot plays with its touch hands.
+    bool touch = false;
 };
 
 class LaterStations : public testing_support::SceneFixture,
@@ -59,16 +62,25 @@ protected:
 
     // Plays with the committed script or the bot until the appreciation dialog shows; returns
     // the frame it showed, or 0.
-    int PlayUntilAppreciated(int level, bool autoplay, int frames) {
+    int PlayUntilAppreciated(int level, bool autoplay, int frames, bool touch = false) {
         frontend::InputScript script;
         std::string error;
         if (!autoplay) {
             EXPECT_TRUE(frontend::InputScript::ParseFile(Script(level), &script, &error)) << error;
         }
-        bot::Autoplay player;
+        // The bot's touch hands press the screen through a pointer, as the window's would.
+        engine::ScreenPointer pointer;
+        bot::PointerScreen screen(pointer);
+        bot::Autoplay direct;
+        bot::Autoplay touching(screen);
+        bot::Autoplay& player = touch ? touching : direct;
         for (int f = 1; f <= frames; ++f) {
             if (autoplay) {
                 player.BeforeFrame(Rt());
+                if (player.Failed()) {
+                    ADD_FAILURE() << player.Failure();
+                    return 0;
+                }
             } else {
                 script.Apply(Rt(), static_cast<std::uint64_t>(f));
             }
@@ -120,7 +132,7 @@ TEST_P(LaterStations, PlayFromTheStartToTheAppreciationDialogTheSameWayTwice) {
     for (std::string& dump : dumps) {
         Restart();
         Load(c.level);
-        const int frame = PlayUntilAppreciated(c.level, c.autoplay, 6000);
+        const int frame = PlayUntilAppreciated(c.level, c.autoplay, 6000, c.touch);
         ASSERT_GT(frame, 0) << "the station never ends";
         EXPECT_EQ(Errors(), 0);
         ExpectStationDone(c.level);
@@ -133,10 +145,14 @@ INSTANTIATE_TEST_SUITE_P(ScriptAndBot, LaterStations,
                          testing::Values(PlayCase{2, false}, PlayCase{2, true}, PlayCase{3, false},
                                          PlayCase{3, true}, PlayCase{4, false}, PlayCase{4, true},
                                          PlayCase{5, false}, PlayCase{5, true}, PlayCase{6, false},
-                                         PlayCase{6, true}),
+                                         PlayCase{6, true}, PlayCase{2, true, true},
+                                         PlayCase{3, true, true}, PlayCase{4, true, true},
+                                         PlayCase{5, true, true}, PlayCase{6, true, true}),
                          [](const testing::TestParamInfo<PlayCase>& i) {
-                             return std::string(i.param.autoplay ? "Bot" : "Script") + "Level" +
-                                    std::to_string(i.param.level);
+                             return std::string(i.param.touch      ? "TouchBot"
+                                                : i.param.autoplay ? "Bot"
+                                                                   : "Script") +
+                                    "Level" + std::to_string(i.param.level);
                          });
 
 }  // namespace
