@@ -20,7 +20,7 @@ inline constexpr const char* kFittingLevel = "Levels/Fitting";
 inline constexpr const char* kWeldingLifter = "Levels/Welding/ChainLifter";
 inline constexpr const char* kPool = "Levels/Welding/Dipping Pool";
 inline constexpr const char* kDipSlider = "Levels/Welding/Dipping Pool/DipTimer/DipSlider";
-inline constexpr const char* kHolder = "Levels/Welding/CarHolder";
+inline constexpr const char* kHolder = "Levels/Welding/LevelEnd/CarHolder";
 /// The fitting station's second arm, its chain lifter and the three loose parts.
 inline constexpr const char* kSecondArm = "Levels/Fitting/SecondArm";
 inline constexpr const char* kFittingLifter = "Levels/Fitting/ChainLifter";

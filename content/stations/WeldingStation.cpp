@@ -3,8 +3,9 @@
 // sets it down in the car holder at the end of the line.
 //
 // Layout, from the station's origin (the arm's foot): the car 3.5 along +x facing +z, its
-// left side towards the arm; the pool 7 along +z from the car, the holder 14 along. The
-// lifter runs above the car's line between its bounds.
+// left side towards the arm; the pool 7 along +z from the car, the holder 14 along (its volume
+// shown with the end area once the dip is done). The lifter runs above the car's line between
+// its bounds.
 
 #include <string>
 
@@ -132,17 +133,20 @@ game::LevelManager& BuildWeldingStation(StationSite& site) {
     BuildPool(rt, level, poolAt);
 
     const Vec3 holderAt = o + Vec3(carAt.x - o.x, 0.0f, 14.0f);
-    SceneObject& holder = Node(rt, "CarHolder", &level, holderAt);
-    holder.SetTag("CarHolder");
-    Volume(holder, {2.0f, 0.6f, 4.4f}, {0, 0.3f, 0}, true);
+    SceneObject& rails = Node(rt, "HolderRails", &level, holderAt);
     for (float x : {-0.75f, 0.75f}) {
-        Prop(rt, holder, "Rail", {x, 0.1f, 0}, engine::Mesh::Box({0.2f, 0.2f, 4.4f}),
+        Prop(rt, rails, "Rail", {x, 0.1f, 0}, engine::Mesh::Box({0.2f, 0.2f, 4.4f}),
              MachineOrange());
     }
 
+    // The holder's volume belongs to the end area, which shows once the dip is done: before
+    // that a body carried past the pool is not taken.
     SceneObject& end = Node(rt, "LevelEnd", &level, holderAt);
     Node(rt, "View", &end, holderAt + Vec3(-3.0f, 8.0f, -5.0f));
     Glow(rt, end, holderAt + Vec3(0, 0.2f, 0), {0.3f, 1.0f, 0.4f, 1.0f});
+    SceneObject& holder = Node(rt, "CarHolder", &end, holderAt);
+    holder.SetTag("CarHolder");
+    Volume(holder, {2.0f, 0.6f, 4.4f}, {0, 0.3f, 0}, true);
     end.SetActive(false);
 
     game::CraneLifterScript& lifter =

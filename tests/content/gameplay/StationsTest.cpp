@@ -19,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScreenLayout.h"
+#include "engine/ui/ScreenPointer.h"
 #include "frontend/headless/Dump.h"
 #include "frontend/headless/InputScript.h"
 #include "game/assembly/CarPartsController.h"
@@ -69,6 +70,12 @@ protected:
             game::EventManager::TriggerEvent(game::events::kNextWelding);
         }
         Frames(1);
+    }
+    // Puts the welded body in the primer until the dip is done, as the lifter would hold it.
+    void Dip() {
+        PutCar(At(gameplay::kPool).Position() + Vec3(0.0f, -0.6f, 0.0f));
+        for (int f = 0; f < 600 && !Car().isBaseColorApplied; ++f) Frames(1);
+        ASSERT_TRUE(Car().isBaseColorApplied);
     }
 
     // Plays frames with the committed script or the bot until the appreciation dialog shows;
@@ -236,9 +243,139 @@ TEST_F(Stations, LeavingThePoolKeepsTheDipAndDippingAgainGoesOnFromThere) {
 
 // --- the car holder -------------------------------------------------------------------------
 
+// The lifter's two sticks worked through the screen, one finger on each, as a player holds them.
+class LifterSticks {
+public:
+    explicit LifterSticks(engine::Runtime& rt) : rt_(rt) {}
+
+    /// Holds the stick that drives `verticalAxis` at (x, y), each in -1..1; 0, 0 lets it go.
+    void Set(const char* verticalAxis, float x, float y) {
+        const engine::Joystick* stick = Find(verticalAxis);
+        ASSERT_NE(stick, nullptr) << "no stick on screen drives " << verticalAxis;
+        const engine::PixelRect rect = layout_.RectOf(*stick);
+        const std::int64_t finger = std::string(verticalAxis) == content::axes::kLifterHoist ? 1 : 2;
+        const engine::Vec2 centre = rect.Center();
+        if (x == 0.0f && y == 0.0f) {
+            pointer_.Up(rt_, layout_, finger, centre);
+            return;
+        }
+        const engine::Vec2 at = centre + engine::Vec2(x, y) * engine::ScreenPointer::StickTravel(rect);
+        if (!pointer_.Holds(*stick)) {
+            pointer_.Down(rt_, layout_, finger, centre);
+            ASSERT_TRUE(pointer_.Holds(*stick)) << "the stick for " << verticalAxis << " is covered";
+        }
+        pointer_.Move(rt_, layout_, finger, at);
+    }
+
+private:
+    const engine::Joystick* Find(const char* verticalAxis) const {
+        for (const engine::Joystick* j : rt_.FindComponents<engine::Joystick>(false)) {
+            if (j->verticalAxis == verticalAxis) return j;
+        }
+        return nullptr;
+    }
+
+    engine::Runtime& rt_;
+    engine::UiLayout layout_{engine::UiLayout::kReferenceSize};
+    engine::ScreenPointer pointer_;
+};
+
+// Carried over the pool to the holder without the dip, the bare body is not set down: the
+// holder takes it only once it is dipped. Then dipped and carried back, it is.
+TEST_F(Stations, TheHolderTakesTheBodyOnlyOnceItIsDipped) {
+    Load(0);
+    FinishWelding();
+    game::CarPartsController& car = Car();
+    const auto* body = At(gameplay::kCar).GetComponent<engine::RigidBody>();
+    const float full = DipSlider().Value();
+    LifterSticks sticks(Rt());
+    const char* hoist = content::axes::kLifterHoist;
+    const char* travel = content::axes::kLifterTravelZ;
+    // Each step: the stick, where it is held, and for how many frames (the lifter moves 0.05
+    // a frame at full stick).
+    struct Step {
+        const char* stick;
+        float y;
+        int frames;
+    };
+    auto play = [&](std::initializer_list<Step> steps) {
+        for (const Step& step : steps) {
+            sticks.Set(step.stick, 0.0f, step.y);
+            Frames(step.frames);
+            sticks.Set(step.stick, 0.0f, 0.0f);
+        }
+    };
+    // Down onto the roof until the hook holds the body, up, and 14 along: straight over the
+    // pool to the holder; settle, then lower it into the holder.
+    play({{hoist, -1.0f, 45}, {hoist, 1.0f, 65}, {travel, 1.0f, 280}, {hoist, 0.0f, 65},
+          {hoist, -1.0f, 50}});
+    ASSERT_EQ(game::GamePlayManager::Instance()->gpItems.chainLifter->joint->ConnectedBody().Get(),
+              body)
+        << "the hook lost the body";
+    EXPECT_LT(glm::distance(At(gameplay::kCar).Position(), At(gameplay::kHolder).Position()),
+              1.0f)
+        << "not lowered into the holder";
+    Frames(300);
+    EXPECT_FALSE(car.isGameOver);
+    EXPECT_FALSE(body->IsKinematic());
+    EXPECT_FALSE(Appreciated());
+    EXPECT_FLOAT_EQ(DipSlider().Value(), full);
+    EXPECT_FALSE(car.isBaseColorApplied);
+    EXPECT_NE(car.carParts.carMeshparts[0]->GetSharedMaterial(), content::PrimerGrey());
+
+    // Up, 7 back to the pool, down into the primer until the dip is done, up, 7 on to the
+    // holder, and down into it.
+    play({{hoist, 1.0f, 50}, {travel, -1.0f, 140}, {hoist, 0.0f, 65}, {hoist, -1.0f, 300},
+          {hoist, 1.0f, 60}, {travel, 1.0f, 140}, {hoist, 0.0f, 65}, {hoist, -1.0f, 50}});
+    EXPECT_TRUE(car.isBaseColorApplied);
+    EXPECT_TRUE(car.isGameOver);
+    EXPECT_LT(glm::distance(At(gameplay::kCar).Position(), At(gameplay::kHolder).Position()),
+              1e-3f);
+    Frames(125);
+    EXPECT_TRUE(Appreciated());
+    EXPECT_EQ(Errors(), 0);
+}
+
+// The committed script plays the same through the station's controls from its start.
+TEST_F(Stations, TheCommittedScriptSetsTheBodyDownOnlyAfterTheDip) {
+    Restart();
+    content::RegisterBuildOrder(Rt());
+    game::MainMenu::selectedLevelIndex = 0;
+    ASSERT_TRUE(Rt().LoadSceneNow("GamePlay"));
+    frontend::InputScript script;
+    std::string error;
+    ASSERT_TRUE(frontend::InputScript::ParseFile(
+        std::string(CARFACTORY_SOURCE_DIR) + "/content/scripts/gameplay_level0_holder_before_dip.txt",
+        &script, &error))
+        << error;
+    const float full = DipSlider().Value();
+    int appreciated = 0;
+    for (int f = 1; f <= 3000 && appreciated == 0; ++f) {
+        script.Apply(Rt(), static_cast<std::uint64_t>(f));
+        Rt().Frame(1.0f / 60.0f);
+        if (f == 1399) {
+            // Lowered into the holder undipped, it hangs there on the hook.
+            SCOPED_TRACE("before the dip");
+            EXPECT_EQ(Car().weldingPartIndex, 3);
+            EXPECT_LT(glm::distance(At(gameplay::kCar).Position(), At(gameplay::kHolder).Position()),
+                      0.5f);
+            EXPECT_FALSE(Car().isGameOver);
+            EXPECT_FLOAT_EQ(DipSlider().Value(), full);
+        }
+        if (Appreciated()) appreciated = f;
+    }
+    ASSERT_GT(appreciated, 2275);
+    EXPECT_TRUE(Car().isBaseColorApplied);
+    EXPECT_TRUE(Car().isGameOver);
+    EXPECT_EQ(Car().carParts.carMeshparts[0]->GetSharedMaterial(), content::PrimerGrey());
+    EXPECT_EQ(script.UnreachedCount(), 0u);
+    EXPECT_EQ(Errors(), 0);
+}
+
 TEST_F(Stations, TheHolderSetsTheBodyDownOnceAndEndsTheWeldingLevel) {
     Load(0);
     FinishWelding();
+    Dip();
     SceneObject& car = At(gameplay::kCar);
     const SceneObject& holder = At(gameplay::kHolder);
     PutCar(holder.Position() + Vec3(0.1f, 0.2f, -0.2f));
@@ -281,6 +418,7 @@ TEST_F(Stations, TheHolderIgnoresTheCarAtOtherLevels) {
 TEST_F(Stations, WithoutADialogManagerTheHolderReportsItAndTheGameGoesOn) {
     Load(0);
     FinishWelding();
+    Dip();
     engine::Component::Destroy(At("GameManager"));
     Frames(1);
     PutCar(At(gameplay::kHolder).Position() + Vec3(0.0f, 0.2f, 0.0f));
