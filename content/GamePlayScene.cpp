@@ -55,7 +55,7 @@ void BuildGamePlay(engine::Runtime& rt) {
     rt.CreateObject("EventManager").AddComponent<game::EventManager>();
     auto& cueSource = rt.CreateObject("CueAudio").AddComponent<engine::SoundSource>();
 
-    const GameplayScreen screen = BuildGameplayScreen(rt, true);
+    const GameplayScreen screen = BuildGameplayScreen(rt);
     BuildFloor(rt);
     const Vec3 station0 = stations::StationOrigin(0);
     const RobotArm arm = BuildRobotArm(rt, gameplay::kArm, nullptr, station0, 0.0f);
@@ -68,6 +68,8 @@ void BuildGamePlay(engine::Runtime& rt) {
     orbitScript.eventTrigger = screen.orbitDrag;
     orbitScript.maxDistance = 7.5f;
     orbitScript.distance = 7.5f;
+    // The lowest point the camera circles: the fitting station's view of the door slots.
+    orbitScript.yMinLimit = OrbitPitchAboveFloor(stations::kLowestOrbitPoint, 7.5f);
 
     SceneObject& mapObject = rt.CreateObject("MapCamera");
     mapObject.SetPosition(station0 + Vec3(0.5f, 12.0f, -6.0f));

@@ -1,5 +1,10 @@
 #include "content/GameplayScreen.h"
 
+#include "game/levels/Level3.h"
+#include "game/machines/CraneControls.h"
+#include "game/machines/MouseOrbitScript.h"
+#include "packages/vehicle/DrivingButton.h"
+
 namespace content {
 namespace {
 
@@ -23,9 +28,65 @@ engine::InputButton& ActionButton(engine::Runtime& rt, SceneObject& canvas, cons
     return b;
 }
 
+void Show(const engine::Ref<SceneObject>& object, bool shown) {
+    SceneObject* o = object.Get();
+    if (o != nullptr && o->ActiveSelf() != shown) o->SetActive(shown);
+}
+
 }  // namespace
 
-GameplayScreen BuildGameplayScreen(engine::Runtime& rt, bool weldButtonShown) {
+void StationControls::OnStart() {
+    for (const auto& button : idleButtons) {
+        if (vehicle::DrivingButton* b = button.Get()) b->SetImageEnabled(false);
+    }
+}
+
+bool StationControls::ArmInControl() const {
+    for (const auto& ref : arms) {
+        const game::CraneControls* arm = ref.Get();
+        if (arm != nullptr && arm->canControl && arm->Owner().ActiveInHierarchy()) return true;
+    }
+    return false;
+}
+
+bool StationControls::PaintLeft() const {
+    const game::Level3* level = paint.Get();
+    return level != nullptr && level->armCount >= 0 &&
+           static_cast<std::size_t>(level->armCount) < level->roticArms.size();
+}
+
+void StationControls::OnLateUpdate() {
+    // Late, so that a hand-over made by this frame's updates and routines shows this frame.
+    const bool arm = ArmInControl();
+    for (const auto& o : armControls) Show(o, arm);
+
+    game::MouseOrbitScript* camera = orbit.Get();
+    const bool turns = camera != nullptr && camera->canRotate && camera->Owner().ActiveInHierarchy();
+    SceneObject* drag = orbitDrag.Get();
+    if (drag != nullptr && drag->ActiveSelf() != turns) {
+        // A drag under way when the area goes ends with it; its end event no longer arrives.
+        if (!turns && camera != nullptr) camera->OnEndDrag(engine::DragEvent{});
+        drag->SetActive(turns);
+    }
+
+    if (paint) {
+        const bool left = PaintLeft();
+        for (const auto& o : paintControls) Show(o, left);
+    }
+}
+
+StationControls& AddStationControls(SceneObject& levelObject, const GameplayScreen& screen,
+                                    game::MouseOrbitScript* orbit,
+                                    std::vector<engine::Ref<game::CraneControls>> arms) {
+    auto& c = levelObject.AddComponent<StationControls>();
+    c.arms = std::move(arms);
+    c.armControls = {&screen.armControls->Owner(), &screen.controlsToggle->Owner()};
+    c.orbit = orbit;
+    c.orbitDrag = &screen.orbitDrag->Owner();
+    return c;
+}
+
+GameplayScreen BuildGameplayScreen(engine::Runtime& rt) {
     GameplayScreen s;
     SceneObject& canvas = rt.CreateObject("Canvas");
     canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
@@ -38,8 +99,9 @@ GameplayScreen BuildGameplayScreen(engine::Runtime& rt, bool weldButtonShown) {
                                                  {0, -kBannerStrip - 40}, {780, 48});
 
     s.weldButton = &ActionButton(rt, canvas, "WeldButton", -120, "Fire1", "WELD").Owner();
-    s.weldButton->SetActive(weldButtonShown);
+    s.weldButton->SetActive(false);
     s.paintButton = &ActionButton(rt, canvas, "PaintButton", -280, "Fire2", "PAINT");
+    s.paintButton->Owner().SetActive(false);
     s.controlsToggle = &AddControl<engine::Button>(rt, canvas, "ArmControlsToggle", {0, 1},
                                                    {90, -kBannerStrip - 40}, {160, 48});
     s.controlsToggle->label = "CONTROLS";

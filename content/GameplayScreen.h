@@ -1,8 +1,21 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Controls.h"
 #include "game/assembly/GamePlayManager.h"
+#include "game/machines/CraneControls.h"
+#include "game/machines/MouseOrbitScript.h"
+
+namespace game {
+class Level3;
+}  // namespace game
+namespace vehicle {
+class DrivingButton;
+}  // namespace vehicle
 
 namespace content {
 
@@ -59,12 +72,50 @@ struct GameplayScreen {
     engine::DragSurface* orbitDrag = nullptr;
 };
 
+/// Keeps the gameplay screen to the controls that act at this moment, as control passes from
+/// machine to machine: the arm's sticks and the controls toggle while one of the station's arms
+/// has control, the orbit drag area while the camera can be turned, the paint controls while a
+/// paint arm is left to spray. The lifter's sticks, the weld button and the driving buttons are
+/// shown by the game as it hands control over. One sits on each station's level object, so only
+/// the station that plays runs it; it reads a few flags a frame and changes an object's active
+/// flag only when what acts changes.
+class StationControls : public engine::Component {
+public:
+    /// The robot arms the player drives at this station.
+    std::vector<engine::Ref<game::CraneControls>> arms;
+    /// Shown while one of `arms` has control: the arm's stick panel and the controls toggle.
+    std::vector<engine::Ref<engine::SceneObject>> armControls;
+    /// The orbit camera, and its drag area, shown while the camera can be turned.
+    engine::Ref<game::MouseOrbitScript> orbit;
+    engine::Ref<engine::SceneObject> orbitDrag;
+    /// The paint station, and its controls, shown while one of its arms is left to spray.
+    engine::Ref<game::Level3> paint;
+    std::vector<engine::Ref<engine::SceneObject>> paintControls;
+    /// Driving buttons that drive nothing at this station: their pictures are off while it plays.
+    std::vector<engine::Ref<vehicle::DrivingButton>> idleButtons;
+
+protected:
+    void OnStart() override;
+    void OnLateUpdate() override;
+
+private:
+    bool ArmInControl() const;
+    bool PaintLeft() const;
+};
+
+/// Adds the StationControls of a station to its level object, wired to the screen: the arms
+/// the player drives there (none for a station without), the orbit camera, and the screen's arm
+/// controls and drag area. The caller adds paint controls or idle buttons where it has them.
+StationControls& AddStationControls(engine::SceneObject& levelObject, const GameplayScreen& screen,
+                                    game::MouseOrbitScript* orbit,
+                                    std::vector<engine::Ref<game::CraneControls>> arms);
+
 /// Builds the screen of a gameplay scene on a 1280x720 canvas: the orbit drag area beneath
 /// everything, the objective line, the weld and paint buttons, the controls toggle, the arm's
 /// two sticks, the lifter's two sticks (hidden until a level hands control to the lifter) and
-/// the map. The weld button starts hidden when `weldButtonShown` is false, as the tool head
-/// shows it while touching a weld point.
-GameplayScreen BuildGameplayScreen(engine::Runtime& rt, bool weldButtonShown);
+/// the map. The weld button starts hidden (the tool head shows it while it touches a weld
+/// point), and so does the paint button (the paint station shows it).
+GameplayScreen BuildGameplayScreen(engine::Runtime& rt);
 
 /// Hands the screen's controls to the gameplay manager's UI items. The arm panel starts shown,
 /// so the toggle's first press hides it.

@@ -1,5 +1,7 @@
 #include "content/Machines.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "content/Assets.h"
@@ -165,6 +167,12 @@ game::CraneLifterScript& BuildChainLifter(engine::Runtime& rt, const char* name,
     lifter.rayOrigin = &ray;
     lifter.joint = &joint;
     return lifter;
+}
+
+float OrbitPitchAboveFloor(float pivotHeight, float distance) {
+    // At pitch p the camera stands distance x sin(p) above the point it circles.
+    const float drop = std::clamp((pivotHeight - kOrbitFloorClearance) / distance, -1.0f, 1.0f);
+    return -std::asin(drop) * 57.29578f;
 }
 
 }  // namespace content

@@ -45,6 +45,13 @@ RobotArm BuildRobotArm(engine::Runtime& rt, const char* name, engine::SceneObjec
 /// the elbow at `elbow`, without changing the arm: for placing work within its reach.
 engine::Vec3 ToolHeadAt(const RobotArm& arm, float yaw, float tilt, float elbow);
 
+/// The lowest pitch, in degrees, that keeps an orbit camera circling `distance` from a point
+/// `pivotHeight` above the floor at least kOrbitFloorClearance above the floor: the orbit
+/// camera's `yMinLimit` for a scene whose lowest point circled is at `pivotHeight`.
+float OrbitPitchAboveFloor(float pivotHeight, float distance);
+/// How far above the floor an orbit camera stays at its lowest pitch: clear of its near plane.
+inline constexpr float kOrbitFloorClearance = 0.6f;
+
 /// Builds an overhead chain lifter named `name` under `parent` at `position`, with its hook
 /// hanging `chain` below the trolley, kept inside `bounds`, and its ground indicator.
 game::CraneLifterScript& BuildChainLifter(engine::Runtime& rt, const char* name,

@@ -6,6 +6,7 @@
 #include "content/AdCatalogue.h"
 #include "content/Assets.h"
 #include "content/GameplayScreen.h"
+#include "content/Machines.h"
 #include "engine/audio/Sound.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsJoint.h"
@@ -432,6 +433,8 @@ void BuildMissionScene(engine::Runtime& rt) {
     orbitScript.eventTrigger = &orbitDrag;
     // Near enough that the working arm and the chassis behind it fill about a third of the view.
     orbitScript.maxDistance = 6.5f;
+    // It circles each arm 2 above its foot.
+    orbitScript.yMinLimit = OrbitPitchAboveFloor(2.0f, orbitScript.maxDistance);
     missionBehavior.mouseOrbit = &orbitScript;
 
     SceneObject& mapObject = rt.CreateObject("MapCamera");

@@ -266,7 +266,7 @@ void BuildWeldingStation(engine::Runtime& rt) {
     rt.CreateObject("EventManager").AddComponent<game::EventManager>();
     auto& cueSource = rt.CreateObject("CueAudio").AddComponent<engine::SoundSource>();
 
-    const GameplayScreen screen = BuildGameplayScreen(rt, false);
+    const GameplayScreen screen = BuildGameplayScreen(rt);
     const Arm arm = BuildArm(rt);
     const Chassis chassis = BuildChassis(rt, arm);
     game::CraneLifterScript& lifter = BuildLifter(rt);
@@ -277,6 +277,8 @@ void BuildWeldingStation(engine::Runtime& rt) {
     auto& orbitScript = orbit.AddComponent<game::MouseOrbitScript>();
     orbitScript.target = &arm.controls->Owner();
     orbitScript.eventTrigger = screen.orbitDrag;
+    // It circles the arm 2 above its foot, at the default distance.
+    orbitScript.yMinLimit = OrbitPitchAboveFloor(2.0f, orbitScript.maxDistance);
 
     SceneObject& mapObject = rt.CreateObject("MapCamera");
     mapObject.SetPosition({kChassisAt.x - 3.0f, 12.0f, -6.0f});
@@ -291,6 +293,7 @@ void BuildWeldingStation(engine::Runtime& rt) {
     auto& level = levelObject.AddComponent<WeldingStationLevel>();
     level.carState = WeldingCarState();
     levelObject.SetActive(false);
+    AddStationControls(levelObject, screen, &orbitScript, {arm.controls});
 
     auto& manager = rt.CreateObject("GamePlayManager").AddComponent<game::GamePlayManager>();
     // This scene is the welding station whatever the menu selected.

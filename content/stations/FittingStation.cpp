@@ -33,7 +33,7 @@ constexpr float kChain = 1.5f;
 // The camera looks across the work from beside the car's rear, so arm, rack and car stand in a
 // row across the screen.
 constexpr float kFirstViewHeading = 20.0f;
-constexpr float kSlotHeight = 1.0f;
+constexpr float kSlotHeight = kLowestOrbitPoint;
 const Vec3 kLifterView{0.0f, 0.0f, -1.0f};
 const Vec3 kDoorSize{0.05f, 0.55f, 1.05f};
 const Vec3 kBonnetSize{1.5f, 0.05f, 1.3f};
@@ -182,6 +182,8 @@ game::LevelManager& BuildFittingStation(StationSite& site) {
     fitting.carMaterials = {PrimerGrey()};
     fitting.carState = CarState(site.level);
     fitting.level2 = &fitting;
+    AddStationControls(level, site.screen, site.manager.gpItems.camera.Get(),
+                       {site.arm.controls, second.controls});
     return fitting;
 }
 

@@ -141,6 +141,12 @@ game::LevelManager& BuildPaintStation(StationSite& site) {
     }
     picker.onColorChanged.Add(
         engine::Listener<const Vec4&>::WithoutArguments(&level, &game::Level3::OnColorSelect));
+    // The paint arms follow their programme: the player's controls here are PAINT and the
+    // picker, until the last arm is done.
+    StationControls& controls =
+        AddStationControls(site.levelObject, site.screen, site.manager.gpItems.camera.Get(), {});
+    controls.paint = &level;
+    controls.paintControls = {&site.screen.paintButton->Owner(), &picker.Owner()};
     return level;
 }
 

@@ -120,6 +120,8 @@ game::Level4& BuildPartsStation(StationSite& site, const std::vector<PartLook>& 
     level.car = site.car.controller;
     for (const PartLook& look : looks)
         level.carPartsPickAbles.emplace_back(&BuildPart(rt, area, look));
+    // The lifter is the only machine here.
+    AddStationControls(site.levelObject, site.screen, site.manager.gpItems.camera.Get(), {});
     return level;
 }
 

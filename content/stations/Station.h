@@ -17,6 +17,11 @@ inline constexpr int kStationCount = 7;
 /// Stations stand in a row along +x, this far apart.
 inline constexpr float kStationSpacing = 24.0f;
 
+/// The lowest point the gameplay scene's orbit camera circles, above the floor: the door
+/// slots, which the fitting station's camera looks at (the arms' and paint arms' views are
+/// higher); the camera's lowest pitch keeps it above the floor from there.
+inline constexpr float kLowestOrbitPoint = 1.0f;
+
 /// The middle of station `level`'s area on the factory floor.
 inline engine::Vec3 StationOrigin(int level) {
     return {kStationSpacing * static_cast<float>(level), 0.0f, 0.0f};

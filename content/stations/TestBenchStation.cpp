@@ -10,6 +10,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Controls.h"
 #include "game/levels/Level6.h"
+#include "packages/vehicle/DrivingButton.h"
 
 namespace content::stations {
 namespace {
@@ -167,6 +168,11 @@ game::LevelManager& BuildTestBenchStation(StationSite& site) {
         s->onValueChanged.Add(
             engine::Listener<float>::WithoutArguments(&level, &game::Level6::OnFuelSlider));
     }
+    // The sliders run the engine here: the accelerator, which the bench's throttle overrides,
+    // would sit over the AIR slider and do nothing.
+    StationControls& controls = AddStationControls(site.levelObject, site.screen, nullptr, {});
+    controls.idleButtons = {&vehicle::DrivingButton::Find(*level.vehicleControls,
+                                                          vehicle::DrivingButton::Kind::Accelerate)};
     return level;
 }
 

@@ -40,9 +40,11 @@ engine::SceneObject& GameControls(engine::Runtime& rt, const GameplayScreen& scr
     if (engine::SceneObject* built = canvas.FindChild("GameControls")) return *built;
     engine::SceneObject& o = rt.CreateObject("GameControls", &canvas);
     auto& group = o.AddComponent<GameControlsGroup>();
+    // The orbit drag area too: the driving stations hide the orbit camera.
     for (engine::SceneObject* c :
          {screen.weldButton, &screen.paintButton->Owner(), &screen.controlsToggle->Owner(),
-          &screen.armControls->Owner(), &screen.lifterControls->Owner()}) {
+          &screen.armControls->Owner(), &screen.lifterControls->Owner(),
+          &screen.orbitDrag->Owner()}) {
         group.controls.emplace_back(c);
     }
     return o;

@@ -180,6 +180,7 @@ game::LevelManager& BuildWeldingStation(StationSite& site) {
     welding.carMaterials = {PrimerGrey()};
     welding.carState = CarState(site.level);
     welding.level1 = &welding;
+    AddStationControls(level, site.screen, site.manager.gpItems.camera.Get(), {site.arm.controls});
     return welding;
 }
 

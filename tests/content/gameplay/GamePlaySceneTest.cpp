@@ -71,6 +71,14 @@ TEST_F(GamePlayContent, EveryLevelStartsAndShowsItsObjective) {
 
 TEST_F(GamePlayContent, TheWeldButtonAndTheControlsToggleWork) {
     Frames(1);
+    // Hidden until the torch touches a weld point: lowering the first joint by 15 degrees.
+    EXPECT_EQ(engine::UiEvents::Press(Rt(), content::paths::kWeldButton, true),
+              engine::UiResult::Inactive);
+    EXPECT_EQ(engine::UiEvents::Stick(Rt(), "Canvas/RoboticArmControls/LeftStick", {0, 1}),
+              engine::UiResult::Done);
+    Frames(32);
+    EXPECT_EQ(engine::UiEvents::Stick(Rt(), "Canvas/RoboticArmControls/LeftStick", {0, 0}),
+              engine::UiResult::Done);
     EXPECT_EQ(engine::UiEvents::Press(Rt(), content::paths::kWeldButton, true),
               engine::UiResult::Done);
     Frames(1);

@@ -156,22 +156,30 @@ TEST_F(Window, TheGameplaySceneGivesAScreenshotOfTheWindow) {
     }
     EXPECT_GT(colours.size(), 50u) << "the picture is (nearly) one flat colour";
 
-    // The weld button's label sits on its dark face: bright text pixels at its centre row.
-    const frontend::PixelRect weld =
-        game->Layout().RectOf(ControlAt<engine::InputButton>(content::paths::kWeldButton));
-    const int row = 720 - static_cast<int>(weld.Center().y);
+    // The controls toggle's label sits on its dark face: bright text pixels at its centre row.
+    const frontend::PixelRect toggle =
+        game->Layout().RectOf(ControlAt<engine::Button>(content::paths::kArmControlsToggle));
+    const int row = 720 - static_cast<int>(toggle.Center().y);
     int bright = 0;
-    for (int x = static_cast<int>(weld.min.x); x < static_cast<int>(weld.max.x); ++x) {
+    for (int x = static_cast<int>(toggle.min.x); x < static_cast<int>(toggle.max.x); ++x) {
         const std::uint8_t* p = shot.At(x, row);
         if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++bright;
     }
-    EXPECT_GT(bright, 5) << "no label on the weld button";
+    EXPECT_GT(bright, 5) << "no label on the controls toggle";
 }
 
 TEST_F(Window, APointerPressOnTheWeldButtonHoldsFire1UntilLetGo) {
     Begin(Options());
+    // The weld button shows once the torch touches the first weld point: the first joint
+    // lowered by 15 degrees.
+    for (int i = 0; i < 32; ++i) {
+        Rt().Input().SetAxis(content::axes::kFirstArm, 1.0f);
+        ASSERT_TRUE(game->Step(kFrame));
+    }
+    Rt().Input().SetAxis(content::axes::kFirstArm, 0.0f);
     ASSERT_TRUE(game->Step(kFrame));
     auto& weld = ControlAt<engine::InputButton>(content::paths::kWeldButton);
+    ASSERT_TRUE(weld.IsActiveAndEnabled()) << "the torch is not on the weld point";
     const engine::Vec2 centre = game->Layout().RectOf(weld).Center();
 
     PushMouse(SDL_MOUSEBUTTONDOWN, centre);
