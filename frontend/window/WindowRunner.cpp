@@ -37,7 +37,56 @@ bool DisplayAvailable() {
     return driver != nullptr && std::string_view(driver) == "offscreen";
 }
 
-WindowGame::WindowGame(WindowOptions options) : options_(std::move(options)) {}
+WindowGame::WindowGame(WindowOptions options)
+    : options_(std::move(options)),
+      autoplay_(options_.run.touch ? std::make_unique<bot::Autoplay>(botScreen_)
+                                   : std::make_unique<bot::Autoplay>()) {}
+
+void WindowGame::BotScreen::Push(std::uint32_t type, std::int64_t finger, engine::Vec2 at,
+                                 engine::Vec2 from) {
+    // Touch events carry fractions of the window, y down; the event loop turns them back
+    // into drawing pixels with the window's size.
+    const engine::Vec2 drawable = game_.window_->DrawableSize();
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.timestamp = SDL_GetTicks();
+    e.tfinger.touchId = kBotTouchDevice;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = at.x / drawable.x;
+    e.tfinger.y = 1.0f - at.y / drawable.y;
+    e.tfinger.dx = (at.x - from.x) / drawable.x;
+    e.tfinger.dy = -(at.y - from.y) / drawable.y;
+    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    e.tfinger.windowID = game_.window_->Id();
+    if (SDL_PushEvent(&e) != 1) {
+        engine::Log::Error(std::string("touch bot: a touch event was not queued: ") +
+                           SDL_GetError());
+    }
+    game_.PumpEvents();
+}
+
+void WindowGame::BotScreen::Down(engine::Runtime&, std::int64_t finger, engine::Vec2 at) {
+    at_.push_back({finger, at});
+    Push(SDL_FINGERDOWN, finger, at, at);
+}
+
+void WindowGame::BotScreen::Move(engine::Runtime&, std::int64_t finger, engine::Vec2 at) {
+    for (auto& [id, last] : at_) {
+        if (id != finger) continue;
+        Push(SDL_FINGERMOTION, finger, at, last);
+        last = at;
+    }
+}
+
+void WindowGame::BotScreen::Up(engine::Runtime&, std::int64_t finger, engine::Vec2 at) {
+    for (auto it = at_.begin(); it != at_.end(); ++it) {
+        if (it->first != finger) continue;
+        const engine::Vec2 last = it->second;
+        at_.erase(it);
+        Push(SDL_FINGERUP, finger, at, last);
+        return;
+    }
+}
 
 WindowGame::~WindowGame() {
     // Drawing resources go before the context they live in; the log file closes with the run.
@@ -247,7 +296,14 @@ bool WindowGame::Step(float realSeconds) {
     SizeCameras();
     ++frames_;
     script_.Apply(rt, frames_);
-    if (options_.run.autoplay) autoplay_.BeforeFrame(rt);
+    if (options_.run.autoplay) {
+        autoplay_->BeforeFrame(rt);
+        if (autoplay_->Failed()) {
+            std::cerr << "carfactory: the touch bot gave up before frame " << frames_ << "\n";
+            botGaveUp_ = true;
+            return false;
+        }
+    }
     rt.Frame(realSeconds);
     frame_.Gather(rt);
     lastFrameSeconds_ = realSeconds;
@@ -340,7 +396,7 @@ int WindowGame::Run(std::ostream& out) {
             << " surfaces drawn\n";
     }
     if (!run.dumpPath.empty() && !WriteDump(*runtime_, run.dumpPath)) return 1;
-    return 0;
+    return botGaveUp_ ? 1 : 0;
 }
 
 std::optional<int> RunWindowed(const WindowOptions& options,

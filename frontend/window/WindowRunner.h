@@ -8,7 +8,9 @@
 #include <string>
 
 #include "bot/Autoplay.h"
+#include "bot/TouchHands.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/ScreenPointer.h"
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/headless/InputScript.h"
 #include "frontend/window/AudioMixer.h"
@@ -16,7 +18,6 @@
 #include "frontend/window/Layout.h"
 #include "frontend/window/MapView.h"
 #include "frontend/window/SceneRenderer.h"
-#include "engine/ui/ScreenPointer.h"
 #include "frontend/window/UiRenderer.h"
 #include "frontend/window/Window.h"
 
@@ -86,8 +87,33 @@ public:
     std::uint64_t Frames() const { return frames_; }
     /// Whether the window was closed.
     bool CloseRequested() const { return closeRequested_; }
+    /// The bot playing (with `run.autoplay`).
+    const bot::Autoplay& Bot() const { return *autoplay_; }
+    /// Touch bot: SDL's touch device id of its fingers' events.
+    static constexpr std::int64_t kBotTouchDevice = 0x626f74;
 
 private:
+    /// The touch bot's screen: each press, move and release of a finger becomes an SDL touch
+    /// event pushed into the queue the window polls, in the window's own fractions, and is
+    /// handled at once by the window's own event loop (PumpEvents), as a player's finger is.
+    class BotScreen : public bot::TouchScreen {
+    public:
+        explicit BotScreen(WindowGame& game) : game_(game) {}
+        engine::UiLayout Layout() const override { return game_.Layout(); }
+        void Down(engine::Runtime& rt, std::int64_t finger, engine::Vec2 at) override;
+        void Move(engine::Runtime& rt, std::int64_t finger, engine::Vec2 at) override;
+        void Up(engine::Runtime& rt, std::int64_t finger, engine::Vec2 at) override;
+        bool Holds(const engine::UIControl& control) const override {
+            return game_.pointer_.Holds(control);
+        }
+
+    private:
+        void Push(std::uint32_t type, std::int64_t finger, engine::Vec2 at, engine::Vec2 from);
+
+        WindowGame& game_;
+        std::vector<std::pair<std::int64_t, engine::Vec2>> at_;  // where each finger is down
+    };
+
     void PumpEvents();
     void OpenAudio();
     void FeedInput();
@@ -97,7 +123,9 @@ private:
 
     WindowOptions options_;
     InputScript script_;
-    bot::Autoplay autoplay_;
+    BotScreen botScreen_{*this};
+    std::unique_ptr<bot::Autoplay> autoplay_;
+    bool botGaveUp_ = false;
     std::unique_ptr<engine::Runtime> runtime_;
     int startBuildIndex_ = 0;
     std::unique_ptr<Window> window_;
