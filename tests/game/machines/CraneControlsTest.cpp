@@ -5,6 +5,7 @@
 #include "engine/audio/Sound.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/scene/Runtime.h"
+#include "engine/tween/Tween.h"
 #include "tests/game/machines/MachinesTestSupport.h"
 #include "tests/support/SceneFixture.h"
 
@@ -277,6 +278,29 @@ TEST_F(CraneControlsTest, WorkDoneSwingsTheBaseAwayAfterOneSecondAndLeavesContro
     EXPECT_TRUE(SameAngle(euler.z, 0.0f));
     EXPECT_TRUE(arm->canControl);
     EXPECT_EQ(Rt().RoutineCount(), 0u);
+}
+
+// The swing itself lasts 1 s: from its first step the base's turn follows the tween's default
+// easing over one second, frame by frame, and stands at the target from then on.
+TEST_F(CraneControlsTest, WorkDoneSwingTakesOneSecondEasingOut) {
+    Frames(1);
+    ASSERT_TRUE(SameAngle(base->EulerAngles().y, 0.0f));
+    host->StartRoutine(arm->RobotWorkDoneCoRoutine());
+    // The share of the 80 degree turn done so far.
+    auto turned = [&] { return machines_test::AngleGap(base->EulerAngles().y, 0.0f) / 80.0f; };
+    int waited = 0;
+    while (turned() == 0.0f && waited < 120) {
+        Frames(1, kFrame);
+        ++waited;
+    }
+    EXPECT_NEAR(waited, 60, 1) << "the wait before the swing is 1 s";
+    for (int step = 1; step <= 75; ++step) {
+        const float elapsed = static_cast<float>(step) * kFrame;
+        const float expected = elapsed >= 1.0f ? 1.0f : engine::TweenSystem::EaseOut(elapsed);
+        EXPECT_NEAR(turned(), expected, 0.005f) << elapsed << " s into the swing";
+        Frames(1, kFrame);
+    }
+    EXPECT_TRUE(SameAngle(base->EulerAngles().y, -80.0f));
 }
 
 TEST_F(CraneControlsTest, WorkDoneWaitsInGameTime) {
