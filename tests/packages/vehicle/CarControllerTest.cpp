@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -293,6 +294,57 @@ TEST_F(DriveTest, HeldDrivingButtonsFeedTheInputs) {
     EXPECT_EQ(engine::UiEvents::Press(Rt(), go, true), engine::UiResult::Done);
 
     EXPECT_THROW(vehicle::DrivingButton::Find(Car(), Kind::Brake), engine::ContentError);
+}
+
+// However a held driving button goes out of play (its object or the whole controls hidden,
+// the component disabled or destroyed), its virtual button is let go with it, so the car does
+// not drive on by itself; whether its held flag or the pointer held it.
+TEST_F(DriveTest, ADisabledDrivingButtonLetsItsVirtualButtonGo) {
+    struct Way {
+        const char* name;
+        std::function<void(vehicle::DrivingButton&)> disable;
+        std::function<void(vehicle::DrivingButton&)> enable;  // null: gone for good
+    };
+    const Way ways[] = {
+        {"its object hidden", [](auto& b) { b.Owner().SetActive(false); },
+         [](auto& b) { b.Owner().SetActive(true); }},
+        {"the controls hidden", [](auto& b) { b.Owner().Parent()->SetActive(false); },
+         [](auto& b) { b.Owner().Parent()->SetActive(true); }},
+        {"the component disabled", [](auto& b) { b.SetEnabled(false); },
+         [](auto& b) { b.SetEnabled(true); }},
+        {"the object destroyed", [](auto& b) { engine::Component::Destroy(b.Owner()); }, nullptr},
+    };
+    for (const bool byFlag : {true, false}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(testing::Message()
+                         << (byFlag ? "held by its flag, " : "held by the pointer, ") << way.name);
+            Reset();
+            controller->canControl = true;
+            vehicle::DrivingButton& go = Button(Kind::Accelerate);
+            go.SetImageEnabled(true);
+            const std::string path = go.Owner().Path();
+            if (byFlag) {
+                go.isHeld = true;
+            } else {
+                ASSERT_EQ(engine::UiEvents::Press(Rt(), path, true), engine::UiResult::Done);
+            }
+            Steps(3);
+            ASSERT_TRUE(Rt().Input().GetButton(vehicle::kAccelerateButton));
+            ASSERT_FLOAT_EQ(controller->Throttle(), 1.0f);
+
+            way.disable(go);
+            Steps(3);
+            EXPECT_FALSE(Rt().Input().GetButton(vehicle::kAccelerateButton));
+            EXPECT_FLOAT_EQ(controller->Throttle(), 0.0f);
+            if (!way.enable) continue;
+
+            // Back in play, the flag holds it again; a press that was let go does not.
+            way.enable(go);
+            Steps(3);
+            EXPECT_EQ(Rt().Input().GetButton(vehicle::kAccelerateButton), byFlag);
+            EXPECT_FLOAT_EQ(controller->Throttle(), byFlag ? 1.0f : 0.0f);
+        }
+    }
 }
 
 TEST_F(DriveTest, ControlIsSeenByTheWindowKeys) {
