@@ -50,11 +50,11 @@ engine::Button& MakeButton(engine::Runtime& rt, SceneObject& parent, const char*
 }
 
 SceneObject& Panel(engine::Runtime& rt, SceneObject& parent, const char* name, Vec2 size,
-                   bool shown) {
+                   bool shown, Vec2 backdropOffset = {0, 0}) {
     auto& group =
         AddControl<engine::PanelGroup>(rt, parent, name, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    auto& back =
-        AddControl<engine::Image>(rt, group.Owner(), "Backdrop", {0.5f, 0.5f}, {0, 0}, size);
+    auto& back = AddControl<engine::Image>(rt, group.Owner(), "Backdrop", {0.5f, 0.5f},
+                                           backdropOffset, size);
     back.color = {0.12f, 0.16f, 0.24f, 0.95f};
     group.Owner().SetActive(shown);
     return group.Owner();
@@ -84,26 +84,29 @@ game::UserConsentManager& ConsentObjects(engine::Runtime& rt, SceneObject& canva
     auto& consent = rt.CreateObject("UserConsentManager").AddComponent<game::UserConsentManager>();
     consent.Background = &background;
 
-    SceneObject& terms = Panel(rt, canvas, "TermsPanel", {760, 440}, false);
-    Label(rt, terms, "Title", "Before you start", {0, 150}, 40.0f);
+    // Between the banner's strip at the top (below the screen's title) and the medium
+    // rectangle's corner at the bottom right: both show on the consent screen once they load.
+    SceneObject& terms = Panel(rt, canvas, "TermsPanel", {760, 324}, false, {0, 68});
+    Label(rt, terms, "Title", "Before you start", {0, 195}, 36.0f, {700, 50});
     Label(rt, terms, "Message",
-          "We show ads from our own house network and keep your progress on this device.", {0, 80},
-          22.0f, {700, 60});
+          "We show ads from our own house network and keep your progress on this device.",
+          {0, 135}, 22.0f, {700, 56});
     auto& links =
-        AddControl<engine::LinkLabel>(rt, terms, "Links", {0.5f, 0.5f}, {0, 20}, {700, 48});
+        AddControl<engine::LinkLabel>(rt, terms, "Links", {0.5f, 0.5f}, {0, 78}, {700, 44});
     links.text = std::string("Read our <link=\"") + fe::kPrivacyLink +
                  "\">privacy note</link>. Do you agree to personalised ads?";
     links.fontSize = 22.0f;
     links.Owner().AddComponent<game::HrefManager>().hyperLinkDetails = {
         {fe::kPrivacyLink, fe::kPrivacyAddress}};
-    MakeButton(rt, terms, "YesButton", "YES", {-150, -120},
+    MakeButton(rt, terms, "YesButton", "YES", {-150, -40},
                {&consent, &game::UserConsentManager::OnClickYes});
-    MakeButton(rt, terms, "NoButton", "NO", {150, -120},
+    MakeButton(rt, terms, "NoButton", "NO", {150, -40},
                {&consent, &game::UserConsentManager::OnClickNo});
     consent.TermsPanel = &terms;
 
+    // Bottom left: the medium rectangle takes the bottom-right corner while it shows.
     auto& privacy =
-        AddControl<engine::Button>(rt, canvas, "PrivacyButton", {1, 0}, {-110, 40}, {180, 48});
+        AddControl<engine::Button>(rt, canvas, "PrivacyButton", {0, 0}, {110, 40}, {180, 48});
     privacy.label = "PRIVACY";
     privacy.onClick.Add({&Switch(privacy.Owner(), terms), &PanelSwitch::Show});
     privacy.Owner().SetActive(false);
@@ -144,7 +147,9 @@ void BuildConsentScene(engine::Runtime& rt) {
     AddAdsManager(rt);
     SceneObject& canvas = Canvas(rt);
     SceneObject& background = Panel(rt, canvas, "Background", {1280, 720}, true);
-    Label(rt, background, "Title", "CAR FACTORY", {0, 290}, 64.0f);
+    // Below the banner's strip (kBannerStrip), which shows across the top once it loads.
+    Label(rt, background, "Title", "CAR FACTORY", {0, 360 - kBannerStrip - 45}, 56.0f,
+          {900, 64});
     ConsentObjects(rt, canvas, background);
 }
 

@@ -19,13 +19,17 @@ engine::SceneObject& VehicleControls(engine::Runtime& rt, const GameplayScreen& 
         const char* name;
         Kind kind;
         engine::Vec2 anchor;
-        float x;
+        engine::Vec2 offset;
     };
-    for (const Place& p : {Place{"SteerLeft", Kind::SteerLeft, {0, 0.5f}, 110},
-                           Place{"SteerRight", Kind::SteerRight, {0, 0.5f}, 270},
-                           Place{"Brake", Kind::Brake, {1, 0.5f}, -270},
-                           Place{"Accelerate", Kind::Accelerate, {1, 0.5f}, -110}}) {
-        auto& b = AddControl<vehicle::DrivingButton>(rt, panel.Owner(), p.name, p.anchor, {p.x, 0},
+    // The pedals stand above the medium rectangle's corner (kCornerAd), which shows over the
+    // screen until a dialog or screen hides it, level with the action buttons of the other
+    // stations; the steering buttons keep the free corner on the left.
+    const float pedals = 330.0f - 240.0f;
+    for (const Place& p : {Place{"SteerLeft", Kind::SteerLeft, {0, 0.5f}, {110, 0}},
+                           Place{"SteerRight", Kind::SteerRight, {0, 0.5f}, {270, 0}},
+                           Place{"Brake", Kind::Brake, {1, 0.5f}, {-280, pedals}},
+                           Place{"Accelerate", Kind::Accelerate, {1, 0.5f}, {-120, pedals}}}) {
+        auto& b = AddControl<vehicle::DrivingButton>(rt, panel.Owner(), p.name, p.anchor, p.offset,
                                                      {140, 140});
         b.SetKind(p.kind);
         // The accelerator is always there; the stations show the others when they need them.

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "bot/Autoplay.h"
+#include "content/AdCatalogue.h"
 #include "content/BuildOrder.h"
+#include "content/FrontEndScenes.h"
 #include "content/GamePlayScene.h"
 #include "content/GameplayScreen.h"
 #include "content/LevelDialogs.h"
@@ -97,8 +99,10 @@ bool Overlap(const engine::PixelRect& a, const engine::PixelRect& b) {
 // and its panels', and is what a press reaches at its centre or at one of four points around
 // it. A control under a dialog's backdrop, a full-screen ad or any other picture is not
 // touchable; one that another touchable control partly covers still is (an overlap, which the
-// checks report).
-std::vector<Touchable> TouchableControls(engine::Runtime& rt, const engine::UiLayout& layout) {
+// checks report). With `underAds`, a banner or full-screen ad over a control does not count:
+// what the screen would offer without them.
+std::vector<Touchable> TouchableControls(engine::Runtime& rt, const engine::UiLayout& layout,
+                                         bool underAds = false) {
     std::vector<engine::UIControl*> candidates;
     for (engine::UIControl* c : rt.FindComponents<engine::UIControl>()) {
         if (!Drawn(*c) || !TakesTouches(*c) || InAdOverlay(c->Owner())) continue;
@@ -111,7 +115,8 @@ std::vector<Touchable> TouchableControls(engine::Runtime& rt, const engine::UiLa
         bool reached = false;
         for (Vec2 f : {Vec2(0, 0), Vec2(-0.3f, -0.3f), Vec2(0.3f, -0.3f), Vec2(-0.3f, 0.3f),
                        Vec2(0.3f, 0.3f)}) {
-            reached = reached || engine::ControlAt(rt, layout, r.Center() + f * r.Size()) == c;
+            const engine::UIControl* top = engine::ControlAt(rt, layout, r.Center() + f * r.Size());
+            reached = reached || top == c || (underAds && top != nullptr && InAdOverlay(top->Owner()));
         }
         if (reached) out.push_back({c, c->Owner().Path(), r});
     }
@@ -711,5 +716,110 @@ TEST_P(PlayedScene, AtItsLowestPitchTheOrbitCameraStaysAboveTheFloor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlayedScene, testing::ValuesIn(kPlayedScenes), CaseName);
+
+// --- the ads keep clear of the controls ------------------------------------------------------
+
+// A scene of the build order started directly (both banners show once they load, as no screen
+// has hidden them yet), or the whole game from build index 0 through the front end, with house
+// ads: at every phase, no control a player can touch and no text shown lies under a banner.
+struct AdsCase {
+    const char* name;
+    const char* scene;  // empty: build index 0 with a fresh data folder, the whole game
+    int level;
+    int frames;
+};
+
+const AdsCase kAdsCases[] = {
+    {"Consent", "", -1, 700},          // the consent screen until the splash loads
+    {"WholeGame", "", -1, 40000},      // every screen of the game, to the mission's praise
+    {"MainMenu", "MainMenu", -1, 900},
+    {"GamePlay_0", "GamePlay", 0, 4000},
+    {"GamePlay_1", "GamePlay", 1, 4000},
+    {"GamePlay_2", "GamePlay", 2, 4000},
+    {"GamePlay_3", "GamePlay", 3, 4000},
+    {"GamePlay_4", "GamePlay", 4, 5000},
+    {"GamePlay_5", "GamePlay", 5, 3000},
+    {"GamePlay_6", "GamePlay", 6, 3000},
+    {"WeldingStation", "WeldingStation", -1, 4000},
+    {"Mission", "GamePlay_MyScene", -1, 4000},
+};
+
+class AdsOverScreens : public Screens, public testing::WithParamInterface<AdsCase> {};
+
+TEST_P(AdsOverScreens, NoControlOrTextLiesUnderAShownBanner) {
+    const AdsCase& c = GetParam();
+    content::InstallAds(Rt(), adsdk::Network::House, 1);
+    content::RegisterBuildOrder(Rt());
+    game::MainMenu::selectedLevelIndex = c.level;
+    const bool whole = c.scene[0] == '\0';
+    ASSERT_TRUE(Rt().LoadSceneNow(whole ? Rt().SceneName(0) : std::string(c.scene)));
+    const std::uint64_t loads = Rt().SceneLoadCount();
+    int banners = 0;
+    std::set<std::string> reported;
+    auto done = [&] {
+        if (std::string(c.name) == "Consent") return Rt().SceneLoadCount() != loads;
+        if (whole) {
+            SceneObject* praise = Rt().FindPath(content::mission::kAppreciatePanel);
+            return praise != nullptr && praise->ActiveSelf();
+        }
+        return false;
+    };
+    auto checkNow = [&] {
+        const std::vector<Touchable> ads = ShownBanners(Rt(), layout);
+        banners += static_cast<int>(ads.size());
+        std::vector<Touchable> things = TouchableControls(Rt(), layout, true);
+        for (const Touchable& t : ShownTexts(Rt(), layout)) things.push_back(t);
+        for (const Touchable& ad : ads) {
+            for (const Touchable& t : things) {
+                if (IsArea(t) || !Overlap(t.rect, ad.rect)) continue;
+                // Once for each thing and banner, with the scene it was in.
+                const std::string key = Rt().ActiveSceneName() + " " + t.path + " " + ad.path;
+                if (!reported.insert(key).second) continue;
+                ADD_FAILURE() << Rt().ActiveSceneName() << ": " << t.path << " "
+                              << Describe(t.rect) << " lies under " << ad.path << " "
+                              << Describe(ad.rect);
+            }
+        }
+    };
+    // Checked on every frame: a banner loads, or a screen shows it, at any moment.
+    for (int f = 0; f < c.frames && !done(); ++f) {
+        checkNow();
+        bot.BeforeFrame(Rt());
+        Rt().Frame(1.0f / 60.0f);
+    }
+    EXPECT_GT(banners, 0) << "no banner ever showed";
+    if (whole && std::string(c.name) == "WholeGame") EXPECT_TRUE(done()) << "the game did not end";
+}
+
+// The menu started on its own shows the medium rectangle in its corner; PRIVACY, beside it, is
+// reached by a click at its centre and brings the terms panel back.
+TEST_F(Screens, WithTheCornerAdShownTheMenusPrivacyButtonIsReached) {
+    content::InstallAds(Rt(), adsdk::Network::House, 1);
+    content::RegisterBuildOrder(Rt());
+    frontend::InputScript script;
+    std::string error;
+    ASSERT_TRUE(frontend::InputScript::ParseFile(ScriptPath("menu_privacy_with_ads.txt"), &script,
+                                                 &error))
+        << error;
+    ASSERT_TRUE(Rt().LoadSceneNow("MainMenu"));
+    for (std::uint64_t f = 1; f <= 240; ++f) {
+        script.Apply(Rt(), f);
+        Rt().Frame(1.0f / 60.0f);
+        if (f == 119) {
+            bool corner = false;
+            for (const Touchable& ad : ShownBanners(Rt(), layout))
+                corner = corner || ad.path == "AdOverlay/BottomRightBanner";
+            ASSERT_TRUE(corner) << "the medium rectangle shows by the click";
+        }
+    }
+    EXPECT_EQ(script.UnreachedCount(), 0u);
+    EXPECT_EQ(Infos("Setting User Consent For Consoli: True"), 1);
+    EXPECT_EQ(Rt().ActiveSceneName(), "MainMenu");
+}
+
+INSTANTIATE_TEST_SUITE_P(HouseAds, AdsOverScreens, testing::ValuesIn(kAdsCases),
+                         [](const testing::TestParamInfo<AdsCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
