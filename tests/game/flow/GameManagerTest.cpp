@@ -212,14 +212,19 @@ TEST_F(GameManagerTest, NextFromIndexFourLoadsIndexFiveBehindAFullProgressBar) {
     EXPECT_TRUE(Shown("Canvas/Loading"));
     EXPECT_EQ(Rt().TimeScale(), 1.0f);
 
-    GameManager* first = &Manager();
+    // The old manager and the new one are told apart by their handles: the new one may well be
+    // made at the address the old one had.
+    const engine::Ref<GameManager> first(&Manager());
+    auto replaced = [&first] {
+        return !first && GameManager::instance && !(GameManager::instance == first);
+    };
     SceneObject& progress = *Rt().FindPath("Canvas/Loading/Progress");
     std::vector<float> shown;
     auto& log = progress.AddComponent<ValueLog>();
     log.values = &shown;
     progress.GetComponent<engine::Slider>()->onValueChanged.Add({&log, &ValueLog::Seen});
-    for (int i = 0; i < 20 && GameManager::Instance() == first; ++i) Frames(1);
-    ASSERT_NE(GameManager::Instance(), first);
+    for (int i = 0; i < 20 && !replaced(); ++i) Frames(1);
+    ASSERT_TRUE(replaced());
     EXPECT_FALSE(Shown("Canvas/Loading"));
     ASSERT_GE(shown.size(), 3u);
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
