@@ -29,7 +29,9 @@ public:
             engine::SceneObject& holder = rt.CreateObject(kDefaultObjectName);
             holder.SetFlags(engine::HideInHierarchy | engine::NotEditable | engine::DontSave |
                             engine::DontUnloadUnused);
-            instance = &holder.AddComponent<T>();
+            T& made = holder.AddComponent<T>();
+            static_cast<SceneSingleton&>(made).madeOnDemand_ = true;
+            instance = &made;
         }
         return instance.Get();
     }
@@ -37,8 +39,13 @@ public:
     /// Name of the object made for an instance the scene lacks.
     static constexpr const char* kDefaultObjectName = "New Object";
 
+    /// Whether Instance made this component because the scene had none: it holds none of the
+    /// scene's content and has not run its start step when it is first handed out.
+    bool MadeOnDemand() const { return madeOnDemand_; }
+
 private:
     static inline engine::Ref<T> instance;
+    bool madeOnDemand_ = false;
 };
 
 /// Base of a component type whose first instance survives scene loads; later instances

@@ -1,5 +1,8 @@
 #include "game/flow/GameManager.h"
 
+#include <optional>
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Runtime.h"
@@ -33,8 +36,11 @@ void GameManager::OnCreate() {
     if (dataManager == nullptr) {
         throw engine::ContentError("no DataManager in the scene: progress cannot be loaded");
     }
-    // No file yet reads as a new record; the data manager has logged why.
-    data_ = dataManager->Load().value_or(PlayerData{});
+    // No file reads as a new record, which is never written back; the data manager has
+    // logged why.
+    std::optional<PlayerData> record = dataManager->Load();
+    loaded_ = record.has_value();
+    data_ = std::move(record).value_or(PlayerData{});
 }
 
 void GameManager::OnStart() {
@@ -90,11 +96,20 @@ void GameManager::ShowLevelCompleteDialog() {
     const int selected = MainMenu::selectedLevelIndex;
     if (data_.unlockedLevels - 1 == selected && selected <= kHighestUnlockingIndex) {
         ++data_.unlockedLevels;
-        if (DataManager* dataManager = DataManager::Instance()) {
-            dataManager->Save(data_);
-        } else {
+        DataManager* dataManager = DataManager::Instance();
+        if (dataManager == nullptr) {
             engine::Log::Error("no DataManager: level " + std::to_string(selected + 1) +
                                " unlocked for this visit only");
+        } else if (!loaded_) {
+            // A record that was never read from the save file would be written over the
+            // player's progress.
+            engine::ReportContentError(
+                this, "ShowLevelCompleteDialog",
+                engine::ContentError("the save record was never loaded: level " +
+                                     std::to_string(selected + 1) +
+                                     " unlocked for this visit only, the save is left as it is"));
+        } else {
+            dataManager->Save(data_);
         }
     }
     levelCompleteDialog->SetActive(true);

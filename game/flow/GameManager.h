@@ -96,6 +96,8 @@ private:
     void Revive();
 
     PlayerData data_;
+    // Set when the record was read from the save file; only such a record is saved.
+    bool loaded_ = false;
 };
 
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "game/flow/LocalGameManager.h"
 
+#include <optional>
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Runtime.h"
@@ -25,8 +28,11 @@ DataManager& Data() {
 
 void LocalGameManager::OnStart() {
     ShowStartBanners();
-    // No file yet reads as a new record; the data manager has logged why.
-    data = Data().Load().value_or(PlayerData{});
+    // No file reads as a new record, which is never written back; the data manager has logged
+    // why.
+    std::optional<PlayerData> record = Data().Load();
+    loaded_ = record.has_value();
+    data = std::move(record).value_or(PlayerData{});
 }
 
 void LocalGameManager::Init() {
@@ -112,10 +118,21 @@ void LocalGameManager::OnRateUSLater() {
 
 void LocalGameManager::Appreciate() {
     SwitchUI(UIStates::appreciate);
-    if (data.unlockedLevels <= 0) {
-        data.unlockedLevels = 1;
-        Data().Save(data);
+    if (data.unlockedLevels > 0) return;
+    // A record that was never read from the save file would be written over the player's
+    // progress: a manager made on demand (the scene has none) has read nothing.
+    if (MadeOnDemand() || !loaded_) {
+        engine::ReportContentError(
+            this, "Appreciate",
+            engine::ContentError(MadeOnDemand()
+                                     ? "no LocalGameManager in the mission scene: the one made "
+                                       "on demand has no save record, so the save is left as it is"
+                                     : "the save record was never loaded, so the save is left as "
+                                       "it is"));
+        return;
     }
+    data.unlockedLevels = 1;
+    Data().Save(data);
 }
 
 }  // namespace game

@@ -79,7 +79,8 @@ public:
     /// Declines rating: the completion panel.
     void OnRateUSLater();
     /// The appreciation panel; opens the first level in the save file when none is open.
-    /// Called at the end of the mission.
+    /// Called at the end of the mission. A manager that read no record (made on demand, or
+    /// before its start step) writes nothing and logs a content error.
     void Appreciate();
 
 protected:
@@ -88,6 +89,9 @@ protected:
 private:
     void Init();
     void SetTime(float i);
+
+    // Set when the start step read the record from the save file; only such a record is saved.
+    bool loaded_ = false;
 };
 
 }  // namespace game

@@ -123,4 +123,29 @@ TEST_F(MissionScene, ThePanelsButtonsLeadFromThePraiseToTheNextLevel) {
     EXPECT_EQ(Rt().TimeScale(), 1.0f);
 }
 
+// With no active LocalGameManager in the scene, the end of the mission gets one made on demand,
+// which never read the save file: it must not write its blank record over the player's.
+TEST_F(MissionScene, WithoutItsManagerTheMissionsEndLeavesThePlayersSaveAsItIs) {
+    Load();
+    game::PlayerData progress;
+    progress.unlockedLevels = 3;
+    game::DataManager::Instance()->Save(progress);
+    Rt().FindPath("LocalGameManager")->SetActive(false);
+    frontend::InputScript script;
+    std::string error;
+    ASSERT_TRUE(frontend::InputScript::ParseFile(kScript, &script, &error)) << error;
+    const int last = static_cast<int>(script.LastFrame()) + 240;
+    for (int f = 1; f <= last && Infos("End It Game") == 0; ++f) {
+        script.Apply(Rt(), static_cast<std::uint64_t>(f));
+        Rt().Frame(1.0f / 60.0f);
+    }
+    ASSERT_EQ(Infos("End It Game"), 1);
+    EXPECT_EQ(FittedParts(), mission::kStepCount);
+    EXPECT_EQ(Errors("component LocalGameManager, Appreciate: no LocalGameManager in the mission "
+                     "scene"),
+              1);
+    Frames(5);
+    EXPECT_EQ(game::DataManager::Instance()->Load()->unlockedLevels, 3);
+}
+
 }  // namespace

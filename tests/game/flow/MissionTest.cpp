@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,8 @@ protected:
     };
 
     void Open(const std::vector<bool>& rightSides, int unlockedLevels = 0,
-              std::vector<std::pair<UIStates, const char*>> panels = {}) {
+              std::vector<std::pair<UIStates, const char*>> panels = {},
+              const std::function<void()>& beforeFirstFrame = {}) {
         Rt().RegisterScene("GamePlay_MyScene", [=, this](engine::Runtime& rt) {
             Build(rt, rightSides, unlockedLevels, panels);
         });
@@ -51,6 +54,7 @@ protected:
             Rt().RegisterScene(name, [](engine::Runtime&) {});
         }
         ASSERT_TRUE(Rt().LoadSceneNow("GamePlay_MyScene"));
+        if (beforeFirstFrame) beforeFirstFrame();
         Frames(1);
     }
 
@@ -366,6 +370,56 @@ TEST_F(Mission, FailureOffersTheVideoThenTheFailurePanel) {
     EXPECT_EQ(Rt().TimeScale(), 1.0f);
     Frames(1);
     EXPECT_EQ(Rt().ActiveSceneName(), "MainMenu");
+}
+
+// The end of the mission opens the first level only in a record read from the save file: a
+// manager made on demand (none active in the scene) or one whose start found no file writes
+// nothing, and says why.
+TEST_F(Mission, OnlyARecordReadFromTheSaveIsWrittenAtTheEnd) {
+    enum class Manager { Scenes, MadeOnDemand, FoundNoFile };
+    struct Case {
+        const char* name;
+        Manager manager;
+        int saved;       // unlockedLevels in the save when the mission starts
+        int savedAfter;  // -1: no file
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a new player's record", Manager::Scenes, 0, 1, nullptr},
+        {"a player with levels open", Manager::Scenes, 3, 3, nullptr},
+        {"made on demand, new player", Manager::MadeOnDemand, 0, 0,
+         "no LocalGameManager in the mission scene"},
+        // Its blank record has no level open whatever the save holds.
+        {"made on demand, levels open", Manager::MadeOnDemand, 3, 3,
+         "no LocalGameManager in the mission scene"},
+        {"no file at start", Manager::FoundNoFile, 0, -1, "the save record was never loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        parts.clear();
+        const std::string save = game::DataManager::SavePathIn(dataDir);
+        std::filesystem::remove(save);
+        Open({true}, c.saved, {{UIStates::appreciate, "Praise"}}, [&] {
+            if (c.manager == Manager::MadeOnDemand) manager->Owner().SetActive(false);
+            if (c.manager == Manager::FoundNoFile) std::filesystem::remove(save);
+        });
+        const int errorsBefore = Errors();
+        const int namedBefore = c.error != nullptr ? Errors(c.error) : 0;
+        const int endsBefore = Infos("End It Game");
+        Deliver(*parts[0], 0);
+        Frames(kTwoSeconds + 5);
+        EXPECT_EQ(Infos("End It Game"), endsBefore + 1);
+        if (c.savedAfter < 0) {
+            EXPECT_FALSE(std::filesystem::exists(save));
+        } else {
+            EXPECT_EQ(game::DataManager::Instance()->Load()->unlockedLevels, c.savedAfter);
+        }
+        EXPECT_EQ(Errors(), errorsBefore + (c.error != nullptr ? 1 : 0));
+        if (c.error != nullptr) {
+            EXPECT_EQ(Errors(c.error), namedBefore + 1);
+        }
+    }
 }
 
 }  // namespace
