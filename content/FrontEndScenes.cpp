@@ -210,6 +210,15 @@ void BuildMainMenuScene(engine::Runtime& rt) {
     SceneObject& consentBackground = Panel(rt, canvas, "ConsentBackground", {1280, 720}, true);
     ConsentObjects(rt, canvas, consentBackground);
 
+    // Shown in the first menu of a run whose save file could not be made; clear of the
+    // privacy button and the medium rectangle's corner.
+    engine::TextLabel& notice =
+        Label(rt, canvas, "ProgressNotice",
+              "Progress will not be kept: the game cannot save on this device.", {-200, -320},
+              22.0f, {700, 40});
+    notice.Owner().SetActive(false);
+    menu.progressNotice = &notice.Owner();
+
     // Made last, so that it draws over everything else on the canvas, the privacy button
     // included; a dimmed veil over the whole screen takes the pointer from what lies around it.
     auto& exitGroup =

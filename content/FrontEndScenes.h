@@ -42,6 +42,8 @@ inline constexpr const char* kMenuSlider = "Canvas/Loading/Progress";
 inline constexpr const char* kExitDialog = "Canvas/ExitDialog";
 inline constexpr const char* kExitYes = "Canvas/ExitDialog/YesButton";
 inline constexpr const char* kExitNo = "Canvas/ExitDialog/NoButton";
+/// Says that progress will not be kept, when the save file could not be made.
+inline constexpr const char* kProgressNotice = "Canvas/ProgressNotice";
 /// Level buttons in the menu, one per station.
 inline constexpr int kLevelCount = 7;
 }  // namespace frontend_paths

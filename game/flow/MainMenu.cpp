@@ -22,6 +22,17 @@ void MainMenu::OnStart() {
     if (DataManager* manager = DataManager::Instance()) {
         // No file yet reads as a new record; the data manager has logged why.
         data = manager->Load().value_or(PlayerData{});
+        if (manager->TakeProgressNotice()) {
+            if (engine::SceneObject* notice = progressNotice.Get()) {
+                notice->SetActive(true);
+            } else {
+                // Logged, and the menu opens its levels all the same.
+                engine::ReportContentError(
+                    this, "OnStart",
+                    engine::ContentError("no progress notice: the player is not told that "
+                                         "progress will not be kept"));
+            }
+        }
     } else {
         engine::Log::Error("no DataManager: the menu shows no level unlocked");
     }

@@ -46,6 +46,9 @@ public:
     PlayerData data;
     /// Not used by the menu (editor).
     int currentGamePlayObjective = 0;
+    /// Tells the player that progress will not be kept; shown once, in the first menu after
+    /// the save file could not be made (editor).
+    engine::Ref<engine::SceneObject> progressNotice;
 
     /// Picks level `levelNo` (none for a negative number): its outline and objective text.
     void Setlevel(int levelNo);

@@ -27,7 +27,7 @@ void DataManager::OnCreate() {
 }
 
 void DataManager::CreateSave() {
-    const SaveCreateResult r = CreateSaveFile(path, playerData);
+    const SaveCreateResult r = CreateSaveFile(path, playerData, Files());
     switch (r.status) {
         case SaveCreateStatus::Created:
             engine::Log::Info("File created");
@@ -35,17 +35,31 @@ void DataManager::CreateSave() {
         case SaveCreateStatus::AlreadyExists:
             break;
         case SaveCreateStatus::Failed:
-            engine::Log::Error("save file not created: " + r.error);
+            engine::Log::Error("save file not created, progress is kept until the game ends: " +
+                               r.error);
+            progressKept_ = false;
             break;
     }
 }
 
+engine::FileCalls& DataManager::Files() const {
+    return files != nullptr ? *files : engine::FileCalls::System();
+}
+
+bool DataManager::TakeProgressNotice() {
+    if (progressKept_ || noticeTaken_) return false;
+    noticeTaken_ = true;
+    return true;
+}
+
 void DataManager::Save(const PlayerData& data) {
+    // Tried all the same: the folder may take the file now.
+    if (!progressKept_) unsaved_ = data;
     if (engine::BackgroundWriter* writer = GetRuntime().Writer()) {
         writer->Write(path, EncodePlayerData(data), "progress not saved: ");
         return;
     }
-    const SaveWriteResult r = WriteSaveFile(path, data);
+    const SaveWriteResult r = WriteSaveFile(path, data, Files());
     if (!r) engine::Log::Error("progress not saved: " + r.error);
 }
 
@@ -60,9 +74,19 @@ std::optional<PlayerData> DataManager::Load() {
             return std::move(r.data);
         case SaveReadStatus::Missing:
             engine::Log::Info("No file is Saved");
+            // A save that could not be made is no reason to shut the levels: the run goes on
+            // from what it saved last, or from the initial record, as after an unreadable file.
+            if (!progressKept_) return unsaved_ ? *unsaved_ : playerData;
             return std::nullopt;
         case SaveReadStatus::Unreadable:
             break;
+    }
+    if (!progressKept_) {
+        // No save file could be made at this path, so what refuses to be read is the folder,
+        // not a save of the player's: there is nothing to keep aside.
+        engine::Log::Error("save file cannot be read, progress is kept until the game ends: " +
+                           r.error);
+        return unsaved_ ? *unsaved_ : playerData;
     }
     // Nothing on disk may be lost, and the screens must go on: keep the bad file beside and
     // hand out the initial record, which the next save writes over the bad one.

@@ -56,17 +56,20 @@ SaveReadResult DecodeSaveBytes(const std::filesystem::path& path,
     return result;
 }
 
-SaveWriteResult WriteSaveFile(const std::filesystem::path& path, const PlayerData& data) {
-    engine::FileWriteResult written = engine::WriteFileAtomically(path, EncodePlayerData(data));
+SaveWriteResult WriteSaveFile(const std::filesystem::path& path, const PlayerData& data,
+                              engine::FileCalls& calls) {
+    engine::FileWriteResult written =
+        engine::WriteFileAtomically(path, EncodePlayerData(data), true, calls);
     if (!written) return {false, std::move(written.error)};
     return {};
 }
 
-SaveCreateResult CreateSaveFile(const std::filesystem::path& path, const PlayerData& data) {
+SaveCreateResult CreateSaveFile(const std::filesystem::path& path, const PlayerData& data,
+                                engine::FileCalls& calls) {
     // The game creates its save once at every start: the moment to clear what killed writes
     // left behind.
     engine::RemoveStaleTemporaryFiles(path);
-    return FromWrite(engine::WriteFileAtomically(path, EncodePlayerData(data), false));
+    return FromWrite(engine::WriteFileAtomically(path, EncodePlayerData(data), false, calls));
 }
 
 SaveCopyResult KeepCopyOfSaveFile(const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "engine/files/AtomicFile.h"
 #include "game/persistence/PlayerData.h"
 
 namespace game {
@@ -73,13 +74,16 @@ SaveReadResult DecodeSaveBytes(const std::filesystem::path& path,
 /// folder, which is flushed to disk and renamed over the old file, and the folder is flushed.
 /// A crash at any moment leaves either the old file or the new one, never a mix (a crashed
 /// write may leave its temporary file behind).
-SaveWriteResult WriteSaveFile(const std::filesystem::path& path, const PlayerData& data);
+SaveWriteResult WriteSaveFile(const std::filesystem::path& path, const PlayerData& data,
+                              engine::FileCalls& calls = engine::FileCalls::System());
 
 /// Writes `data` only when no file exists at `path`, as one atomic step (a file that appears
 /// meanwhile is never overwritten); an existing file is not touched and nothing is written
 /// beside it. A folder or a link to nothing at the path fails, saying so. Also removes the
 /// temporary files that killed saves left behind. Used for the first save of a new player.
-SaveCreateResult CreateSaveFile(const std::filesystem::path& path, const PlayerData& data);
+/// `calls` are the system calls the write makes (tests put failing ones in their place).
+SaveCreateResult CreateSaveFile(const std::filesystem::path& path, const PlayerData& data,
+                                engine::FileCalls& calls = engine::FileCalls::System());
 
 /// Keeps a copy of a save file that could not be read, beside it as "<name>.unreadable" (or
 /// "<name>.unreadable.2" and up when earlier copies exist), so that writing a fresh save does

@@ -43,17 +43,18 @@ protected:
         for (const auto& d : made_) std::filesystem::remove_all(d);
     }
 
-    // Runs the game headless from build index 0, as `carfactory --headless` does.
+    // Runs the game headless from build index 0, as `carfactory --headless` does; the dump
+    // goes in the data folder unless `dumpPath` names another place.
     Outcome Play(const std::string& script, const std::string& dataDir, std::uint64_t frames,
                  bool autoplay = false, adsdk::Network network = adsdk::Network::House,
-                 bool touch = false) {
+                 bool touch = false, const std::string& dumpPath = "") {
         frontend::HeadlessOptions o;
         o.frames = frames;
         if (!script.empty()) o.inputPath = kScripts + script;
         o.autoplay = autoplay;
         o.touch = touch;
         o.dataDir = dataDir;
-        o.dumpPath = dataDir + "/dump.json";
+        o.dumpPath = dumpPath.empty() ? dataDir + "/dump.json" : dumpPath;
         std::ostringstream out;
         const int code = frontend::RunHeadless(
             o,
@@ -155,6 +156,37 @@ TEST_F(FrontEndScenes, TheBotPlaysTheWholeGameFromTheFirstStart) {
 }
 
 namespace fe = content::frontend_paths;
+
+// A first start where the save file cannot be made: the data folder's path runs through a
+// regular file, which refuses it to root as well as to anyone. The menu opens the first level
+// and says that progress will not be kept; the bot goes on to level 0, not to the mission.
+TEST_F(FrontEndScenes, AFirstStartThatCannotSaveOpensTheFirstLevelAndSaysProgressIsNotKept) {
+    const std::string dir = NewDataDir("read-only");
+    std::ofstream(dir + "/a-file") << "not a folder";
+    const std::string refused = dir + "/a-file/data";
+
+    // Up to the level panel, before SELECT.
+    const Outcome menu = Play("first_start.txt", refused, 1165, false, adsdk::Network::House,
+                              false, dir + "/menu.json");
+    EXPECT_NE(menu.out.find("scene \"MainMenu\" after 1165 frames"), std::string::npos)
+        << menu.out;
+    bool levelOpen = false;
+    for (const auto& o : menu.dump["objects"]) {
+        if (o["path"] == std::string(fe::kLevelButtonPrefix) + "0") {
+            levelOpen = o["ui"]["interactable"].get<bool>();
+        }
+    }
+    EXPECT_TRUE(levelOpen) << "level 0 is not open in the menu";
+    EXPECT_TRUE(Shown(menu.dump, fe::kProgressNotice));
+    EXPECT_EQ(Lines(menu.dump, "No file is Saved"), 0);
+    EXPECT_EQ(Lines(menu.dump, "unreadable"), 0);
+
+    const Outcome bot =
+        Play("", refused, 2200, true, adsdk::Network::None, false, dir + "/bot.json");
+    EXPECT_NE(bot.out.find("scene \"MainMenu\" at frame"), std::string::npos) << bot.out;
+    EXPECT_EQ(bot.out.find("GamePlay_MyScene"), std::string::npos) << bot.out;
+    EXPECT_NE(bot.out.find("scene \"GamePlay\" at frame"), std::string::npos) << bot.out;
+}
 
 // The menu scene as the game builds it, worked through the screen's hit test.
 class MenuScreen : public testing_support::SceneFixture {
@@ -258,6 +290,29 @@ TEST_F(MenuScreen, TheCommittedScriptReachesTheMenuOnlyOnceTheExitDialogIsClosed
     EXPECT_EQ(game::MainMenu::selectedLevelIndex, 0);
     EXPECT_FALSE(At(fe::kExitDialog).ActiveInHierarchy());
     EXPECT_EQ(Rt().ActiveSceneName(), fe::kMenuScene);
+}
+
+TEST_F(MenuScreen, ThePlayerIsToldOnceThatProgressWillNotBeKept) {
+    std::ofstream(dataDir + "/a-file") << "not a folder";
+    options.dataDir = dataDir + "/a-file/data";
+    Restart();
+    content::RegisterBuildOrder(Rt());
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        ASSERT_TRUE(Rt().LoadSceneNow(fe::kMenuScene));
+        Frames(2);
+        EXPECT_EQ(At(fe::kProgressNotice).ActiveInHierarchy(), visit == 1);
+        EXPECT_TRUE(At(std::string(fe::kLevelButtonPrefix) + "0")
+                        .GetComponent<engine::Button>()
+                        ->interactable);
+        // A notice, not a dialog: the menu takes the pointer around it. (PLAY shows the
+        // interstitial, which would cover the next visit's menu.)
+        if (visit == 1) {
+            EXPECT_EQ(engine::UiEvents::PointerClick(Rt(), fe::kPlayButton),
+                      engine::UiResult::Done);
+        }
+    }
+    EXPECT_EQ(Errors("content error"), 0);
 }
 
 }  // namespace

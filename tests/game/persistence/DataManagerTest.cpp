@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -132,6 +133,72 @@ TEST_F(Manager, OnTheWriterThreadAFailedSaveIsLoggedAtTheEndOfAFrame) {
     Frames(1);
     EXPECT_EQ(Errors("progress not saved"), 1);
     EXPECT_EQ(Errors("no-such-folder"), 1);
+}
+
+// A disk with no room left: every write of a file fails.
+class FullDisk : public engine::FileCalls {
+public:
+    long Write(int, const void*, std::size_t) override {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+// A save file that cannot be made on the first start (a read-only data folder, which holds
+// for root too when the folder's path runs through a regular file, or a full disk) closes no
+// level: the run goes on from the initial record, keeps what it saves until it ends, and says
+// once that progress will not be kept.
+TEST_F(Manager, ASaveThatCannotBeMadeLeavesTheRunToTheInitialRecordAndSaysSoOnce) {
+    static FullDisk fullDisk;
+    struct Case {
+        const char* name;
+        bool folderUnderAFile;
+    };
+    for (const Case c : {Case{"full disk", false}, Case{"read-only folder", true}}) {
+        SCOPED_TRACE(c.name);
+        options.dataDir = dataDir;
+        if (c.folderUnderAFile) {
+            std::ofstream(dataDir + "/a-file") << "not a folder";
+            options.dataDir = dataDir + "/a-file/data";
+        }
+        Restart();
+        const bool full = !c.folderUnderAFile;
+        Rt().RegisterScene("First", [full](engine::Runtime& rt) {
+            auto& m = rt.CreateObject("DataManager").AddComponent<DataManager>();
+            m.playerData.unlockedLevels = 1;
+            if (full) m.files = &fullDisk;
+        });
+        const int before = Errors("save file not created");
+        Rt().LoadSceneNow("First");
+        DataManager& m = *DataManager::Instance();
+        EXPECT_EQ(Errors("save file not created"), before + 1);
+        EXPECT_FALSE(fs::exists(m.path));
+        EXPECT_FALSE(m.ProgressKept());
+
+        std::optional<PlayerData> first = m.Load();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->unlockedLevels, 1);
+        EXPECT_TRUE(m.TakeProgressNotice());
+        EXPECT_FALSE(m.TakeProgressNotice());  // told once
+
+        // What this run saves it reads back until the game ends, though no file takes it.
+        PlayerData data = *first;
+        data.unlockedLevels = 3;
+        m.Save(data);
+        EXPECT_EQ(m.Load()->unlockedLevels, 3);
+        EXPECT_FALSE(fs::exists(m.path));
+        EXPECT_EQ(Errors("unreadable"), 0);  // nothing of the player's to keep aside
+        fs::remove(dataDir + "/a-file");
+    }
+}
+
+TEST_F(Manager, AFileThatGoesAwayAfterItWasMadeStillReadsAsNone) {
+    RegisterScenes();
+    Rt().LoadSceneNow("First");
+    fs::remove(SavePath());
+    EXPECT_FALSE(DataManager::Instance()->Load());
+    EXPECT_TRUE(DataManager::Instance()->ProgressKept());
+    EXPECT_FALSE(DataManager::Instance()->TakeProgressNotice());
 }
 
 }  // namespace
