@@ -618,8 +618,11 @@ void Runtime::DoLoad(int buildIndex) {
     // handle of the next asynchronous load and the stored settings read from disk.
     if (spareLoad_ == nullptr) spareLoad_ = std::make_shared<AsyncLoad>();
     settings_->EnsureLoaded();
-    Batch batch(*this);
-    scenes_[buildIndex].builder(*this);
+    {
+        Batch batch(*this);
+        scenes_[buildIndex].builder(*this);
+    }
+    for (auto& s : systems_) s->SceneLoaded();
 }
 
 }  // namespace engine

@@ -31,6 +31,9 @@ public:
     /// Runs once a frame, after the input update and before the per-frame hooks (the ad SDK
     /// delivers its main-thread queue here).
     virtual void FrameStep() {}
+    /// Runs once a scene load has built the new scene's objects (the ad SDK keeps its overlay
+    /// over them from then on).
+    virtual void SceneLoaded() {}
 };
 
 /// Progress of an asynchronous scene load: it climbs from 0 to 1 over a few frames, and the

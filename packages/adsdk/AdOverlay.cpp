@@ -196,6 +196,8 @@ engine::SceneObject& AdSystem::BannerObject(AdPosition position) {
                                                         &AdClicks::ClickBanner, index));
     o.SetActive(false);
     banners_[index] = &o;
+    // A full-screen ad is drawn over the banners and takes the pointer before them.
+    if (engine::SceneObject* full = fullScreen_.Get()) full->SetAsLastSibling();
     return o;
 }
 
@@ -210,8 +212,11 @@ engine::SceneObject& AdSystem::FullScreenObject() {
     auto& view = backdrop.AddComponent<AdView>();
     view.fullScreen = true;
     view.rect = {{0.5f, 0.5f}, {0, 0}, {kCoverAll, kCoverAll}};
-    backdrop.AddComponent<engine::Button>().onClick.Add(
-        engine::Listener<>(clicks, &AdClicks::ClickBackdrop));
+    // The backdrop's button takes every press the action and the close control do not: it
+    // covers the window as the picture does, so nothing under the ad is reached.
+    auto& backdropButton = backdrop.AddComponent<engine::Button>();
+    backdropButton.rect = view.rect;
+    backdropButton.onClick.Add(engine::Listener<>(clicks, &AdClicks::ClickBackdrop));
     engine::SceneObject& action = rt_.CreateObject("Action", &o);
     auto& actionButton = action.AddComponent<engine::Button>();
     actionButton.rect = {{0.5f, 0.5f}, {0, -120}, {320, 64}};
@@ -246,6 +251,12 @@ void AdSystem::Fill(engine::SceneObject& object, std::uint64_t id, const MainAd&
     if (auto* button = object.GetComponent<engine::Button>()) {
         button->rect = view->rect;
         button->label = ad.card.callToAction;
+    }
+}
+
+void AdSystem::SceneLoaded() {
+    if (engine::SceneObject* r = root_.Get()) {
+        if (rt_.Roots().back() != r) r->SetAsLastSibling();
     }
 }
 

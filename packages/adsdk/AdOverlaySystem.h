@@ -39,6 +39,9 @@ public:
         core_->Drain(rt_.RealTime());
         UpdateOverlay();
     }
+    /// The new scene's objects come after the overlay: it goes back on top before anything
+    /// can reach them.
+    void SceneLoaded() override;
 
     const std::shared_ptr<detail::Core>& GetCore() const { return core_; }
     // The visible full-screen ad, or 0.

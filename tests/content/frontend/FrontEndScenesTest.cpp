@@ -192,6 +192,9 @@ TEST_F(FrontEndScenes, AFirstStartThatCannotSaveOpensTheFirstLevelAndSaysProgres
 class MenuScreen : public testing_support::SceneFixture {
 protected:
     void SetUp() override {
+        // The house network, as `carfactory --headless --scene MainMenu` has it: its first
+        // interstitial is not in yet when PLAY is tapped, so no ad covers the menu here.
+        content::InstallAds(Rt(), adsdk::Network::House, 1);
         content::RegisterBuildOrder(Rt());
         ASSERT_TRUE(Rt().LoadSceneNow(fe::kMenuScene));
         Frames(2);
