@@ -19,6 +19,8 @@ void RegisterBuildOrder(engine::Runtime& rt) {
     rt.RegisterScene(frontend_paths::kTrainingScene, BuildWeldingStation);
     // The same station by its own name, for trying the welding arm and for benchmarks.
     rt.RegisterScene(welding::kScene, BuildWeldingStation);
+    // A scene whose content cannot be built leaves the player in the menu.
+    rt.SetFallbackScene(frontend_paths::kMenuScene);
 }
 
 }  // namespace content

@@ -115,9 +115,12 @@ game::LevelManager& BuildWeldingStation(StationSite& site) {
     auto& welds = site.car.controller->carChasisWeldingparts;
     for (std::size_t i = 0; i < welds.size(); ++i) {
         const float yaw = arm::kStartYaw + kWeldYawStep * static_cast<float>(i);
-        SceneObject& point = welds[i]->Owner();
+        game::WeldingParts& weld = engine::Need(
+            welds[i], "CarPartsController.carChasisWeldingparts[" + std::to_string(i) + "]");
+        SceneObject& point = weld.Owner();
         point.SetPosition(ToolHeadAt(site.arm, yaw, 0.0f, arm::kElbow));
-        welds[i]->lookPoint->SetPosition(point.Position() + Vec3(-1.5f, 4.0f, -1.5f));
+        engine::Need(weld.lookPoint, "WeldingParts.lookPoint of \"" + point.Path() + "\"")
+            .SetPosition(point.Position() + Vec3(-1.5f, 4.0f, -1.5f));
     }
 
     SceneObject& start = Node(rt, "CarInitPoint", &level, carAt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "engine/core/ContentError.h"
@@ -45,6 +46,15 @@ public:
 private:
     Handle handle_{};
 };
+
+/// The target of `ref`; throws ContentError saying that `what` is missing when it is absent:
+/// for readers that know which reference they read (a scene builder reading another's work).
+template <class T>
+T& Need(const Ref<T>& ref, const std::string& what) {
+    T* p = ref.Get();
+    if (p == nullptr) throw ContentError("missing reference " + what);
+    return *p;
+}
 
 /// A shared asset record (objective texts, clips, materials, car states) filled in by content.
 /// Using an empty slot throws ContentError.

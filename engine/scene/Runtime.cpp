@@ -132,6 +132,7 @@ void Runtime::ComponentAttached(Component& c) {
                                });
     behaviours_.insert(at, &c);
     hookedDirty_ = true;
+    if (attachObserver_) attachObserver_(c);
 }
 
 void Runtime::ActivateNow(Component& c) {
@@ -402,10 +403,11 @@ void Runtime::EndOfFrame() {
         } else {
             PendingLoad load = std::move(pendingLoad_);
             pendingLoad_ = PendingLoad{};
-            DoLoad(load.buildIndex);
+            const bool built = DoLoad(load.buildIndex);
             if (load.async) {
                 load.async->progress = 1.0f;
                 load.async->isDone = true;
+                load.async->failed = !built;
             }
         }
     }
@@ -602,27 +604,76 @@ std::shared_ptr<const AsyncLoad> Runtime::LoadSceneAsync(int buildIndex) {
 
 bool Runtime::LoadSceneNow(std::string_view name) {
     const int index = BuildIndexOrLog(name);
-    if (index >= 0) DoLoad(index);
-    return index >= 0;
+    return index >= 0 && DoLoad(index);
 }
 
-void Runtime::DoLoad(int buildIndex) {
+bool Runtime::DoLoad(int buildIndex) {
+    const int previous = activeBuildIndex_;
     for (SceneObject* root : std::vector<SceneObject*>(roots_)) {
         if (!root->SurvivesLoad()) Destroy(*root);
     }
     FlushDestroyed();
-    activeScene_ = scenes_[buildIndex].name;
-    activeBuildIndex_ = buildIndex;
-    ++sceneLoads_;
     // What a frame of play may ask for first is made here, on a frame that loads anyway: the
     // handle of the next asynchronous load and the stored settings read from disk.
     if (spareLoad_ == nullptr) spareLoad_ = std::make_shared<AsyncLoad>();
     settings_->EnsureLoaded();
+    std::string error;
+    if (Build(buildIndex, error)) return true;
+
+    // A scene that cannot be built is content gone wrong, not a reason to end the game: the
+    // player is taken to a scene that can be left, and what they chose so far is kept.
+    settings_->Save();
+    int fallback = BuildIndexOf(fallbackScene_);
+    if (fallback < 0 || fallback == buildIndex) fallback = previous;
+    if (fallback == buildIndex) fallback = -1;
+    const std::string& failed = scenes_[buildIndex].name;
+    Log::Error("content error while building scene \"" + failed + "\": " + error +
+               (fallback >= 0 ? "; going to \"" + scenes_[fallback].name + "\" instead"
+                              : "; no other scene to go to"));
+    if (fallback < 0) return false;
+    if (!Build(fallback, error)) {
+        Log::Error("content error while building scene \"" + scenes_[fallback].name +
+                   "\": " + error + "; the game goes on without a scene");
+    }
+    return false;
+}
+
+bool Runtime::Build(int buildIndex, std::string& error) {
+    activeScene_ = scenes_[buildIndex].name;
+    activeBuildIndex_ = buildIndex;
+    ++sceneLoads_;
+    const std::size_t objectsBefore = objects_.size();
+    const std::uint64_t sequenceBefore = nextSequence_;
+    bool built = false;
     {
         Batch batch(*this);
-        scenes_[buildIndex].builder(*this);
+        try {
+            scenes_[buildIndex].builder(*this);
+            built = true;
+        } catch (const ContentError& e) {
+            error = e.what();
+        }
+        if (!built) {
+            // Inside the batch nothing the builder made has been created yet: it goes without
+            // running a hook, and so do components it added to objects that were there before.
+            std::vector<SceneObject*> made;
+            for (std::size_t i = objectsBefore; i < objects_.size(); ++i) {
+                made.push_back(objects_[i].get());
+            }
+            for (SceneObject* o : made) Destroy(*o);
+            for (Component* c : std::vector<Component*>(behaviours_)) {
+                if (c->sequence_ >= sequenceBefore) Destroy(*c);
+            }
+            FlushDestroyed();
+        }
+    }
+    if (!built) {
+        activeScene_.clear();
+        activeBuildIndex_ = -1;
+        return false;
     }
     for (auto& s : systems_) s->SceneLoaded();
+    return true;
 }
 
 }  // namespace engine

@@ -41,6 +41,9 @@ public:
 struct AsyncLoad {
     float progress = 0.0f;
     bool isDone = false;
+    /// The scene could not be built (a content error, logged): the runtime went to its
+    /// fallback scene instead. Set together with isDone.
+    bool failed = false;
 };
 
 /// Creates the objects of one scene.
@@ -141,8 +144,18 @@ public:
     int SceneCount() const { return static_cast<int>(scenes_.size()); }
     const std::string& SceneName(int buildIndex) const { return scenes_.at(buildIndex).name; }
     int BuildIndexOf(std::string_view name) const;
-    /// Loads a scene now (outside frames: tests and start-up).
+    /// Loads a scene now (outside frames: tests and start-up). False when the name is not in
+    /// the build order or its builder met a content error (then the fallback was loaded).
     bool LoadSceneNow(std::string_view name);
+    /// Where a load goes when the scene's builder throws a content error: this scene (the
+    /// main menu), or the scene loaded before when it is this one that failed. Empty: always
+    /// the scene loaded before. The half-built scene is discarded before any of it runs.
+    void SetFallbackScene(std::string name) { fallbackScene_ = std::move(name); }
+    /// Called with each component as it is attached, before any of its hooks (tests use it to
+    /// take content away while a scene is being built); empty by default.
+    void SetAttachObserver(std::function<void(Component&)> observer) {
+        attachObserver_ = std::move(observer);
+    }
     /// Queues a load for the end of this frame; an unknown scene logs an error and is ignored.
     void LoadScene(std::string_view name);
     void LoadScene(int buildIndex);
@@ -227,7 +240,10 @@ private:
     void ReportWriteFailures();
     void FlushDestroyed();
     void DeleteTree(SceneObject& object);
-    void DoLoad(int buildIndex);
+    bool DoLoad(int buildIndex);
+    /// Runs scene `buildIndex`'s builder; on a content error discards what it made and
+    /// returns false with the error's text in `error`.
+    bool Build(int buildIndex, std::string& error);
     bool QueueLoad(int buildIndex, std::shared_ptr<AsyncLoad> async);
     int BuildIndexOrLog(std::string_view name) const;
     void CollectHierarchy(std::vector<SceneObject*>& out, bool includeInactive) const;
@@ -276,6 +292,8 @@ private:
     std::uint64_t sceneLoads_ = 0;
     PendingLoad pendingLoad_;
     std::shared_ptr<AsyncLoad> spareLoad_;
+    std::string fallbackScene_;
+    std::function<void(Component&)> attachObserver_;
 
     std::unique_ptr<VirtualInput> input_;
     std::unique_ptr<TweenSystem> tweens_;
