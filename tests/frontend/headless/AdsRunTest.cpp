@@ -57,7 +57,7 @@ protected:
         return n;
     }
     // Every object but the ad overlay, as the dump shows it.
-    static Json GameObjects(const Json& dump) {
+    static Json SceneObjects(const Json& dump) {
         Json out = Json::array();
         for (const Json& o : dump["objects"]) {
             if (!o["path"].get<std::string>().starts_with("AdOverlay")) out.push_back(o);
@@ -91,9 +91,9 @@ TEST_F(AdsRun, EachNetworkInitialisesOnceRequestsThreeAdsAndLeavesTheGameAlone) 
         EXPECT_EQ(dump["ads"].size(), c.visibleAtEnd);
         // Whether ads fill changes nothing else in the game.
         if (game.is_null()) {
-            game = GameObjects(dump);
+            game = SceneObjects(dump);
         } else {
-            EXPECT_EQ(GameObjects(dump), game);
+            EXPECT_EQ(SceneObjects(dump), game);
         }
     }
 }
