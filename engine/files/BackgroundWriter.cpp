@@ -17,8 +17,9 @@ BackgroundWriter::~BackgroundWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
-void BackgroundWriter::Write(std::filesystem::path path, std::vector<std::uint8_t> bytes,
-                             std::string failurePrefix) {
+std::uint64_t BackgroundWriter::Write(std::filesystem::path path, std::vector<std::uint8_t> bytes,
+                                      std::string failurePrefix) {
+    const std::uint64_t ticket = ++lastTicket_;
     {
         std::lock_guard lock(mutex_);
         auto waiting = std::find_if(queue_.begin(), queue_.end(),
@@ -26,12 +27,26 @@ void BackgroundWriter::Write(std::filesystem::path path, std::vector<std::uint8_
         if (waiting != queue_.end()) {
             waiting->bytes = std::move(bytes);
             waiting->failurePrefix = std::move(failurePrefix);
+            // Keeps its own ticket, the older one: waiting for either waits for this job.
         } else {
-            queue_.push_back(Job{std::move(path), std::move(bytes), std::move(failurePrefix)});
+            queue_.push_back(
+                Job{std::move(path), std::move(bytes), std::move(failurePrefix), ticket});
         }
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
     wake_.notify_one();
+    return ticket;
+}
+
+bool BackgroundWriter::Pending(std::uint64_t ticket) const {
+    if (busy_ && busy_->ticket <= ticket) return true;
+    return std::any_of(queue_.begin(), queue_.end(),
+                       [ticket](const Job& j) { return j.ticket <= ticket; });
+}
+
+void BackgroundWriter::WaitFor(std::uint64_t ticket) {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return !Pending(ticket); });
 }
 
 std::optional<std::vector<std::uint8_t>> BackgroundWriter::Newest(
@@ -76,7 +91,7 @@ void BackgroundWriter::Run() {
         }
         // Cleared only now that the file holds the bytes: until then readers take them here.
         busy_.reset();
-        if (queue_.empty()) idle_.notify_all();
+        idle_.notify_all();
     }
 }
 

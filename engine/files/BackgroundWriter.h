@@ -30,8 +30,14 @@ public:
 
     /// Queues `bytes` to replace the file at `path`. Should the write fail, `failurePrefix`
     /// followed by the error (which names the file and the step) comes out of TakeFailures.
-    void Write(std::filesystem::path path, std::vector<std::uint8_t> bytes,
-               std::string failurePrefix);
+    /// Returns the write's ticket for WaitFor; tickets rise from 1 in the order of the calls.
+    std::uint64_t Write(std::filesystem::path path, std::vector<std::uint8_t> bytes,
+                        std::string failurePrefix);
+    /// The ticket of the latest Write, 0 before the first.
+    std::uint64_t LastTicket() const { return lastTicket_; }
+    /// Waits until the write of `ticket` and every earlier one have finished, written or
+    /// failed (a write that took a waiting one's place counts for both).
+    void WaitFor(std::uint64_t ticket);
     /// The newest bytes queued or being written for `path`, which a reader must see instead
     /// of the file's; none when the file on disk is the newest.
     std::optional<std::vector<std::uint8_t>> Newest(const std::filesystem::path& path) const;
@@ -47,7 +53,10 @@ private:
         std::filesystem::path path;
         std::vector<std::uint8_t> bytes;
         std::string failurePrefix;
+        std::uint64_t ticket = 0;  // of the first Write it holds; later ones took its bytes' place
     };
+    // Whether a job of `ticket` or earlier is queued or being written.
+    bool Pending(std::uint64_t ticket) const;
     void Run();
 
     FileCalls& calls_;
@@ -59,6 +68,7 @@ private:
     std::vector<std::string> failures_;
     std::atomic<bool> hasFailures_ = false;
     bool stop_ = false;
+    std::uint64_t lastTicket_ = 0;  // written and read by the owner's thread only
     std::thread thread_;  // started by the first write
 };
 

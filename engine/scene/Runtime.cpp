@@ -393,6 +393,12 @@ void Runtime::ReportWriteFailures() {
 }
 
 void Runtime::EndOfFrame() {
+    if (writer_ != nullptr && handedOver_ != waitedFor_) {
+        // The writer had the whole of this frame for what earlier frames handed it; in the
+        // window that is done long before, headless it may not be.
+        writer_->WaitFor(handedOver_);
+        waitedFor_ = handedOver_;
+    }
     if (writer_ && writer_->HasFailures()) ReportWriteFailures();
     FlushDestroyed();
     if (pendingLoad_.buildIndex >= 0) {
@@ -411,6 +417,9 @@ void Runtime::EndOfFrame() {
             }
         }
     }
+    // Stored settings changed in this frame (or by the scene just built) go to disk now.
+    if (settings_->Dirty()) settings_->WriteChanges();
+    if (writer_ != nullptr) handedOver_ = writer_->LastTicket();
 }
 
 // ---------------------------------------------------------------------------------------------

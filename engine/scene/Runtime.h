@@ -66,8 +66,8 @@ struct RuntimeOptions {
     /// Seed of the runtime's random numbers, so that runs repeat.
     std::uint32_t seed = 1;
     /// Replace the save file and the stored settings on a writer thread (the game's own runs),
-    /// so a frame never waits for a flush to disk; false writes each at once, on the caller's
-    /// thread.
+    /// so a frame never waits for its own flushes to disk (the next frame waits for what is
+    /// left of them); false writes each at once, on the caller's thread.
     bool writeInBackground = false;
 };
 
@@ -171,7 +171,10 @@ public:
     TweenSystem& Tweens() { return *tweens_; }
     StoredSettings& Settings() { return *settings_; }
     /// The writer thread of RuntimeOptions::writeInBackground, or none: then files are written
-    /// at once. Its failures are logged at the end of the frame they are found in.
+    /// at once. What a frame hands it (a save, the stored settings' changes, which go at the
+    /// frame's end) is on disk by the end of the next frame, which waits for it if need be: a
+    /// kill loses at most the frame in which a change was made. Its failures are logged at
+    /// the end of the frame they are found in.
     BackgroundWriter* Writer() { return writer_.get(); }
     Platform& GetPlatform() { return *platform_; }
     const RuntimeOptions& Options() const { return options_; }
@@ -298,6 +301,9 @@ private:
     std::unique_ptr<VirtualInput> input_;
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<BackgroundWriter> writer_;
+    // The writer's latest ticket at the end of the last frame, and the one waited for since.
+    std::uint64_t handedOver_ = 0;
+    std::uint64_t waitedFor_ = 0;
     std::unique_ptr<StoredSettings> settings_;
     std::unique_ptr<Platform> platform_;
     std::vector<std::unique_ptr<System>> systems_;

@@ -82,6 +82,11 @@ bool StoredSettings::HasKey(std::string_view key) {
 }
 
 void StoredSettings::Save() {
+    WriteChanges();
+    if (writer_ != nullptr && lastWrite_ != 0) writer_->WaitFor(lastWrite_);
+}
+
+void StoredSettings::WriteChanges() {
     if (!dirty_) return;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
@@ -89,8 +94,8 @@ void StoredSettings::Save() {
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
     const std::string text = doc.dump(2) + "\n";
     if (writer_ != nullptr) {
-        writer_->Write(path_, std::vector<std::uint8_t>(text.begin(), text.end()),
-                       "stored settings not written: ");
+        lastWrite_ = writer_->Write(path_, std::vector<std::uint8_t>(text.begin(), text.end()),
+                                    "stored settings not written: ");
         dirty_ = false;
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,9 +10,11 @@ namespace engine {
 class BackgroundWriter;
 
 /// Integer values by key that outlive the process, kept in one JSON file in the data folder.
-/// Loaded on first use; written atomically by Save and when the runtime ends, by `writer`
-/// when there is one (its failures are reported by its owner), else at once. A file that
-/// cannot be read gives the defaults, one error line, and is kept beside as a copy.
+/// Loaded on first use. The runtime hands changes to the file at the end of the frame in which
+/// they were made (WriteChanges), and when it ends; Save is the flush, on disk when it returns.
+/// Writes go atomically through `writer` when there is one (its failures are reported by its
+/// owner), else at once. A file that cannot be read gives the defaults, one error line, and is
+/// kept beside as a copy.
 class StoredSettings {
 public:
     explicit StoredSettings(std::string path, BackgroundWriter* writer = nullptr);
@@ -20,8 +23,12 @@ public:
     int GetInt(std::string_view key, int defaultValue = 0);
     void SetInt(std::string_view key, int value);
     bool HasKey(std::string_view key);
-    /// Writes pending changes to the file now.
+    /// The flush: writes pending changes and returns once the file holds them (and every
+    /// change handed over before), waiting for the writer when there is one.
     void Save();
+    /// Hands pending changes to the writer without waiting for the disk (at once without a
+    /// writer). The runtime calls it at the end of each frame with changes.
+    void WriteChanges();
     /// True when changes wait for Save.
     bool Dirty() const { return dirty_; }
     const std::string& Path() const { return path_; }
@@ -36,6 +43,7 @@ private:
     std::map<std::string, int, std::less<>> values_;
     bool loaded_ = false;
     bool dirty_ = false;
+    std::uint64_t lastWrite_ = 0;  // the writer's ticket of the latest write handed to it
 };
 
 /// The current runtime's stored settings.

@@ -93,6 +93,7 @@ int RunHeadless(const HeadlessOptions& options,
         if (rt.SceneLoadCount() != loads) {
             out << "scene \"" << rt.ActiveSceneName() << "\" at frame " << f << "\n";
         }
+        if (options.afterFrame) options.afterFrame(rt, f);
     }
 
     script.ReportUnreached();

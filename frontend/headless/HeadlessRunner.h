@@ -27,6 +27,9 @@ struct HeadlessOptions {
     /// With `autoplay`: the bot plays with pointer presses at screen positions alone (its
     /// touch hands), and the run stops with exit code 1 when what it needs is not on screen.
     bool touch = false;
+    /// Called after each frame with its number (1 = the first), before the next frame's input;
+    /// tests watch a run through it.
+    std::function<void(engine::Runtime&, std::uint64_t)> afterFrame;
 };
 
 /// Runs the game with no window: fixed frame time, scripted input, a JSON dump at the end,

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
@@ -155,6 +156,38 @@ TEST_F(Services, StoredSettingsPersistAndAnUnreadableFileIsKeptBeside) {
     engine::Settings().SetInt("TermsShown", 1);
     engine::Settings().Save();
     EXPECT_FALSE(engine::Settings().Dirty());
+}
+
+// The stored settings as the file on disk holds them now, without ending the runtime.
+nlohmann::json SettingsOnDisk(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return nlohmann::json::object();
+    return nlohmann::json::parse(in);
+}
+
+TEST_F(Services, StoredSettingsReachTheDiskByTheEndOfTheNextFrameAndAFlushAtOnce) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "on the writer thread" : "written on the frame");
+        options.writeInBackground = background;
+        Restart();
+        const std::string path = engine::Settings().Path();
+        fs::remove(path);
+        engine::Settings().SetInt("TermsShown", 1);
+        engine::Settings().SetInt("userConsent", 0);
+        // Handed over at the end of the frame of the change, on disk at the end of the next
+        // one at the latest: a kill after that loses neither.
+        Frames(2);
+        EXPECT_EQ(SettingsOnDisk(path), (nlohmann::json{{"TermsShown", 1}, {"userConsent", 0}}));
+        EXPECT_FALSE(engine::Settings().Dirty());
+        // A flush is on disk when it returns, within the frame.
+        engine::Settings().SetInt("Rateus", 1);
+        engine::Settings().Save();
+        EXPECT_EQ(SettingsOnDisk(path).value("Rateus", 0), 1);
+        // Frames without changes write nothing.
+        fs::remove(path);
+        Frames(3);
+        EXPECT_FALSE(fs::exists(path));
+    }
 }
 
 TEST_F(Services, StoredSettingsOutsideThirtyTwoBitsOrUnreachableGiveTheDefaults) {

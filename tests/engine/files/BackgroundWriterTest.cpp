@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -108,6 +110,45 @@ TEST_F(Writer, TheNewestBytesOfAPathWinAndReadersSeeThemBeforeTheDisk) {
     EXPECT_FALSE(writer.HasFailures());
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+}
+
+TEST_F(Writer, ReadersSeeTheBytesOfTheWriteInFlightUntilTheFileHoldsThem) {
+    GatedCalls calls;
+    const fs::path save = folder_ / "save.txt";
+    std::ofstream(save) << "old";
+    BackgroundWriter writer(calls);
+    writer.Write(save, Bytes("new"), "");
+    calls.WaitForAWrite();  // taken off the queue, being written; nothing else waits
+    EXPECT_EQ(writer.Newest(save), Bytes("new"));
+    EXPECT_EQ(Read(save), "old");
+    calls.Open();
+    writer.Finish();
+    EXPECT_FALSE(writer.Newest(save));
+    EXPECT_EQ(Read(save), "new");
+}
+
+TEST_F(Writer, WaitingForATicketWaitsForItsWriteAndEveryEarlierOneOnly) {
+    GatedCalls calls;
+    BackgroundWriter writer(calls);
+    EXPECT_EQ(writer.LastTicket(), 0u);
+    writer.WaitFor(0);  // nothing to wait for
+    const std::uint64_t first = writer.Write(folder_ / "a", Bytes("1"), "");
+    calls.WaitForAWrite();
+    const std::uint64_t second = writer.Write(folder_ / "b", Bytes("2"), "");
+    // Takes the place of "b"'s waiting write: waiting for either ticket waits for it.
+    const std::uint64_t third = writer.Write(folder_ / "b", Bytes("3"), "");
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_EQ(writer.LastTicket(), third);
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        calls.Open();
+    });
+    writer.WaitFor(second);
+    EXPECT_EQ(Read(folder_ / "a"), "1");
+    EXPECT_EQ(Read(folder_ / "b"), "3");
+    opener.join();
+    writer.WaitFor(third);
 }
 
 TEST_F(Writer, AFailedWriteIsReportedWithItsPrefixAndTheFileItNames) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -350,6 +352,12 @@ TEST_F(Mission, RatingIsStoredAtOnceAndCompletionSkipsTheRequestAfterwards) {
     EXPECT_TRUE(visible("Rate"));  // not rated yet: asked again
     manager->OnRateUS();
     EXPECT_TRUE(visible("Complete"));
+    // Flushed within the call, before the frame's end writes the settings anyway.
+    {
+        std::ifstream stored(Rt().Settings().Path());
+        std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("\"Rateus\": 1"), std::string::npos) << text;
+    }
     ASSERT_EQ(Rt().GetPlatform().OpenedAddresses().size(), 1u);
     EXPECT_EQ(Rt().GetPlatform().OpenedAddresses()[0], Rt().GetPlatform().StorePageAddress());
     // Written out at once: a fresh store on the same folder reads it.
