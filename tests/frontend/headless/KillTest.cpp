@@ -5,12 +5,13 @@
 // executable runs it). After each frame the child notes in memory shared with this process the
 // frame's number and what the game holds at its end: the consent keys and the rate-us key of
 // its stored settings, and the unlocked levels of the newest save it handed over. A run is
-// killed either by this process at a random moment (the last frame the child noted is then the
-// last that ended before the kill) or by the child itself right after the end of a chosen
-// frame: the frame after each change, the tightest moment the game promises to hold. After
-// the kill: the stored settings on disk must hold every answer of the frame before the last
-// one that ended, `carfactory-save dump` must read the save, and the save must hold at least
-// the levels unlocked by then.
+// killed either by this process at a random moment (past a random frame, and a random few
+// hundred microseconds on; the last frame the child noted is then the last that ended before
+// the kill) or by the child itself right after the end of a chosen frame: the frame after
+// each change, the tightest moment the game promises to hold. After the kill: the stored
+// settings on disk must hold every answer of the frame before the last one that ended,
+// `carfactory-save dump` must read the save, and the save must hold at least the levels
+// unlocked by then.
 //
 // The player here rates the game when first asked (the bot itself says "later"), so that the
 // run holds a rate-us answer too. CARFACTORY_KILL_MOMENTS sets the number of random kills
@@ -150,8 +151,11 @@ protected:
         ::_exit(code);
     }
 
-    // One run on a fresh data folder, killed after `delay` or by itself after `killAt`.
-    Kill Run(const fs::path& data, std::chrono::microseconds delay, std::uint64_t killAt) {
+    // One run on a fresh data folder. Killed by this process once the run is past frame
+    // `pastFrame` (0: not) and `delay` more has passed, so at a moment that falls anywhere in
+    // a frame; or by the child itself right after frame `killAt` (0: not).
+    Kill Run(const fs::path& data, std::uint64_t pastFrame, std::chrono::microseconds delay,
+             std::uint64_t killAt) {
         shared_->framesDone.store(0);
         for (Held& h : shared_->atFrame) h = Held{};
         fs::create_directories(data);
@@ -162,12 +166,24 @@ protected:
             ADD_FAILURE() << "fork failed";
             return kill;
         }
-        if (delay.count() > 0) {
-            std::this_thread::sleep_for(delay);
-            ::kill(child, SIGKILL);
-        }
         int status = 0;
-        while (::waitpid(child, &status, 0) < 0) {
+        bool ended = false;
+        if (pastFrame > 0) {
+            // Frames, not wall time, say where in the game the kill falls: the run's speed
+            // varies with what else the machine does.
+            while (shared_->framesDone.load(std::memory_order_acquire) < pastFrame) {
+                if (::waitpid(child, &status, WNOHANG) == child) {
+                    ended = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+            if (!ended) {
+                std::this_thread::sleep_for(delay);
+                ::kill(child, SIGKILL);
+            }
+        }
+        while (!ended && ::waitpid(child, &status, 0) < 0) {
         }
         kill.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         kill.finished = WIFEXITED(status);
@@ -225,9 +241,7 @@ protected:
 
 TEST_F(WholeGameKills, NoAnswerOrUnlockedLevelOfAFrameBeforeTheKillIsLost) {
     // The whole game once, to the end: where it changes what it keeps, and how long it takes.
-    const auto start = std::chrono::steady_clock::now();
-    const Kill whole = Run(root_ / "whole", std::chrono::microseconds(0), 0);
-    const auto wall = std::chrono::steady_clock::now() - start;
+    const Kill whole = Run(root_ / "whole", 0, {}, 0);
     ASSERT_TRUE(whole.finished);
     ASSERT_EQ(whole.framesDone, kWholeGame);
     const Held end = shared_->atFrame[kWholeGame];
@@ -247,7 +261,7 @@ TEST_F(WholeGameKills, NoAnswerOrUnlockedLevelOfAFrameBeforeTheKillIsLost) {
     // Killed right after the frame that follows each change.
     for (std::uint64_t change : changes) {
         const fs::path data = root_ / ("after-" + std::to_string(change));
-        const Kill kill = Run(data, std::chrono::microseconds(0), change + 1);
+        const Kill kill = Run(data, 0, {}, change + 1);
         ASSERT_TRUE(kill.killed);
         ASSERT_EQ(kill.framesDone, change + 1);
         CheckDisk(data, kill);
@@ -260,18 +274,21 @@ TEST_F(WholeGameKills, NoAnswerOrUnlockedLevelOfAFrameBeforeTheKillIsLost) {
         moments = std::atoi(wanted);
     }
     std::mt19937_64 random(std::random_device{}());
-    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(wall);
-    std::uniform_int_distribution<std::int64_t> moment(1, span.count());
+    std::uniform_int_distribution<std::uint64_t> frame(1, kWholeGame - 200);
+    // A frame takes a few microseconds headless: this puts the kill tens of frames on.
+    std::uniform_int_distribution<std::int64_t> delay(0, 300);
     int duringTheGame = 0;
     for (int i = 0; i < moments; ++i) {
         const fs::path data = root_ / ("random-" + std::to_string(i));
-        const Kill kill = Run(data, std::chrono::microseconds(moment(random)), 0);
+        const Kill kill =
+            Run(data, frame(random), std::chrono::microseconds(delay(random)), 0);
         if (kill.killed) ++duringTheGame;
         CheckDisk(data, kill);
         fs::remove_all(data);
     }
-    // A run may end before a late kill reaches it; most must not.
-    EXPECT_GE(duringTheGame, moments / 2);
+    // A run may end before a late kill reaches it (on a machine so busy that the child runs
+    // its last 200 frames between two looks); nearly all must not.
+    EXPECT_GE(duringTheGame, moments - moments / 10);
     std::cout << changes.size() << " kills right after the frame after a change, " << moments
               << " at random moments (" << duringTheGame << " during the game)\n";
 }
