@@ -6,6 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LinkLabel.h"
+#include "game/ads/AdsManagerAR.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SceneHelpers.h"
 
@@ -72,6 +73,61 @@ void ReviveOffer::Offer() {
     gm->StartRoutine(gm->ReviveCoroutine());
 }
 
+void ReviveByVideo::Watch() {
+    game::AdsManagerAR* ads = game::AdsManagerAR::Instance();
+    const bool ready = ads != nullptr && ads->rewardedAd && ads->rewardedAd->IsLoaded();
+    if (ready && !waiting_) {
+        ads->OnUserEarnedRewardEvent.Add({this, &ReviveByVideo::Rewarded});
+        ads->OnAdFailedToShowEvent.Add({this, &ReviveByVideo::NotShown});
+        waiting_ = true;
+    }
+    // Asked for in every case, so that the ads manager logs that none is ready.
+    if (ads != nullptr) ads->ShowRewardedAd();
+    if (!ready) TellNoVideo();
+}
+
+void ReviveByVideo::TellNoVideo() {
+    noVideoNotice->SetActive(true);
+    // The notice takes the offer's place.
+    Owner().SetActive(false);
+}
+
+void ReviveByVideo::CarryOn() {
+    Revive();
+}
+
+void ReviveByVideo::Rewarded() {
+    StopWaiting();
+    Revive();
+}
+
+void ReviveByVideo::NotShown() {
+    StopWaiting();
+    TellNoVideo();
+}
+
+void ReviveByVideo::Revive() {
+    noVideoNotice->SetActive(false);
+    gameOverDialog->SetActive(false);
+    GameManager* gm = GameManager::Instance();
+    if (gm == nullptr) throw engine::ContentError("no dialog manager for the revive");
+    gm->DoRevive();
+}
+
+void ReviveByVideo::StopWaiting() {
+    if (!waiting_) return;
+    waiting_ = false;
+    // The ads manager outlives the scene: its lists must not keep this component.
+    if (game::AdsManagerAR* ads = game::AdsManagerAR::Instance()) {
+        ads->OnUserEarnedRewardEvent.Remove({this, &ReviveByVideo::Rewarded});
+        ads->OnAdFailedToShowEvent.Remove({this, &ReviveByVideo::NotShown});
+    }
+}
+
+void ReviveByVideo::OnDisable() {
+    StopWaiting();
+}
+
 bool PauseFromKey(engine::Runtime& rt) {
     if (rt.TimeScale() <= 0.0f) return false;
     if (const SceneObject* shown = rt.FindPath("Dialogs")) {
@@ -123,13 +179,23 @@ void BuildLevelDialogs(engine::Runtime& rt) {
     gameOver.object->AddComponent<game::OnEvent>().onEnable.Add({&offer, &ReviveOffer::Offer});
 
     const Dialog revive = MakeDialog(rt, canvas, "RevivePanel", "CARRY ON?",
-                                     "Pick up where the line stopped.", {520, 360}, 0.2f);
-    MakeButton(rt, *revive.object, "Revive", "REVIVE", {-130, -90}, call(&GameManager::DoRevive));
+                                     "Watch a video and pick up where the line stopped.",
+                                     {520, 360}, 0.2f);
+    auto& video = revive.object->AddComponent<ReviveByVideo>();
+    MakeButton(rt, *revive.object, "Revive", "REVIVE", {-130, -90},
+               {&video, &ReviveByVideo::Watch});
     engine::Button& decline =
         MakeButton(rt, *revive.object, "NoThanks", "NO THANKS", {130, -90}, hide(revive));
     decline.onClick.Add(call(&GameManager::DontRevive));
+    // Over the offer when REVIVE finds no video to show: the player carries on without one.
+    const Dialog noVideo = MakeDialog(rt, canvas, "NoVideoDialog", "NO VIDEO",
+                                      "No video is ready right now. Carry on without one.",
+                                      {520, 360}, 0.2f);
+    MakeButton(rt, *noVideo.object, "Continue", "CONTINUE", {0, -90},
+               {&video, &ReviveByVideo::CarryOn});
     // Reviving closes the game-over dialog under the offer too.
-    revive.object->FindChild("Revive")->GetComponent<engine::Button>()->onClick.Add(hide(gameOver));
+    video.noVideoNotice = noVideo.object;
+    video.gameOverDialog = gameOver.object;
 
     const Dialog appreciation =
         MakeDialog(rt, canvas, "AppreciationDialog", "WELL DONE!", "This station's work is done.");

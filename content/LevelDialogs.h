@@ -19,6 +19,8 @@ inline constexpr const char* kGameOverHome = "Dialogs/GameOverDialog/Home";
 inline constexpr const char* kRevive = "Dialogs/RevivePanel";
 inline constexpr const char* kReviveYes = "Dialogs/RevivePanel/Revive";
 inline constexpr const char* kReviveNo = "Dialogs/RevivePanel/NoThanks";
+inline constexpr const char* kNoVideo = "Dialogs/NoVideoDialog";
+inline constexpr const char* kNoVideoContinue = "Dialogs/NoVideoDialog/Continue";
 inline constexpr const char* kAppreciation = "Dialogs/AppreciationDialog";
 inline constexpr const char* kAppreciationContinue = "Dialogs/AppreciationDialog/Continue";
 inline constexpr const char* kRateUs = "Dialogs/RateUsDialog";
@@ -48,6 +50,32 @@ class ReviveOffer : public engine::Component {
 public:
     /// Starts the revive routine on the scene's dialog manager.
     void Offer();
+};
+
+/// The revive offer's REVIVE, on the offer's panel: the player watches the rewarded video and
+/// carries on once it has paid its reward. With no video ready (or one that fails to show) a
+/// notice takes the offer's place, tells the player so and offers to carry on all the same.
+class ReviveByVideo : public engine::Component {
+public:
+    /// Says that no video is ready; its CONTINUE carries on (editor).
+    engine::Ref<engine::SceneObject> noVideoNotice;
+    /// The game-over dialog under the offer, closed by the revive (editor).
+    engine::Ref<engine::SceneObject> gameOverDialog;
+    /// Bound to REVIVE.
+    void Watch();
+    /// Bound to the notice's CONTINUE: the revive without a video.
+    void CarryOn();
+
+protected:
+    void OnDisable() override;
+
+private:
+    void Rewarded();
+    void NotShown();
+    void TellNoVideo();
+    void Revive();
+    void StopWaiting();
+    bool waiting_ = false;
 };
 
 /// The window's Escape key: clicks the pause button while a level plays (game time runs and no

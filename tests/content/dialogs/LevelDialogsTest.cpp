@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "content/AdCatalogue.h"
 #include "content/BuildOrder.h"
 #include "content/LevelDialogs.h"
 #include "content/WeldingStationScene.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/storage/StoredSettings.h"
+#include "game/ads/AdsManagerAR.h"
 #include "frontend/headless/InputScript.h"
 #include "game/assembly/GamePlayManager.h"
 #include "game/flow/GameManager.h"
@@ -41,7 +43,10 @@ protected:
             Rt().Frame(1.0f / 60.0f);
         }
     }
-    bool Shown(const char* path) { return Rt().FindPath(path)->ActiveInHierarchy(); }
+    bool Shown(const char* path) {
+        const engine::SceneObject* o = Rt().FindPath(path);
+        return o != nullptr && o->ActiveInHierarchy();
+    }
 };
 
 TEST_F(LevelDialogs, ScriptsWeldThroughTheDialogsToTheNextLevelDecliningThenRating) {
@@ -95,6 +100,7 @@ TEST_F(LevelDialogs, PauseGiveUpAndReviveThroughTheScreens) {
         {60, {dialogs::kPause}, 0.0f},
         {150, {dialogs::kGameOver}, 0.0f},
         {240, {dialogs::kGameOver, dialogs::kRevive}, 0.0f},
+        {260, {dialogs::kGameOver, dialogs::kNoVideo}, 0.0f},
         {280, {}, 1.0f},
         {320, {dialogs::kPause}, 0.0f},
         {400, {}, 1.0f},
@@ -105,8 +111,8 @@ TEST_F(LevelDialogs, PauseGiveUpAndReviveThroughTheScreens) {
         frontend::InputScript::ParseFile(kScripts + "pause_give_up_revive.txt", &script, &error))
         << error;
     const char* all[] = {dialogs::kPause,        dialogs::kGameOver, dialogs::kRevive,
-                         dialogs::kAppreciation, dialogs::kRateUs,   dialogs::kLevelComplete,
-                         dialogs::kLoading};
+                         dialogs::kNoVideo,      dialogs::kAppreciation, dialogs::kRateUs,
+                         dialogs::kLevelComplete, dialogs::kLoading};
     int frame = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.untilFrame);
@@ -121,6 +127,7 @@ TEST_F(LevelDialogs, PauseGiveUpAndReviveThroughTheScreens) {
         EXPECT_EQ(Rt().TimeScale(), s.timeScale);
     }
     EXPECT_EQ(Infos("Revived"), 1);
+    EXPECT_EQ(Infos("not reached"), 0);
 }
 
 TEST_F(LevelDialogs, EscapePausesOnlyWhileALevelPlays) {
@@ -239,6 +246,74 @@ TEST_F(LevelDialogs, TheCommittedHomeScriptsReachTheMenuWithTimeRunning) {
         EXPECT_EQ(Rt().TimeScale(), 1.0f);
         EXPECT_EQ(Errors(), 0);
     }
+}
+
+// REVIVE is an offer to carry on for a video. With one ready, the video shows and the revive
+// follows its reward; with none, the player is told so on screen (the ads manager still logs
+// that none is ready) and carries on with CONTINUE.
+TEST_F(LevelDialogs, ReviveShowsTheVideoWhenOneIsReadyAndSaysSoWhenNone) {
+    auto tap = [this](const char* path) {
+        ASSERT_EQ(engine::UiEvents::PointerClick(Rt(), path), engine::UiResult::Done) << path;
+    };
+    for (const bool videoReady : {false, true}) {
+        SCOPED_TRACE(videoReady ? "a video is ready" : "no video");
+        Restart();
+        content::InstallAds(Rt(), adsdk::Network::Test, 1);
+        Open("GamePlay", 0);
+        Frames(2);
+        game::AdsManagerAR& ads = *game::AdsManagerAR::Instance();
+        tap(dialogs::kPauseButton);
+        tap(dialogs::kPauseGiveUp);
+        Frames(150);
+        ASSERT_TRUE(Shown(dialogs::kRevive));
+        // Loaded once the pause dialog has gone, which asks for the rewarded ad as it closes.
+        if (videoReady) {
+            ads.RequestAndLoadRewardedAd();
+            for (int f = 0; f < 600 && !ads.rewardedAd->IsLoaded(); ++f) Frames(1);
+            ASSERT_TRUE(ads.rewardedAd->IsLoaded());
+        }
+        const int notReady = Infos("Rewarded ad is not ready yet.");
+        const int revived = Infos("Revived");
+        tap(dialogs::kReviveYes);
+        Frames(2);
+        EXPECT_EQ(Infos("Rewarded ad is not ready yet."), notReady + (videoReady ? 0 : 1));
+        EXPECT_EQ(Shown(dialogs::kNoVideo), !videoReady);
+        EXPECT_EQ(Shown(dialogs::kRevive), videoReady);  // the notice takes the offer's place
+        EXPECT_EQ(Shown("AdOverlay/FullScreen"), videoReady);
+        EXPECT_TRUE(Shown(dialogs::kGameOver));  // nothing goes on before the video or CONTINUE
+        EXPECT_EQ(Rt().TimeScale(), 0.0f);
+        if (videoReady) {
+            // The reward comes after the video's countdown; then the line goes on under it.
+            for (int f = 0; f < 600 && Infos("Revived") == revived; ++f) Frames(1);
+            for (int f = 0; f < 600 && !Shown("AdOverlay/FullScreen/Close"); ++f) Frames(1);
+            tap("AdOverlay/FullScreen/Close");
+            EXPECT_EQ(ads.OnUserEarnedRewardEvent.Count(), 0u) << "the offer still listens";
+        } else {
+            tap(dialogs::kNoVideoContinue);
+        }
+        Frames(2);
+        EXPECT_EQ(Infos("Revived"), revived + 1);
+        for (const char* d : {dialogs::kGameOver, dialogs::kRevive, dialogs::kNoVideo}) {
+            EXPECT_FALSE(Shown(d)) << d;
+        }
+        EXPECT_EQ(Rt().TimeScale(), 1.0f);
+        EXPECT_EQ(Errors(), 0);
+    }
+}
+
+TEST_F(LevelDialogs, TheCommittedReviveScriptCarriesOnAfterTheVideosReward) {
+    content::InstallAds(Rt(), adsdk::Network::Test, 1);
+    Open("GamePlay", 0);
+    Play("revive_video.txt", 700);
+    EXPECT_EQ(Infos("Ad shown: rewarded ad"), 1);
+    EXPECT_EQ(Infos("Revived"), 1);
+    EXPECT_EQ(Infos("Ad closed: rewarded ad"), 1);
+    EXPECT_EQ(Infos("not reached"), 0);
+    for (const char* d : {dialogs::kGameOver, dialogs::kRevive, dialogs::kNoVideo}) {
+        EXPECT_FALSE(Shown(d)) << d;
+    }
+    EXPECT_EQ(Rt().TimeScale(), 1.0f);
+    EXPECT_EQ(Errors(), 0);
 }
 
 }  // namespace
