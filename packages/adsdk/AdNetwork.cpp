@@ -113,7 +113,7 @@ void Core::Submit(Command command) {
     wake_.notify_all();
 }
 
-void Core::Release(std::uint64_t id) {
+void Core::Release(std::uint64_t id, EventSet last) {
     if (tlsOnWorker) {
         // The last owner of an ad let go of it on this thread (a failed load's unused
         // ad): the main thread forgets it at its next drain.
@@ -121,7 +121,18 @@ void Core::Release(std::uint64_t id) {
         releases_.push_back(id);
         return;
     }
-    if (ads_.erase(id) == 0) return;
+    auto it = ads_.find(id);
+    if (it == ads_.end()) return;
+    if (MainAd& ad = it->second; ad.kind != Kind::Banner && ad.presenting) {
+        // The player is looking at it: it plays on, earns its reward and closes when they
+        // close it, raising its events to the handlers it had; then it is forgotten.
+        if (!ad.released) {
+            ad.released = true;
+            ad.events = [last = std::move(last)] { return last; };
+        }
+        return;
+    }
+    ads_.erase(it);
     dirty_ = true;
     Command c;
     c.type = CommandType::Release;
@@ -167,6 +178,9 @@ void Core::Drain(double now) {
         }
     }
     ready_.clear();
+    // After the events of this drain, which still reach their handlers.
+    for (std::uint64_t id : closedReleased_) Release(id);
+    closedReleased_.clear();
 }
 
 // ---- SDK thread ----
@@ -425,6 +439,7 @@ void Core::Apply(Command& c) {
                     if (MainAd* m = Find(id)) {
                         m->presenting = false;
                         dirty_ = true;
+                        if (m->released) closedReleased_.push_back(id);
                     }
                 },
                 [&] { CallAll(c.events.closed); });

@@ -75,8 +75,11 @@ struct MainAd {
     double presentedAt = 0.0;
     AdCard card;
     std::uint64_t visibleSince = 0;  // order of appearance; 0 while not visible
-    // The owning ad object's handlers as they are now (the object outlives this entry).
+    // The owning ad object's handlers as they are now (the object outlives this entry, unless
+    // it was released while showing: then the handlers it had then).
     std::function<EventSet()> events;
+    // Full-screen ads: its object let go of it while it was showing; it stays until closed.
+    bool released = false;
 };
 
 AdCard TestCard();
@@ -105,7 +108,9 @@ public:
     /// Hands a command to the worker, stamped with the runtime's real time; starts the worker
     /// on the first one.
     void Submit(Command command);
-    void Release(std::uint64_t id);
+    /// Forgets an ad. A full-screen ad that is showing stays until the player closes it, and
+    /// raises its events to `last`, the handlers its object had when it let go.
+    void Release(std::uint64_t id, EventSet last = {});
     void PostFromMain(std::function<void()> action);
     /// Runs every action due by `now`, after the SDK's thread has caught up with it.
     void Drain(double now);
@@ -160,6 +165,7 @@ private:
     std::uint64_t nextAdId_ = 1;
     std::vector<Item> ready_;
     std::vector<std::uint64_t> released_;
+    std::vector<std::uint64_t> closedReleased_;  // released while showing, closed in this drain
 
     // Shared, under mutex_.
     std::mutex mutex_;

@@ -98,7 +98,9 @@ std::uint64_t Register(Ad* self, Kind kind, BannerSize size, AdPosition position
 void SubmitFor(const std::weak_ptr<Core>& weak, CommandType type, std::uint64_t id, Kind kind,
                EventSet events) {
     auto core = weak.lock();
-    if (!core || core->Find(id) == nullptr) return;
+    if (!core) return;
+    // A released ad that still shows takes no more commands from its object.
+    if (const MainAd* ad = core->Find(id); ad == nullptr || ad->released) return;
     Command c;
     c.type = type;
     c.adId = id;
@@ -107,8 +109,8 @@ void SubmitFor(const std::weak_ptr<Core>& weak, CommandType type, std::uint64_t 
     core->Submit(std::move(c));
 }
 
-void ReleaseFor(const std::weak_ptr<Core>& weak, std::uint64_t id) {
-    if (auto core = weak.lock()) core->Release(id);
+void ReleaseFor(const std::weak_ptr<Core>& weak, std::uint64_t id, EventSet last = {}) {
+    if (auto core = weak.lock()) core->Release(id, std::move(last));
 }
 
 }  // namespace
@@ -166,7 +168,7 @@ Interstitial::Interstitial(std::string unitId) : unitId_(std::move(unitId)) {
 }
 
 Interstitial::~Interstitial() {
-    ReleaseFor(core_, id_);
+    ReleaseFor(core_, id_, Events());
 }
 
 detail::EventSet Interstitial::Events() const {
@@ -195,7 +197,7 @@ void Interstitial::Show() {
 }
 
 void Interstitial::Release() {
-    ReleaseFor(core_, id_);
+    ReleaseFor(core_, id_, Events());
 }
 
 // ---- rewarded ----
@@ -205,7 +207,7 @@ Rewarded::Rewarded(std::string unitId) : unitId_(std::move(unitId)) {
 }
 
 Rewarded::~Rewarded() {
-    ReleaseFor(core_, id_);
+    ReleaseFor(core_, id_, Events());
 }
 
 detail::EventSet Rewarded::Events() const {
@@ -256,7 +258,7 @@ RewardedInterstitial::RewardedInterstitial(std::weak_ptr<detail::Core> core, std
     : core_(std::move(core)), id_(id) {}
 
 RewardedInterstitial::~RewardedInterstitial() {
-    ReleaseFor(core_, id_);
+    ReleaseFor(core_, id_, Events());
 }
 
 detail::EventSet RewardedInterstitial::Events() const {

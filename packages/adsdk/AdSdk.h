@@ -185,6 +185,9 @@ private:
 };
 
 /// A full-screen ad that closes after a few seconds when the player asks.
+/// Releasing it (or destroying the object) while it shows leaves it on screen until the player
+/// closes it: it still earns its reward and raises its events to the handlers it had then. One
+/// that is not showing goes at once and raises nothing more.
 class Interstitial {
 public:
     explicit Interstitial(std::string unitId);
@@ -215,6 +218,9 @@ private:
 };
 
 /// A full-screen ad with a countdown; the reward is earned when it ends.
+/// Releasing it (or destroying the object) while it shows leaves it on screen until the player
+/// closes it: it still earns its reward and raises its events to the handlers it had then. One
+/// that is not showing goes at once and raises nothing more.
 class Rewarded {
 public:
     explicit Rewarded(std::string unitId);
@@ -245,6 +251,9 @@ private:
 };
 
 /// A rewarded full-screen ad that is handed over by its load callback.
+/// Releasing it (or destroying the object) while it shows leaves it on screen until the player
+/// closes it: it still earns its reward and raises its events to the handlers it had then. One
+/// that is not showing goes at once and raises nothing more.
 class RewardedInterstitial {
 public:
     using LoadCallback =

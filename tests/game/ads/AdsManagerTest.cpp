@@ -290,6 +290,101 @@ TEST_P(AdsManagerTest, EveryFormatClosesThroughTheSameListAndOnlyTheRewardedAdRe
     EXPECT_EQ(journal->offMainThread, 0);
 }
 
+// A full-screen ad that the player is looking at is theirs until they close it: requesting a
+// new one, which replaces the object in the manager's field, leaves it on screen, and it still
+// earns its reward and raises its closed event. One that is not showing yet is simply
+// replaced: it raises nothing more.
+class ShowingAds : public AdsManagerTest {
+protected:
+    std::uint64_t FullScreenId() {
+        for (const auto& v : Visible()) {
+            if (v.format != AdFormat::Banner) return v.adId;
+        }
+        return 0;
+    }
+    // Closes the full-screen ad as a player does, through its close control on the screen.
+    engine::UiResult Close() {
+        return engine::UiEvents::PointerClick(Rt(), "AdOverlay/FullScreen/Close");
+    }
+};
+
+TEST_F(ShowingAds, AShowingAdLivesOnUntilClosedWhenANewOneIsRequested) {
+    struct Case {
+        const char* name;
+        void (AdsManagerAR::*request)();
+        void (AdsManagerAR::*show)();
+        int closableAfter;  // frames
+        bool rewards;
+    };
+    const Case cases[] = {
+        {"rewarded", &AdsManagerAR::RequestAndLoadRewardedAd, &AdsManagerAR::ShowRewardedAd, 300,
+         true},
+        {"interstitial", &AdsManagerAR::RequestAndLoadInterstitialAd,
+         &AdsManagerAR::ShowInterstitialAd, 180, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        engine::Log::StartCapture();
+        Start(Network::Test);
+        Frames(3);
+        AdsManagerAR& m = *manager;
+        (m.*c.request)();
+        Frames(2);
+        (m.*c.show)();
+        Frames(60);  // a second into the ad
+        const std::uint64_t first = FullScreenId();
+        ASSERT_NE(first, 0u);
+        EXPECT_EQ(journal->Count("opening"), 1);
+
+        (m.*c.request)();  // the field takes a new ad; the one on screen stays
+        Frames(2);
+        EXPECT_EQ(FullScreenId(), first);
+        EXPECT_EQ(journal->Count("closed"), 0);
+        Frames(c.closableAfter);
+        EXPECT_EQ(journal->Count("reward"), c.rewards ? 1 : 0);
+        EXPECT_EQ(Close(), engine::UiResult::Done);
+        Frames(2);
+        EXPECT_EQ(FullScreenId(), 0u);
+        EXPECT_EQ(journal->Count("closed"), 1);
+        EXPECT_EQ(Infos("Ad closed: "), 1);
+
+        // The new one shows, pays and closes on its own.
+        (m.*c.show)();
+        Frames(2);
+        const std::uint64_t second = FullScreenId();
+        EXPECT_NE(second, 0u);
+        EXPECT_NE(second, first);
+        Frames(c.closableAfter);
+        EXPECT_EQ(journal->Count("reward"), c.rewards ? 2 : 0);
+        EXPECT_EQ(Close(), engine::UiResult::Done);
+        Frames(2);
+        EXPECT_EQ(journal->Count("closed"), 2);
+        EXPECT_EQ(journal->offMainThread, 0);
+        EXPECT_EQ(Errors(), 0);
+    }
+}
+
+TEST_F(ShowingAds, ARewardedAdThatIsNotShowingIsSimplyReplaced) {
+    Start(Network::Test);
+    Frames(3);
+    manager->RequestAndLoadRewardedAd();
+    manager->RequestAndLoadRewardedAd();  // the first is still loading: it is dropped
+    Frames(2);
+    EXPECT_EQ(journal->Count("loaded"), 3 + 1);  // the three automatic loads and the second
+    manager->RequestAndLoadRewardedAd();         // loaded and not shown: dropped as well
+    Frames(2);
+    manager->ShowRewardedAd();
+    Frames(2);
+    EXPECT_EQ(FullScreenId(), manager->rewardedAd->Id());
+    EXPECT_EQ(journal->Count("opening"), 1);
+    Frames(300);
+    EXPECT_EQ(journal->Count("reward"), 1);
+    EXPECT_EQ(Close(), engine::UiResult::Done);
+    Frames(2);
+    EXPECT_EQ(journal->Count("closed"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Networks, AdsManagerTest, ::testing::Values(Network::Test, Network::None),
                          [](const auto& info) { return std::string(adsdk::ToString(info.param)); });
 

@@ -228,15 +228,17 @@ TEST_F(AdOverlay, TheCloseControlClosesTheAdWhereItIsDrawnOnceItIsOffered) {
     }
 }
 
-// The committed scripts that show it headless: what is under a full-screen ad is reached
-// once the player has closed it, and not before.
-TEST_F(AdOverlay, TheCoverScriptsReachWhatIsUnderTheAdOnlyOnceItIsClosed) {
+// The committed scripts that show the overlay's behaviour headless: what is under a
+// full-screen ad is reached once the player has closed it, and not before; a showing rewarded
+// ad is not lost to a new request.
+TEST_F(AdOverlay, TheCommittedAdScriptsPlayAsTheySay) {
     struct Case {
         const char* script;
         const char* scene;
         int frames;
         std::vector<std::string> covered;  // the controls logged as covered, in order
         std::function<void()> after;
+        std::function<void(int)> during = [](int) {};  // after each frame
     };
     const Case cases[] = {
         {"ads_cover_gameplay.txt",
@@ -256,6 +258,35 @@ TEST_F(AdOverlay, TheCoverScriptsReachWhatIsUnderTheAdOnlyOnceItIsClosed) {
              EXPECT_EQ(Rt().ActiveSceneName(), "GamePlay");
              EXPECT_EQ(game::MainMenu::selectedLevelIndex, 0);
          }},
+        // Not a cover: a rewarded ad that shows while a new one is requested stays until it is
+        // closed, with its reward earned, and the new one shows after it.
+        {"ads_rewarded_replaced.txt",
+         "GamePlay",
+         700,
+         {},
+         [this] {
+             EXPECT_EQ(Infos("Ad shown: rewarded ad"), 2);
+             EXPECT_EQ(Infos("Ad closed: rewarded ad"), 2);
+             EXPECT_EQ(FullScreenFormat(), adsdk::AdFormat::Banner);
+         },
+         [this, first = std::uint64_t{0}](int f) mutable {
+             std::uint64_t shown = 0;
+             bool closable = false;
+             for (const adsdk::VisibleAd& v : adsdk::VisibleAds(Rt())) {
+                 if (v.format == adsdk::AdFormat::Rewarded) shown = v.adId, closable = v.closable;
+             }
+             if (f == 31) first = shown;
+             if (f > 31 && f < 340) {
+                 EXPECT_EQ(shown, first) << "frame " << f;
+             }
+             if (f == 335) {
+                 EXPECT_TRUE(closable) << "the reward is not earned";
+             }
+             if (f == 400) {
+                 EXPECT_NE(shown, 0u);
+                 EXPECT_NE(shown, first);
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -274,6 +305,7 @@ TEST_F(AdOverlay, TheCoverScriptsReachWhatIsUnderTheAdOnlyOnceItIsClosed) {
         for (int f = 1; f <= c.frames; ++f) {
             script.Apply(Rt(), static_cast<std::uint64_t>(f));
             Frames(1);
+            c.during(f);
         }
         std::vector<std::string> covered;
         for (const engine::LogLine& l : engine::Log::Captured()) {
