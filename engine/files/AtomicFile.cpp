@@ -255,12 +255,12 @@ int RemoveStaleTemporaryFiles(const std::filesystem::path& path, int minimumAgeS
     return removed;
 }
 
-FileCopyResult KeepCopyBeside(const std::filesystem::path& path, const std::string& suffix) {
+FileCopyResult KeepCopyBeside(const std::filesystem::path& path, const std::string& suffix,
+                              const CopyLimits& limits) {
     std::vector<std::uint8_t> bytes;
     std::string error;
     // A copy is kept of files too damaged or too large to use, so the limit is a loose one.
-    constexpr std::size_t kCopyLimit = std::size_t{256} << 20;
-    switch (ReadWholeFile(path, kCopyLimit, bytes, error)) {
+    switch (ReadWholeFile(path, limits.maxTotalBytes, bytes, error)) {
         case FileReadStatus::Missing:
             return {std::nullopt, QuotedPath(path) + ": no such file"};
         case FileReadStatus::Failed:
@@ -268,16 +268,47 @@ FileCopyResult KeepCopyBeside(const std::filesystem::path& path, const std::stri
         case FileReadStatus::Read:
             break;
     }
-    constexpr int kMaxCopies = 100;
-    for (int number = 1; number <= kMaxCopies; ++number) {
+    // The copies kept so far: one of the same bytes serves again; the others count against
+    // the limits. The first free name takes a new copy.
+    std::optional<std::filesystem::path> freeName;
+    int kept = 0;
+    std::size_t keptBytes = 0;
+    constexpr int kNamesLooked = 100;  // copies under names beyond these are not the game's
+    for (int number = 1; number <= kNamesLooked; ++number) {
         std::filesystem::path copy = path;
         copy += "." + suffix + (number == 1 ? "" : "." + std::to_string(number));
-        FileWriteResult written = WriteFileAtomically(copy, bytes, false);
-        if (written.status == FileWriteStatus::Written) return {copy, {}};
-        if (written.status == FileWriteStatus::Failed) return {std::nullopt, written.error};
+        struct stat info {};
+        if (::lstat(copy.c_str(), &info) != 0) {
+            if (!freeName) freeName = copy;
+            continue;
+        }
+        ++kept;
+        if (!S_ISREG(info.st_mode)) continue;
+        keptBytes += static_cast<std::size_t>(info.st_size);
+        if (static_cast<std::size_t>(info.st_size) != bytes.size()) continue;
+        std::vector<std::uint8_t> earlier;
+        std::string readError;
+        if (ReadWholeFile(copy, bytes.size(), earlier, readError) == FileReadStatus::Read &&
+            earlier == bytes) {
+            return {copy, {}};
+        }
     }
-    return {std::nullopt,
-            QuotedPath(path) + ": " + std::to_string(kMaxCopies) + " copies are kept already"};
+    if (!freeName || kept >= limits.maxCopies) {
+        return {std::nullopt, QuotedPath(path) + ": " + std::to_string(kept) +
+                                  " copies of other contents are kept already"};
+    }
+    if (keptBytes + bytes.size() > limits.maxTotalBytes) {
+        return {std::nullopt, QuotedPath(path) + ": the copies kept already come to " +
+                                  std::to_string(keptBytes) + " bytes, with this one more than " +
+                                  std::to_string(limits.maxTotalBytes)};
+    }
+    FileWriteResult written = WriteFileAtomically(*freeName, bytes, false);
+    if (written.status == FileWriteStatus::Written) return {*freeName, {}};
+    if (written.status == FileWriteStatus::AlreadyExists) {
+        // Made by another process since the look above; never overwritten.
+        return {std::nullopt, QuotedPath(*freeName) + ": appeared meanwhile"};
+    }
+    return {std::nullopt, written.error};
 }
 
 }  // namespace engine

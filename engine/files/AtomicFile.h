@@ -71,9 +71,20 @@ struct FileCopyResult {
     std::string error;
 };
 
+/// How much KeepCopyBeside keeps beside one file, all copies together.
+struct CopyLimits {
+    /// Copies of distinct contents.
+    int maxCopies = 10;
+    /// Bytes of all copies, the new one included; also the largest file copied.
+    std::size_t maxTotalBytes = std::size_t{256} << 20;
+};
+
 /// Keeps a copy of a file beside it as "<name>.<suffix>" (or "<name>.<suffix>.2" and up when
-/// earlier copies exist), never overwriting one; the file itself is untouched.
-FileCopyResult KeepCopyBeside(const std::filesystem::path& path, const std::string& suffix);
+/// earlier copies exist), never overwriting one; the file itself is untouched. A copy of the
+/// same bytes kept earlier serves again (its path is returned, nothing is written), so a file
+/// met at every start is kept once. Past `limits` no copy is made, and the error says why.
+FileCopyResult KeepCopyBeside(const std::filesystem::path& path, const std::string& suffix,
+                              const CopyLimits& limits = {});
 
 /// Removes the temporary files that writes of `path` left behind when they were killed, once
 /// they are older than `minimumAgeSeconds` (younger ones may belong to a write under way in

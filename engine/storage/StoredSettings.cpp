@@ -1,5 +1,7 @@
 #include "engine/storage/StoredSettings.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -52,6 +54,15 @@ void StoredSettings::EnsureLoaded() {
             error = e.what();
         }
     }
+    struct stat entry {};
+    if (::lstat(path_.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode)) {
+        // Nothing can be written over a folder, and there is nothing in it to keep: said once,
+        // and no write is tried (each would fail the same way).
+        kept_ = false;
+        Log::Error("stored settings " + QuotedPath(path_) +
+                   " is a folder, not a file: the settings are kept only until the game ends");
+        return;
+    }
     const FileCopyResult copy = KeepCopyBeside(path_, "unreadable");
     Log::Error("stored settings " + path_ + " cannot be read (" + error + "); using defaults" +
                (copy.copy ? ", the file is kept as " + copy.copy->string()
@@ -88,6 +99,10 @@ void StoredSettings::Save() {
 
 void StoredSettings::WriteChanges() {
     if (!dirty_) return;
+    if (!kept_) {
+        dirty_ = false;
+        return;
+    }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
     std::error_code ec;

@@ -14,7 +14,8 @@ class BackgroundWriter;
 /// they were made (WriteChanges), and when it ends; Save is the flush, on disk when it returns.
 /// Writes go atomically through `writer` when there is one (its failures are reported by its
 /// owner), else at once. A file that cannot be read gives the defaults, one error line, and is
-/// kept beside as a copy.
+/// kept beside as a copy (once for the same bytes). A folder in the file's place gives the
+/// defaults and one error line, and the settings live only as long as the process.
 class StoredSettings {
 public:
     explicit StoredSettings(std::string path, BackgroundWriter* writer = nullptr);
@@ -43,6 +44,7 @@ private:
     std::map<std::string, int, std::less<>> values_;
     bool loaded_ = false;
     bool dirty_ = false;
+    bool kept_ = true;  // false: a folder is where the file should be, nothing is written
     std::uint64_t lastWrite_ = 0;  // the writer's ticket of the latest write handed to it
 };
 

@@ -153,6 +153,17 @@ TEST_F(Services, StoredSettingsPersistAndAnUnreadableFileIsKeptBeside) {
     std::ifstream kept(path + ".unreadable");
     std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "{ not json");
+    // Three more starts on the same file: each says so, none keeps another copy.
+    for (int start = 0; start < 3; ++start) {
+        Restart();
+        EXPECT_EQ(engine::Settings().GetInt("Rateus", 5), 5);
+    }
+    EXPECT_EQ(Errors("cannot be read"), 4);
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+        copies += entry.path().filename().string().starts_with("settings.json.") ? 1 : 0;
+    }
+    EXPECT_EQ(copies, 1);
     engine::Settings().SetInt("TermsShown", 1);
     engine::Settings().Save();
     EXPECT_FALSE(engine::Settings().Dirty());
@@ -187,6 +198,33 @@ TEST_F(Services, StoredSettingsReachTheDiskByTheEndOfTheNextFrameAndAFlushAtOnce
         fs::remove(path);
         Frames(3);
         EXPECT_FALSE(fs::exists(path));
+    }
+}
+
+TEST_F(Services, AFolderWhereTheStoredSettingsShouldBeIsSaidOnceAndNeverWrittenOver) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "on the writer thread" : "written on the frame");
+        options.writeInBackground = background;
+        Restart();
+        const fs::path path = engine::Settings().Path();
+        fs::create_directories(path);
+        const int before = Errors();
+        Restart();
+        // Changes in a frame, a flush, and the end of the run.
+        engine::Settings().SetInt("TermsShown", 1);
+        Frames(2);
+        EXPECT_EQ(engine::Settings().GetInt("TermsShown"), 1);  // kept while the game runs
+        engine::Settings().SetInt("Rateus", 1);
+        engine::Settings().Save();
+        Frames(2);
+        Restart();
+        EXPECT_EQ(engine::Settings().GetInt("TermsShown"), 0);
+        EXPECT_TRUE(fs::is_directory(path));
+        // One line at each of the two starts, and nothing at the changes, the flush or the end.
+        EXPECT_EQ(Errors() - before, 2);
+        EXPECT_EQ(Errors("is a folder, not a file: the settings are kept only until the game ends"),
+                  background ? 4 : 2);
+        fs::remove(path);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,45 @@ TEST_F(AtomicFile, OnlyTemporaryFilesOfThePathOlderThanTheAgeAreRemoved) {
     for (const Entry& e : entries) {
         EXPECT_EQ(fs::exists(folder_ / e.name), !e.removed) << e.name;
     }
+}
+
+TEST_F(AtomicFile, ACopyIsKeptOncePerContentAndTheCopiesAreBounded) {
+    const auto keep = [&](const std::string& content, const CopyLimits& limits = {}) {
+        std::ofstream(path_, std::ios::trunc) << content;
+        return KeepCopyBeside(path_, "unreadable", limits);
+    };
+    const auto name = [](const FileCopyResult& r) {
+        return r.copy ? r.copy->filename().string() : "no copy: " + r.error;
+    };
+    // Met again at every start, the same bytes are kept once.
+    for (int start = 0; start < 4; ++start) EXPECT_EQ(name(keep("{ bad")), "save.txt.unreadable");
+    EXPECT_EQ(name(keep("{ worse")), "save.txt.unreadable.2");
+    EXPECT_EQ(name(keep("{ bad")), "save.txt.unreadable");
+    EXPECT_EQ(name(keep("{ worse")), "save.txt.unreadable.2");
+    // Same length, other bytes: a copy of its own.
+    EXPECT_EQ(name(keep("{ bax")), "save.txt.unreadable.3");
+    // A name freed by hand is taken again.
+    fs::remove(folder_ / "save.txt.unreadable.2");
+    EXPECT_EQ(name(keep("{ other")), "save.txt.unreadable.2");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"save.txt", "save.txt.unreadable",
+                                                   "save.txt.unreadable.2",
+                                                   "save.txt.unreadable.3"}));
+
+    // Past the limits nothing more is written, and the error says which limit; a content
+    // already kept is still found.
+    const FileCopyResult many = keep("{ fourth", CopyLimits{3, 1000});
+    EXPECT_FALSE(many.copy);
+    EXPECT_NE(many.error.find("3 copies of other contents are kept already"), std::string::npos)
+        << many.error;
+    const FileCopyResult large = keep(std::string(990, 'x'), CopyLimits{10, 1000});
+    EXPECT_FALSE(large.copy);
+    EXPECT_NE(large.error.find("come to 17 bytes"), std::string::npos) << large.error;
+    EXPECT_EQ(name(keep("{ bad", CopyLimits{3, 10})), "save.txt.unreadable");
+    EXPECT_EQ(Entries().size(), 4u);
+    // A file larger than the whole allowance is not read at all.
+    const FileCopyResult huge = keep(std::string(2000, 'x'), CopyLimits{10, 1000});
+    EXPECT_FALSE(huge.copy);
+    EXPECT_NE(huge.error.find("larger than 1000 bytes"), std::string::npos) << huge.error;
 }
 
 }  // namespace
