@@ -115,8 +115,9 @@ void Core::Submit(Command command) {
 
 void Core::Release(std::uint64_t id, EventSet last) {
     if (tlsOnWorker) {
-        // The last owner of an ad let go of it on this thread (a failed load's unused
-        // ad): the main thread forgets it at its next drain.
+        // Nothing that thread holds ends there (the main thread lets go of it, see
+        // handedBack_); should an ad's object still end on it, the main thread forgets the
+        // ad at its next drain.
         std::lock_guard lock(mutex_);
         releases_.push_back(id);
         return;
@@ -156,6 +157,7 @@ void Core::Drain(double now) {
         }
         ready_.clear();
         released_.swap(releases_);
+        letGo_.swap(handedBack_);
         for (std::size_t i = 0; i < outbox_.size();) {
             if (outbox_[i].due <= now) {
                 ready_.push_back(std::move(outbox_[i]));
@@ -168,6 +170,7 @@ void Core::Drain(double now) {
     }
     for (std::uint64_t id : released_) Release(id);
     released_.clear();
+    letGo_.clear();  // a rewarded interstitial that nobody took is released here
     std::sort(ready_.begin(), ready_.end(), Before);
     for (Item& item : ready_) {
         if (item.adId != 0 && Find(item.adId) == nullptr) continue;  // released meanwhile
@@ -230,9 +233,12 @@ void Core::WorkerLoop() {
         }
         RaiseDue(target);
         const std::size_t count = commands.size();
+        for (Command& c : commands) spent_.push_back(std::move(c.events));
         commands.clear();
         {
             std::lock_guard lock(mutex_);
+            for (EventSet& e : spent_) handedBack_.push_back(std::move(e));
+            spent_.clear();
             processed_ += count;
             if (advancedTo_ < target) advancedTo_ = target;
             nextDue_ = timeline_.empty() ? 1e300 : timeline_.front().due;
@@ -272,6 +278,7 @@ void Core::RaiseBefore(double time) {
         Timed t = std::move(timeline_.front());
         timeline_.erase(timeline_.begin());
         Fire(t);
+        spent_.push_back(std::move(t.events));
     }
 }
 
@@ -280,7 +287,16 @@ void Core::RaiseDue(double upTo) {
         Timed t = std::move(timeline_.front());
         timeline_.erase(timeline_.begin());
         Fire(t);
+        spent_.push_back(std::move(t.events));
     }
+}
+
+template <class Pred>
+void Core::DropTimed(Pred drop) {
+    for (Timed& t : timeline_) {
+        if (drop(t)) spent_.push_back(std::move(t.events));
+    }
+    std::erase_if(timeline_, drop);
 }
 
 void Core::Fire(Timed& t) {
@@ -359,9 +375,8 @@ void Core::Apply(Command& c) {
             WorkerAd& ad = workerAds_[c.adId];
             ad.kind = c.kind;
             // A new load replaces one still on its way.
-            std::erase_if(timeline_, [&](const Timed& t) {
-                return t.adId == c.adId && t.what == TimedWhat::LoadDone;
-            });
+            DropTimed(
+                [&](const Timed& t) { return t.adId == c.adId && t.what == TimedWhat::LoadDone; });
             bool filled = false;
             AdCard card;
             const double latency = Latency();
@@ -432,7 +447,7 @@ void Core::Apply(Command& c) {
             it->second.showing = false;
             showing_ = 0;
             const std::uint64_t id = c.adId;
-            std::erase_if(timeline_, [&](const Timed& t) { return t.adId == id; });
+            DropTimed([&](const Timed& t) { return t.adId == id; });
             RaiseEvent(
                 c.time, id,
                 [this, id] {
@@ -454,7 +469,7 @@ void Core::Apply(Command& c) {
         case CommandType::Release:
             if (showing_ == c.adId) showing_ = 0;
             workerAds_.erase(c.adId);
-            std::erase_if(timeline_, [&](const Timed& t) { return t.adId == c.adId; });
+            DropTimed([&](const Timed& t) { return t.adId == c.adId; });
             break;
     }
 }

@@ -155,6 +155,10 @@ private:
     static void CallAll(const List& list, const A&... args);
     void RaiseBefore(double time);
     void RaiseDue(double upTo);
+    /// Takes the timeline's entries that `drop` picks off it, their handlers kept for the main
+    /// thread.
+    template <class Pred>
+    void DropTimed(Pred drop);
     void Fire(Timed& t);
     void Apply(Command& c);
 
@@ -165,6 +169,7 @@ private:
     std::uint64_t nextAdId_ = 1;
     std::vector<Item> ready_;
     std::vector<std::uint64_t> released_;
+    std::vector<EventSet> letGo_;
     std::vector<std::uint64_t> closedReleased_;  // released while showing, closed in this drain
 
     // Shared, under mutex_.
@@ -174,6 +179,10 @@ private:
     std::vector<Command> inbox_;
     std::vector<Item> outbox_;
     std::vector<std::uint64_t> releases_;
+    // What the SDK's thread is done with (handlers, load callbacks, the rewarded interstitial a
+    // load made): let go on the main thread, so that no last owner of anything the game made,
+    // nor of the core, ends on the SDK's thread.
+    std::vector<EventSet> handedBack_;
     std::uint64_t submitted_ = 0;
     std::uint64_t processed_ = 0;
     std::uint64_t mainSeq_ = 0;
@@ -190,6 +199,7 @@ private:
     std::uint64_t raiseSeq_ = 0;
     std::uint64_t showing_ = 0;
     std::mt19937 random_;
+    std::vector<EventSet> spent_;  // handed back at the end of each pass
 
     std::thread worker_;
 };

@@ -230,4 +230,76 @@ TEST_F(AdNetwork, ShuttingDownWithLoadsInFlightStopsTheWorkerAndLetsGoOfEveryHan
     EXPECT_EQ(Errors(), 0);
 }
 
+// The threads things were destroyed on; written from any thread.
+struct Ends {
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+    std::vector<std::thread::id> Threads() {
+        std::lock_guard lock(mutex);
+        return threads;
+    }
+};
+
+// Notes the thread it is destroyed on.
+class ThreadNote {
+public:
+    explicit ThreadNote(std::shared_ptr<Ends> ends) : ends_(std::move(ends)) {}
+    ~ThreadNote() {
+        std::lock_guard lock(ends_->mutex);
+        ends_->threads.push_back(std::this_thread::get_id());
+    }
+    ThreadNote(const ThreadNote&) = delete;
+    ThreadNote& operator=(const ThreadNote&) = delete;
+
+private:
+    std::shared_ptr<Ends> ends_;
+};
+
+// What the game hands the SDK (handlers, a load callback, and the rewarded interstitial that
+// only the SDK holds when its load fails or nobody keeps it) is let go on the main thread,
+// never on the SDK's own: there its last owner would lock the SDK's core, and were that the
+// core's last owner too, the core would wait for its own thread. The callback and the ad it
+// would have been handed end together, so the callback's thread is the ad's.
+TEST_F(AdNetwork, WhatTheGameHandsTheSdkIsLetGoOnTheMainThread) {
+    struct Case {
+        const char* name;
+        adsdk::Network network;
+    };
+    const Case cases[] = {{"a failed load", adsdk::Network::None},
+                          {"a load nobody keeps", adsdk::Network::Test}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        adsdk::Settings s;
+        s.network = c.network;
+        adsdk::Install(Rt(), s);
+        const auto ends = std::make_shared<Ends>();
+        std::mutex mutex;  // the callback runs on the SDK's thread
+        int calls = 0;
+        adsdk::RewardedInterstitial::Load(
+            "rewarded interstitial", adsdk::Request(),
+            [note = std::make_shared<ThreadNote>(ends), &mutex, &calls](
+                std::shared_ptr<adsdk::RewardedInterstitial>, const adsdk::AdFailure*) {
+                std::lock_guard lock(mutex);
+                ++calls;
+            });
+        {
+            adsdk::Rewarded rewarded("rewarded");
+            rewarded.onLoadFailed +=
+                [note = std::make_shared<ThreadNote>(ends)](const adsdk::AdFailure&) {};
+            rewarded.onLoaded += [note = std::make_shared<ThreadNote>(ends)] {};
+            rewarded.Load(adsdk::Request());
+            Frames(3);
+        }  // the object goes with its load done: what the SDK kept of its handlers goes too
+        Frames(3);
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(calls, 1);
+        }
+        const std::vector<std::thread::id> threads = ends->Threads();
+        ASSERT_EQ(threads.size(), 3u) << "something handed to the SDK was kept";
+        for (const std::thread::id id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+    }
+}
+
 }  // namespace

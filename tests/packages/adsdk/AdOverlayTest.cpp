@@ -239,6 +239,8 @@ TEST_F(AdOverlay, TheCommittedAdScriptsPlayAsTheySay) {
         std::vector<std::string> covered;  // the controls logged as covered, in order
         std::function<void()> after;
         std::function<void(int)> during = [](int) {};  // after each frame
+        adsdk::Network network = adsdk::Network::Test;
+        std::size_t unreached = covered.size();
     };
     const Case cases[] = {
         {"ads_cover_gameplay.txt",
@@ -287,12 +289,35 @@ TEST_F(AdOverlay, TheCommittedAdScriptsPlayAsTheySay) {
                  EXPECT_NE(shown, first);
              }
          }},
+        // Loads of rewarded interstitials that fail or that nobody keeps are let go (on the
+        // main thread: see AdNetwork.WhatTheGameHandsTheSdkIsLetGoOnTheMainThread).
+        {"ads_rewarded_interstitial.txt",
+         "GamePlay",
+         400,
+         {},
+         [this] {
+             EXPECT_EQ(Infos("Ad shown: rewarded interstitial"), 1);
+             EXPECT_EQ(Infos("Ad closed: rewarded interstitial"), 1);
+             EXPECT_EQ(Manager()->rewardedInterstitialAd, nullptr);
+         }},
+        {"ads_rewarded_interstitial.txt",
+         "GamePlay",
+         400,
+         {},
+         [this] {
+             EXPECT_EQ(Infos("Ad shown: rewarded interstitial"), 0);
+             EXPECT_EQ(Manager()->rewardedInterstitialAd, nullptr);
+             EXPECT_EQ(Errors(), 0);
+         },
+         [](int) {},
+         adsdk::Network::None,
+         1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
+        SCOPED_TRACE(std::string(c.script) + " " + adsdk::ToString(c.network));
         Restart();
         engine::Log::StartCapture();
-        content::InstallAds(Rt(), adsdk::Network::Test, 1);
+        content::InstallAds(Rt(), c.network, 1);
         content::RegisterBuildOrder(Rt());
         game::MainMenu::selectedLevelIndex = c.scene == std::string("GamePlay") ? 0 : -1;
         ASSERT_TRUE(Rt().LoadSceneNow(c.scene));
@@ -314,7 +339,7 @@ TEST_F(AdOverlay, TheCommittedAdScriptsPlayAsTheySay) {
                 covered.push_back(l.text.substr(l.text.find(": ") + 2, at - l.text.find(": ") - 2));
         }
         EXPECT_EQ(covered, c.covered);
-        EXPECT_EQ(script.UnreachedCount(), c.covered.size());
+        EXPECT_EQ(script.UnreachedCount(), c.unreached);
         c.after();
     }
 }
