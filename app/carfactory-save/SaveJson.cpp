@@ -95,6 +95,61 @@ std::int32_t GrownCapacity(std::size_t count) {
 
 }  // namespace
 
+nlohmann::json ParseRecordJson(std::string_view text, const JsonLimits& limits) {
+    std::size_t elements = 0;
+    std::size_t members = 0;
+    std::size_t textBytes = 0;
+    // Whether each open container is an array, outermost first; depth is bounded, so is this.
+    std::vector<bool> inArray;
+    const auto count = [&](std::size_t& counter, std::size_t limit, const char* what) {
+        if (++counter > limit) {
+            Refuse("the JSON", "more " + std::string(what) + " than a record holds (" +
+                                   std::to_string(limit) + ")");
+        }
+    };
+    const auto text_ = [&](const std::string& value) {
+        textBytes += value.size();
+        if (textBytes > limits.maxTextBytes) {
+            Refuse("the JSON", "more text than a record holds (" +
+                                   std::to_string(limits.maxTextBytes) + " bytes)");
+        }
+    };
+    // Called by the parser before it makes room for each value, so a refusal comes before the
+    // memory is taken.
+    const json::parser_callback_t check = [&](int depth, json::parse_event_t event,
+                                               json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                if (!inArray.empty() && inArray.back()) {
+                    count(elements, limits.maxArrayElements, "array elements");
+                }
+                if (depth + 1 > limits.maxDepth) {
+                    Refuse("the JSON", "nested deeper than a record (" +
+                                           std::to_string(limits.maxDepth) + " levels)");
+                }
+                inArray.push_back(event == json::parse_event_t::array_start);
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                inArray.pop_back();
+                break;
+            case json::parse_event_t::key:
+                count(members, limits.maxObjectMembers, "object members");
+                text_(parsed.get_ref<const std::string&>());
+                break;
+            case json::parse_event_t::value:
+                if (!inArray.empty() && inArray.back()) {
+                    count(elements, limits.maxArrayElements, "array elements");
+                }
+                if (parsed.is_string()) text_(parsed.get_ref<const std::string&>());
+                break;
+        }
+        return true;
+    };
+    return json::parse(text.begin(), text.end(), check);
+}
+
 nlohmann::ordered_json PlayerDataToJson(const game::PlayerData& data) {
     nlohmann::ordered_json vehicles = nlohmann::ordered_json::array();
     for (const game::VehicleData& vehicle : data.vehicles.items) {

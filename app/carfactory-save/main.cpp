@@ -12,6 +12,8 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "app/carfactory-save/SaveJson.h"
 #include "engine/core/Printable.h"
@@ -50,20 +52,19 @@ int Dump(const std::string& file) {
 }
 
 int Write(const std::string& jsonFile, const std::string& file) {
-    std::string text;
+    std::vector<std::uint8_t> bytes;
     if (jsonFile == "-") {
         // Read a bounded amount, so that an endless input ends in an error, not in running out.
         char buffer[65536];
         while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
-            text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
-            if (text.size() > kMaxJsonBytes) {
+            bytes.insert(bytes.end(), buffer, buffer + std::cin.gcount());
+            if (bytes.size() > kMaxJsonBytes) {
                 return Fail(kUnreadableInput, "standard input: larger than " +
                                                   std::to_string(kMaxJsonBytes) + " bytes");
             }
         }
     } else {
         // A regular file only: a pipe or /dev/zero is refused at once.
-        std::vector<std::uint8_t> bytes;
         std::string error;
         switch (engine::ReadWholeFile(jsonFile, kMaxJsonBytes, bytes, error)) {
             case engine::FileReadStatus::Missing:
@@ -73,11 +74,12 @@ int Write(const std::string& jsonFile, const std::string& file) {
             case engine::FileReadStatus::Read:
                 break;
         }
-        text.assign(bytes.begin(), bytes.end());
     }
+    // Parsed where it was read, without a copy.
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     game::PlayerData data;
     try {
-        data = carfactory_save::JsonToPlayerData(nlohmann::json::parse(text));
+        data = carfactory_save::JsonToPlayerData(carfactory_save::ParseRecordJson(text));
     } catch (const nlohmann::json::exception& error) {
         return Fail(kUnreadableInput, "'" + jsonFile + "': " + error.what());
     } catch (const carfactory_save::JsonRecordError& error) {

@@ -20,6 +20,8 @@ StoredSettings::StoredSettings(std::string path, BackgroundWriter* writer)
 void StoredSettings::EnsureLoaded() {
     if (loaded_) return;
     loaded_ = true;
+    // Read once a run: the moment to clear what killed writes left behind, as the save does.
+    RemoveStaleTemporaryFiles(path_);
     // Settings are a few dozen keys; anything near this size is not a settings file.
     constexpr std::size_t kLimit = std::size_t{1} << 20;
     std::vector<std::uint8_t> bytes;

@@ -88,9 +88,10 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
         *error = "line " + std::to_string(lineNo) + ": " + engine::Printable(why);
         return false;
     };
-    // One byte more than the longest line, so that a longer one is told apart; the stream is
-    // read a bounded line at a time, so an endless line or stream never grows memory.
-    std::vector<char> buffer(kMaxLineBytes + 2);
+    // The longest line and the terminating zero getline stores: a longer line fills it and
+    // fails. The stream is read a bounded line at a time, so an endless line or stream never
+    // grows memory.
+    std::vector<char> buffer(kMaxLineBytes + 1);
     for (;;) {
         in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const std::streamsize got = in.gcount();
@@ -104,7 +105,12 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
         if (scriptBytes > kMaxScriptBytes) {
             return fail("the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes");
         }
-        text.assign(buffer.data());
+        // What getline stored: all it took but the newline, which a line ended by the end of
+        // the stream lacks.
+        text.assign(buffer.data(), static_cast<std::size_t>(got) - (in.eof() ? 0 : 1));
+        // A zero byte would end the line for every reader that takes it as a C string; no
+        // command holds one.
+        if (text.find('\0') != std::string::npos) return fail("holds a zero byte");
         std::vector<std::string> w;
         if (std::string why; !SplitWords(text, &w, &why)) return fail(why);
         if (w.empty()) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +200,24 @@ TEST_F(Services, StoredSettingsReachTheDiskByTheEndOfTheNextFrameAndAFlushAtOnce
         Frames(3);
         EXPECT_FALSE(fs::exists(path));
     }
+}
+
+TEST_F(Services, TemporaryFilesThatKilledWritesOfTheStoredSettingsLeftAreRemovedAtStart) {
+    const fs::path folder = fs::path(engine::Settings().Path()).parent_path();
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    // A leftover of a killed write; one of a write under way in another process; another file's.
+    for (const char* name : {".settings.json.tmp-a1B2c3", ".settings.json.tmp-fresh1",
+                             ".other.json.tmp-a1B2c3"}) {
+        std::ofstream(folder / name) << "{";
+        if (std::string_view(name) != ".settings.json.tmp-fresh1") {
+            fs::last_write_time(folder / name, old);
+        }
+    }
+    Restart();
+    EXPECT_EQ(engine::Settings().GetInt("Rateus"), 0);
+    EXPECT_FALSE(fs::exists(folder / ".settings.json.tmp-a1B2c3"));
+    EXPECT_TRUE(fs::exists(folder / ".settings.json.tmp-fresh1"));
+    EXPECT_TRUE(fs::exists(folder / ".other.json.tmp-a1B2c3"));
 }
 
 TEST_F(Services, AFolderWhereTheStoredSettingsShouldBeIsSaidOnceAndNeverWrittenOver) {

@@ -98,6 +98,54 @@ TEST(InputScriptParse, LongLinesAndEndlessInputAreRefused) {
     std::filesystem::remove(fifo);
 }
 
+TEST(InputScriptParse, LinesOfUpTo4096BytesAreTakenAndAZeroByteIsRefusedWherever) {
+    // "1 press " and a name that fills the line to `bytes`, the newline not counted.
+    const auto line = [](std::size_t bytes) {
+        return "1 press " + std::string(bytes - 8, 'a');
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;           // empty: taken
+        std::size_t longName = 0;  // taken: the length of the long line's button name
+    };
+    const std::vector<Case> cases = {
+        {"4096 bytes", line(4096) + "\n2 press B\n", "", 4088},
+        {"4096 bytes at the end without a newline", "2 press B\n" + line(4096), "", 4088},
+        {"4096 bytes with the carriage return", line(4095) + "\r\n", "", 4087},
+        {"4097 bytes", line(4097) + "\n", "line 1: longer than 4096 bytes"},
+        {"4097 bytes at the end without a newline", "2 press B\n" + line(4097),
+         "line 2: longer than 4096 bytes"},
+        {"4097 bytes with the carriage return", line(4096) + "\r\n",
+         "line 1: longer than 4096 bytes"},
+        {"a comment of 4096 bytes", "# " + std::string(4094, 'c') + "\n", ""},
+        {"a zero byte after a command", std::string("1 press A\0 2 press B\n", 22),
+         "line 1: holds a zero byte"},
+        {"a zero byte before a command", std::string("\0 1 press A\n", 12),
+         "line 1: holds a zero byte"},
+        {"a zero byte in a comment", std::string("1 press A\n# \0\n", 15),
+         "line 2: holds a zero byte"},
+        {"a zero byte on a line of its own", std::string("\n\0", 2),
+         "line 2: holds a zero byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.text);
+        InputScript script;
+        std::string error;
+        const bool taken = InputScript::Parse(in, &script, &error);
+        if (*c.error != '\0') {
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(error, c.error);
+            continue;
+        }
+        ASSERT_TRUE(taken) << error;
+        if (c.longName == 0) continue;
+        ASSERT_FALSE(script.Commands().empty());
+        EXPECT_EQ(script.Commands()[0].name, std::string(c.longName, 'a'));
+    }
+}
+
 class InputScriptApply : public testing_support::SceneFixture {};
 
 TEST_F(InputScriptApply, ClicksOnMissingPathsAreLoggedOnceAndCounted) {

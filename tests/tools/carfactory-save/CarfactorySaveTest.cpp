@@ -6,8 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/carfactory-save/SaveJson.h"
 #include "game/persistence/SaveFile.h"
 #include "game/persistence/SaveFormat.h"
+#include "tests/support/HeapWatch.h"
 #include "tests/tools/RunProcess.h"
 
 namespace {
@@ -144,6 +146,7 @@ TEST_F(CarfactorySave, UnreadableJsonExitsWithCodeTwoAndLeavesTheSaveFileUntouch
          "vehicles[0].vehicleName: expected a string or null"},
         {R"({"settingValues": {"isMusicSoundOn": null}})",
          "settingValues.isMusicSoundOn: expected true or false"},
+        {std::string(100, '['), "the JSON: nested deeper than a record (4 levels)"},
     };
     const fs::path json = folder_ / "record.json";
     for (const auto& [text, message] : cases) {
@@ -159,6 +162,83 @@ TEST_F(CarfactorySave, UnreadableJsonExitsWithCodeTwoAndLeavesTheSaveFileUntouch
         Tool({"write", (folder_ / "none.json").string(), save.string()});
     EXPECT_EQ(noJson.exitCode, 2);
     EXPECT_EQ(ReadBytes(save), before);
+}
+
+TEST(RecordJson, TheParserRefusesAtTheExactEdgesOfItsLimits) {
+    const carfactory_save::JsonLimits limits{3, 4, 3, 6};
+    const auto refusal = [&](const std::string& text) -> std::string {
+        try {
+            carfactory_save::ParseRecordJson(text, limits);
+            return "accepted";
+        } catch (const carfactory_save::JsonRecordError& error) {
+            return error.what();
+        }
+    };
+    struct Case {
+        const char* text;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {R"({"a": [{"b": 1}]})", "accepted"},
+        {R"({"a": [{"b": [1]}]})", "nested deeper than a record (3 levels)"},
+        {"[[[]]]", "accepted"},
+        {"[[[[]]]]", "nested deeper than a record (3 levels)"},
+        {"[1, 2, [3]]", "accepted"},  // 4 elements, the inner array's among them
+        {"[1, 2, [3, 4]]", "more array elements than a record holds (4)"},
+        {"[1, 2, 3, 4, 5]", "more array elements than a record holds (4)"},
+        {R"({"a": 1, "b": {"c": 2}})", "accepted"},
+        {R"({"a": 1, "b": {"c": 2, "d": 3}})", "more object members than a record holds (3)"},
+        {R"({"abc": "def"})", "accepted"},  // keys count as text too
+        {R"({"abc": "defg"})", "more text than a record holds (6 bytes)"},
+        {R"(["abcdef"])", "accepted"},
+        {R"(["abcdefg"])", "more text than a record holds (6 bytes)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(refusal(c.text).find(c.outcome), std::string::npos)
+            << c.text << ": " << refusal(c.text);
+    }
+    // A record as the tool writes it fits the default limits.
+    EXPECT_NO_THROW(carfactory_save::JsonToPlayerData(carfactory_save::ParseRecordJson(kRecordJson)));
+}
+
+TEST(RecordJson, MemoryStaysInProportionToWhatARecordHoldsWhateverTheText) {
+    // 60 MB of '[' once took 4.4 GB; 16 MB of array elements, a quarter of what the tool reads,
+    // about 0.5 GB. Each is refused as it passes what a record may hold.
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* refusal;
+        std::size_t peak;
+    };
+    std::string elements = R"({"vehicles": [{"specsBarValue": [)";
+    for (int i = 0; i < 8'000'000; ++i) elements += "1,";
+    elements += "1]}]}";
+    const Case cases[] = {
+        {"60 MB of '['", std::string(60'000'000, '['), "nested deeper", std::size_t{1} << 20},
+        {"8 million array elements", std::move(elements), "more array elements",
+         std::size_t{64} << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string what = "accepted";
+        std::size_t peak = 0;
+        {
+            // Past the budget the heap says no, as a machine that has run out would.
+            test_support::HeapWatch watch(c.peak);
+            try {
+                carfactory_save::ParseRecordJson(c.text);
+            } catch (const carfactory_save::JsonRecordError& error) {
+                what = error.what();
+            } catch (const std::bad_alloc&) {
+                what = "ran out of memory";
+            } catch (const nlohmann::json::exception& error) {
+                what = error.what();
+            }
+            peak = watch.PeakBytes();
+        }
+        EXPECT_NE(what.find(c.refusal), std::string::npos) << what;
+        EXPECT_LE(peak, c.peak);
+    }
 }
 
 TEST_F(CarfactorySave, InputsThatAreNotFilesOrHoldControlBytesAreRefusedInOnePrintableLine) {
