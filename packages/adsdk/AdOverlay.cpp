@@ -204,6 +204,8 @@ engine::SceneObject& AdSystem::BannerObject(AdPosition position) {
 engine::SceneObject& AdSystem::FullScreenObject() {
     if (engine::SceneObject* o = fullScreen_.Get()) return *o;
     engine::SceneObject& root = Root();
+    // A root made just now made its full-screen object with it.
+    if (engine::SceneObject* o = fullScreen_.Get()) return *o;
     AdClicks* clicks = root.GetComponent<AdClicks>();
     engine::SceneObject& o = rt_.CreateObject("FullScreen", &root);
     // A panel on a root-level object covers the window, and so takes every click below it.

@@ -344,4 +344,47 @@ TEST_F(AdOverlay, TheCommittedAdScriptsPlayAsTheySay) {
     }
 }
 
+// The overlay is made when its first ad shows. When that is a full-screen ad (no banner has
+// filled before it), it has one full-screen object all the same, so the close control at its
+// path is the one on the screen.
+TEST_F(AdOverlay, AFullScreenAdShownBeforeAnyBannerHasOneCloseControlAtItsPath) {
+    for (const adsdk::AdFormat format :
+         {adsdk::AdFormat::Interstitial, adsdk::AdFormat::Rewarded}) {
+        SCOPED_TRACE(adsdk::ToString(format));
+        Restart();
+        adsdk::Settings s;
+        s.network = adsdk::Network::Test;
+        adsdk::Install(Rt(), s);
+        std::unique_ptr<adsdk::Interstitial> interstitial;
+        std::unique_ptr<adsdk::Rewarded> rewarded;
+        if (format == adsdk::AdFormat::Interstitial) {
+            interstitial = std::make_unique<adsdk::Interstitial>("interstitial");
+            interstitial->Load(adsdk::Request());
+        } else {
+            rewarded = std::make_unique<adsdk::Rewarded>("rewarded");
+            rewarded->Load(adsdk::Request());
+        }
+        Frames(2);
+        EXPECT_EQ(Rt().FindPath("AdOverlay"), nullptr) << "made before anything showed";
+        if (interstitial) interstitial->Show();
+        if (rewarded) rewarded->Show();
+        Frames(2);
+        ASSERT_EQ(FullScreenFormat(), format);
+        const engine::SceneObject& overlay = *Rt().FindPath("AdOverlay");
+        int fullScreens = 0;
+        for (const engine::SceneObject* child : overlay.Children()) {
+            fullScreens += child->Name() == "FullScreen" ? 1 : 0;
+        }
+        EXPECT_EQ(fullScreens, 1);
+        Frames(320);  // past the close delay and the countdown
+        EXPECT_TRUE(Rt().FindPath(kClose)->ActiveInHierarchy());
+        const engine::UiLayout layout(engine::UiLayout::kReferenceSize);
+        const auto* close = Rt().FindPath(kClose)->GetComponent<engine::Button>();
+        EXPECT_EQ(engine::ControlAt(Rt(), layout, layout.RectOf(*close).Center()), close);
+        EXPECT_EQ(engine::UiEvents::PointerClick(Rt(), kClose), UiResult::Done);
+        Frames(2);
+        EXPECT_EQ(FullScreenFormat(), adsdk::AdFormat::Banner);
+    }
+}
+
 }  // namespace
