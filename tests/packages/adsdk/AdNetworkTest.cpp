@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/ui/Controls.h"
+#include "packages/adsdk/AdOverlay.h"
 #include "packages/adsdk/AdSdk.h"
 #include "tests/support/SceneFixture.h"
 
@@ -299,6 +302,97 @@ TEST_F(AdNetwork, WhatTheGameHandsTheSdkIsLetGoOnTheMainThread) {
         const std::vector<std::thread::id> threads = ends->Threads();
         ASSERT_EQ(threads.size(), 3u) << "something handed to the SDK was kept";
         for (const std::thread::id id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+    }
+}
+
+// A rewarded ad pays once: watched to its reward and closed, it is spent, and showing it again
+// fails to show; it neither opens nor pays a second time.
+TEST_F(AdNetwork, AWatchedAndClosedRewardedAdIsNotShownOrPaidAgain) {
+    struct Ad {
+        std::function<void()> show;
+        std::function<bool()> loaded;
+    };
+    struct Case {
+        const char* name;
+        // Loads one with handlers that pass its opened, failed-to-show and reward events on.
+        std::function<Ad(Probe&, std::vector<std::shared_ptr<void>>&)> make;
+    };
+    const Case cases[] = {
+        {"rewarded",
+         [](Probe& probe, std::vector<std::shared_ptr<void>>& keep) {
+             auto ad = std::make_shared<adsdk::Rewarded>("rewarded");
+             keep.push_back(ad);
+             ad->onOpened += probe.Passing("opened");
+             ad->onShowFailed +=
+                 [f = probe.Passing("failed to show")](const adsdk::AdFailure&) { f(); };
+             ad->onRewardEarned += [f = probe.Passing("reward")](const adsdk::Reward&) { f(); };
+             ad->Load(adsdk::Request());
+             adsdk::Rewarded* raw = ad.get();
+             return Ad{[raw] { raw->Show(); }, [raw] { return raw->IsLoaded(); }};
+         }},
+        {"rewarded interstitial",
+         [](Probe& probe, std::vector<std::shared_ptr<void>>& keep) {
+             // The load callback hands the ad over on the SDK's thread; it is wired and kept on
+             // the main thread.
+             auto slot = std::make_shared<std::shared_ptr<adsdk::RewardedInterstitial>>();
+             keep.push_back(slot);
+             adsdk::RewardedInterstitial::Load(
+                 "rewarded interstitial", adsdk::Request(),
+                 [slot, &probe](std::shared_ptr<adsdk::RewardedInterstitial> ad,
+                                const adsdk::AdFailure*) {
+                     adsdk::AdService::PostToMainThread([slot, ad, &probe] {
+                         ad->onPresented += probe.Passing("opened");
+                         ad->onPresentFailed += [f = probe.Passing("failed to show")](
+                                                    const adsdk::AdFailure&) { f(); };
+                         *slot = ad;
+                     });
+                 });
+             return Ad{
+                 [slot, &probe] {
+                     (*slot)->Show([f = probe.Passing("reward")](const adsdk::Reward&) { f(); });
+                 },
+                 [slot] { return *slot != nullptr; }};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        adsdk::Settings s;
+        s.network = adsdk::Network::Test;
+        s.rewardCountdown = 1.0f;
+        adsdk::Install(Rt(), s);
+        Probe probe(Rt());
+        std::vector<std::shared_ptr<void>> keep;
+        const Ad ad = c.make(probe, keep);
+        Frames(2);
+        ASSERT_TRUE(ad.loaded());
+        auto visible = [&] {
+            for (const adsdk::VisibleAd& v : adsdk::VisibleAds(Rt())) {
+                if (v.format != adsdk::AdFormat::Banner) return true;
+            }
+            return false;
+        };
+        auto count = [&](const std::string& what) {
+            const std::vector<std::string> d = probe.Delivered();
+            return static_cast<int>(std::count(d.begin(), d.end(), what));
+        };
+
+        ad.show();
+        Frames(70);  // past the countdown
+        EXPECT_EQ(count("reward"), 1);
+        ASSERT_EQ(engine::UiEvents::PointerClick(Rt(), "AdOverlay/FullScreen/Close"),
+                  engine::UiResult::Done);
+        Frames(2);
+        ASSERT_FALSE(visible());
+
+        ad.show();
+        Frames(2);
+        EXPECT_FALSE(visible()) << "shown again";
+        Frames(70);
+        EXPECT_EQ(count("opened"), 1);
+        EXPECT_EQ(count("reward"), 1) << "paid again";
+        EXPECT_EQ(count("failed to show"), 1);
+        EXPECT_EQ(probe.misplaced_, 0);
     }
 }
 
