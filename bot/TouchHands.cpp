@@ -15,6 +15,9 @@ namespace {
 
 using engine::Vec2;
 
+// A press the hit test said would reach its control, which the screen then did not give it.
+const char* const kLost = "a press there never reached it (the screen did not take the touch)";
+
 std::string PointText(Vec2 p) {
     char text[48];
     std::snprintf(text, sizeof text, "(%.0f, %.0f)", static_cast<double>(p.x),
@@ -156,11 +159,18 @@ void TouchHands::Lift(engine::Runtime& rt, std::int64_t& finger, Vec2 at) {
     finger = 0;
 }
 
-void TouchHands::Tap(engine::Runtime& rt, Vec2 at) {
-    const std::int64_t finger = NewFinger();
+bool TouchHands::Press(engine::Runtime& rt, std::int64_t finger, Vec2 at,
+                       const engine::UIControl& control) {
     ++presses_;
     screen_.Down(rt, finger, at);
+    return screen_.Holds(control);
+}
+
+bool TouchHands::Tap(engine::Runtime& rt, Vec2 at, const engine::UIControl& control) {
+    const std::int64_t finger = NewFinger();
+    const bool took = Press(rt, finger, at, control);
     screen_.Up(rt, finger, at);
+    return took;
 }
 
 void TouchHands::SetAxis(engine::Runtime& rt, const StickAxis& axis, float value) {
@@ -222,11 +232,15 @@ void TouchHands::KeepSticks(engine::Runtime& rt) {
                        why);
                 continue;
             }
-            Reached(s.stick);
             s.finger = NewFinger();
-            ++presses_;
             s.at = centre;
-            screen_.Down(rt, s.finger, centre);
+            if (!Press(rt, s.finger, centre, *stick)) {
+                Lift(rt, s.finger, centre);
+                Missed(rt, s.stick.path, "stick", "to push it to " + ValueText(s.wanted), centre,
+                       kLost);
+                continue;
+            }
+            Reached(s.stick);
         }
         const Vec2 target = StickPoint(rect, s.wanted);
         if (target != s.at) {
@@ -268,11 +282,14 @@ void TouchHands::KeepHeld(engine::Runtime& rt) {
             Missed(rt, h.button.path, "button", "to hold it down", point, why);
             continue;
         }
-        Reached(h.button);
         h.finger = NewFinger();
-        ++presses_;
         h.at = point;
-        screen_.Down(rt, h.finger, point);
+        if (!Press(rt, h.finger, point, *button)) {
+            Lift(rt, h.finger, point);
+            Missed(rt, h.button.path, "button", "to hold it down", point, kLost);
+            continue;
+        }
+        Reached(h.button);
     }
 }
 
@@ -287,9 +304,11 @@ bool TouchHands::Click(engine::Runtime& rt, const ControlRef& button) {
     Vec2 point{0, 0};
     std::string why = Unusable(control);
     if (why.empty() && PointOn(rt, layout, *control, &point, &why)) {
-        Reached(button);
-        Tap(rt, point);
-        return true;
+        if (Tap(rt, point, *control)) {
+            Reached(button);
+            return true;
+        }
+        why = kLost;
     }
     Missed(rt, button.path, "button", "to click it", point, why);
     return false;
@@ -311,9 +330,13 @@ bool TouchHands::SetSlider(engine::Runtime& rt, const ControlRef& slider, float 
             const Vec2 p(x, rect.Center().y + up * rect.Size().y);
             std::string reason;
             if (Reaches(rt, layout, *s, p, &reason)) {
-                Reached(slider);
-                Tap(rt, p);
-                return true;
+                point = p;
+                if (Tap(rt, p, *s)) {
+                    Reached(slider);
+                    return true;
+                }
+                why = kLost;
+                break;
             }
             if (why.empty()) why = reason;
         }
@@ -332,9 +355,11 @@ bool TouchHands::PickColor(engine::Runtime& rt, const ControlRef& picker,
         const engine::PixelRect rect = layout.RectOf(*control);
         point = rect.min + engine::ColorPicker::FieldPointOf(colour) * rect.Size();
         if (Reaches(rt, layout, *control, point, &why)) {
-            Reached(picker);
-            Tap(rt, point);
-            return true;
+            if (Tap(rt, point, *control)) {
+                Reached(picker);
+                return true;
+            }
+            why = kLost;
         }
     }
     Missed(rt, picker.path, "colour picker", "to pick " + ColourText(colour), point, why);

@@ -114,7 +114,11 @@ private:
                  const engine::UIControl& control, engine::Vec2 point, std::string* why) const;
     /// Why a control that is gone or hidden cannot be pressed at all; empty when it can be.
     static std::string Unusable(const engine::UIControl* control);
-    void Tap(engine::Runtime& rt, engine::Vec2 at);
+    /// Puts `finger` down at `at`; whether the screen then holds `control` with it.
+    bool Press(engine::Runtime& rt, std::int64_t finger, engine::Vec2 at,
+               const engine::UIControl& control);
+    /// A press and a release at `at`; whether the press reached `control`.
+    bool Tap(engine::Runtime& rt, engine::Vec2 at, const engine::UIControl& control);
     std::int64_t NewFinger() { return ++lastFinger_; }
     /// Notes that `what` (an object path) was wanted and out of reach this frame; gives up once
     /// it has been so for kPatienceFrames.

@@ -121,17 +121,24 @@ TEST_F(TouchBotWindow, WeldsTheStationWithTouchEventsThroughTheWindowsQueue) {
 }
 
 // With the bot's touch events kept out of the window's queue, it reaches nothing at all: the
-// arm does not move and no weld is made.
+// arm does not move, no weld is made, and it gives up saying its presses never arrived.
 TEST_F(TouchBotWindow, WithoutTheQueueItsFingersReachNothing) {
     touches.drop = true;
     Open();
     ASSERT_TRUE(game->Step(kFrame));
     const engine::Quat pose = ArmPose();
-    for (int i = 0; i < 300; ++i) ASSERT_TRUE(game->Step(kFrame)) << game->Bot().Failure();
+    int frames = 1;
+    while (game->Step(kFrame) && frames < 900) ++frames;
     EXPECT_EQ(Welded(), 0);
     EXPECT_TRUE(ArmPose() == pose);
     EXPECT_GT(touches.dropped, 0) << "it tried";
     EXPECT_EQ(touches.downs, 0);
+    ASSERT_TRUE(game->Bot().Failed()) << "still playing after " << frames << " frames";
+    EXPECT_LT(frames, 700);
+    EXPECT_NE(game->Bot().Failure().find("a press there never reached it"), std::string::npos)
+        << game->Bot().Failure();
+    EXPECT_NE(game->Bot().Failure().find("of the 640x360 screen"), std::string::npos)
+        << game->Bot().Failure();
     EXPECT_GT(engine::Log::CountCaptured(engine::LogLevel::Error, "a touch event was not queued"),
               0);
 }
