@@ -193,10 +193,14 @@ void Runtime::FlushDestroyed() {
         }
         std::vector<SceneObject*> objs;
         objs.swap(destroyQueue_);
-        for (SceneObject* o : objs) {
-            // A parent destroyed in the same flush already took this one with it.
-            if (Object::Resolve(o->GetHandle()) != o) continue;
-            DeleteTree(*o);
+        // Handles are read before anything is freed: a parent destroyed in the same flush takes
+        // its queued children with it, and their memory is gone by the time they come up.
+        std::vector<Handle> handles;
+        handles.reserve(objs.size());
+        for (SceneObject* o : objs) handles.push_back(o->GetHandle());
+        for (std::size_t i = 0; i < objs.size(); ++i) {
+            if (Object::Resolve(handles[i]) == nullptr) continue;
+            DeleteTree(*objs[i]);
         }
     }
 }
