@@ -105,8 +105,15 @@ void RobotTriggerScript::OnTriggerStay(engine::Collider& other) {
 }
 
 void RobotTriggerScript::OnTriggerExit(engine::Collider& other) {
-    if (other.Owner().CompareTag("WeldingCollider")) {
-        gpmanager->uiItems.weldingButton->SetActive(false);
+    engine::SceneObject& left = other.Owner();
+    if (!left.CompareTag("WeldingCollider")) return;
+    gpmanager->uiItems.weldingButton->SetActive(false);
+    // A weld point left unfinished shows its marker again: touching it hid the marker, and
+    // with the torch gone nothing else on screen says where the weld waits. A finished point
+    // has gone inactive with its marker.
+    if (!left.ActiveInHierarchy()) return;
+    if (auto* point = left.GetComponent<WeldingParts>()) {
+        if (engine::SceneObject* marker = point->partIndicatorParticles.Get()) marker->SetActive(true);
     }
 }
 

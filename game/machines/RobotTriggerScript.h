@@ -63,7 +63,8 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     /// Welds a touched weld point while welding, once per physics step.
     void OnTriggerStay(engine::Collider& other) override;
-    /// Leaving a weld point hides the weld button; the sparks, the timer and `isWelding` stay.
+    /// Leaving a weld point hides the weld button and, while the point waits, shows its marker
+    /// again; the sparks, the timer and `isWelding` stay.
     void OnTriggerExit(engine::Collider& other) override;
 
 protected:

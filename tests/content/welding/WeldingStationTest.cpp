@@ -185,6 +185,37 @@ TEST_F(WeldingStation, TheCommittedScriptWeldsEveryPointTheSameWayOnTwoRuns) {
     EXPECT_EQ(dumps[0], dumps[1]);
 }
 
+// The second weld left at a quarter, as a player once met it: the bar stays, the weld button
+// goes, no third point comes; the weld point's marker shows again, and the weld is finished
+// from where it stopped (content/scripts/welding_leave_and_return.txt).
+TEST_F(WeldingStation, ASecondWeldLeftAtAQuarterShowsWhereItWaitsAndFinishesFromThere) {
+    Load();
+    frontend::InputScript script;
+    std::string error;
+    ASSERT_TRUE(frontend::InputScript::ParseFile(
+        std::string(CARFACTORY_SOURCE_DIR) + "/content/scripts/welding_leave_and_return.txt",
+        &script, &error))
+        << error;
+    const std::vector<game::WeldingParts*> points = WeldPoints();
+    ASSERT_EQ(points.size(), 3u);
+    for (int f = 1; f <= 700; ++f) {
+        script.Apply(Rt(), static_cast<std::uint64_t>(f));
+        Rt().Frame(1.0f / 60.0f);
+        if (f != 400) continue;
+        const engine::Slider& bar = *points[1]->weldingTimeSlider;
+        EXPECT_TRUE(points[1]->Owner().ActiveSelf());
+        EXPECT_TRUE(bar.Owner().ActiveInHierarchy());
+        EXPECT_NEAR(bar.Value() / bar.Max(), 0.25f, 0.05f);
+        EXPECT_FALSE(At(welding::kWeldButton).ActiveSelf());
+        EXPECT_FALSE(points[2]->Owner().ActiveSelf());
+        EXPECT_TRUE(points[1]->partIndicatorParticles->ActiveInHierarchy())
+            << "nothing on screen shows where the second weld waits";
+    }
+    EXPECT_EQ(watch->frames.size(), 3u);
+    for (game::WeldingParts* p : points) EXPECT_FALSE(p->Owner().ActiveSelf()) << p->Owner().Path();
+    EXPECT_EQ(Errors(), 0);
+}
+
 // Once the welding is done and the lifter has control, its sticks alone bring the hook down
 // onto the welded body, hook it and lift it.
 TEST_F(WeldingStation, TheLiftersSticksAloneHookTheWeldedChassisAndLiftIt) {

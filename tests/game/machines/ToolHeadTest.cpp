@@ -179,6 +179,49 @@ TEST_F(ToolHead, TheTimerRunsOnlyWhileTheButtonIsHeldAndTheHeadTouchesAndKeepsIt
     EXPECT_EQ(Errors(), 0);
 }
 
+// Touching a weld point hides its marker; once the torch has left, nothing else would show
+// where an unfinished weld waits (the bar stays, the weld button goes), and a player could not
+// find it again.
+TEST_F(ToolHead, AWeldPointLeftUnfinishedShowsItsMarkerAgainUntilItIsDone) {
+    tool->SetNozles(0);
+    // Grazed and left without welding.
+    head->SetPosition(kWeldAt);
+    Step();
+    EXPECT_FALSE(marker->ActiveSelf());
+    head->SetPosition(kAway);
+    Step();
+    EXPECT_TRUE(marker->ActiveSelf());
+    EXPECT_FALSE(button->ActiveSelf());
+
+    // Left mid-weld, the bar at a quarter, with the button still held.
+    head->SetPosition(kWeldAt);
+    Fire(true);
+    Step(38);
+    EXPECT_FALSE(marker->ActiveSelf());
+    head->SetPosition(kAway);
+    Step();
+    EXPECT_NEAR(timer->Value(), 0.25f, kStep);
+    EXPECT_TRUE(marker->ActiveSelf());
+    EXPECT_TRUE(timer->Owner().ActiveInHierarchy());
+    Fire(false);
+    Step();
+
+    // Back on it, the weld goes on from the quarter; done, the point goes with its marker.
+    head->SetPosition(kWeldAt);
+    Fire(true);
+    Step();
+    EXPECT_FALSE(marker->ActiveSelf());
+    EXPECT_TRUE(button->ActiveSelf());
+    Step(15);
+    EXPECT_FALSE(weld->ActiveSelf());
+    Step(2);
+    EXPECT_FALSE(marker->ActiveInHierarchy());
+    EXPECT_FALSE(marker->ActiveSelf());
+    EXPECT_FALSE(button->ActiveSelf());
+    EXPECT_EQ(log->Count("NextWelding"), 1);
+    EXPECT_EQ(Errors(), 0);
+}
+
 TEST_F(ToolHead, WithoutTheTorchTheHeadOffersTheWeldButNeverWelds) {
     for (int nozzle : {-1, 1, 2}) {
         SCOPED_TRACE(testing::Message() << "nozzle " << nozzle);
