@@ -99,7 +99,7 @@ bool FittingPlayer::Play(engine::Runtime& rt, Hands& hands) {
     }
     if (!haveGoal) return true;
 
-    SteerArmToward(rt, hands, *arm, *sticks, point, goal);
+    SteerArmToward(rt, hands, *arm, *sticks, point, goal, 1.0f / 60.0f, &detour_);
     return true;
 }
 

@@ -37,6 +37,7 @@ private:
     std::vector<engine::Ref<game::Pickables>> parts_;
     std::vector<engine::Ref<game::CarParts>> slots_;
     const game::CraneControls* steering_ = nullptr;
+    ArmDetour detour_;
 };
 
 }  // namespace bot

@@ -99,7 +99,8 @@ bool WeldingPlayer::Play(engine::Runtime& rt, Hands& hands) {
     CentreArmSticks(rt, hands, sticks_);
     if (welding_ || target == nullptr || head == nullptr) return true;
 
-    SteerArmToward(rt, hands, *arm, sticks_, head->Position(), target->Owner().Position());
+    SteerArmToward(rt, hands, *arm, sticks_, head->Position(), target->Owner().Position(),
+                   1.0f / 60.0f, &detour_);
     return true;
 }
 

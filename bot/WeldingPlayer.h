@@ -47,6 +47,7 @@ private:
     bool armDriving_ = false;
     bool welding_ = false;
     int weldsSeen_ = 0;
+    ArmDetour detour_;
 };
 
 }  // namespace bot

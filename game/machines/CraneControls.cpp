@@ -68,7 +68,7 @@ void CraneControls::ResetTransform() {
     firstArm.armTransform->SetRotation(rot);
 }
 
-float CraneControls::ClampAngle(float angle, float min, float max) {
+float CraneControls::ClampAngle(float angle, float min, float max) const {
     // Limits entered upside down describe no range: clamp plainly, as far as that goes.
     if (!(min <= max) || !std::isfinite(angle)) {
         if (!(angle >= min)) return min;

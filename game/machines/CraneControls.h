@@ -63,7 +63,7 @@ public:
     /// Clamps an angle (as reported, in [0, 360)) into [min, max]: the angle is read as its
     /// turn nearest the range (350 is -10), and one outside it goes to the nearer limit, a tie
     /// to max. Called by the joints' per-frame limit; public for the editor's checks.
-    float ClampAngle(float angle, float min, float max);
+    float ClampAngle(float angle, float min, float max) const;
     /// The work-done swing: 1 s of game time later the base turns to (0, -80, 0) over 1 s.
     /// Runs on whichever component the caller starts it; it leaves `canControl` alone.
     engine::Routine RobotWorkDoneCoRoutine();
