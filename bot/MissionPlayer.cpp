@@ -2,12 +2,20 @@
 
 #include "bot/ArmSteering.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/Controls.h"
+#include "game/flow/AttacherPoint.h"
 #include "game/flow/MissionBehavior.h"
 #include "game/machines/CraneControls.h"
 #include "game/machines/CustomPickableObjects.h"
 #include "game/machines/RobotTriggerScript.h"
 
 namespace bot {
+namespace {
+
+// A player reads the pause panel before going on.
+constexpr int kLookFrames = 30;
+
+}  // namespace
 
 bool MissionPlayer::Bind(engine::Runtime& rt) {
     mission_ = nullptr;
@@ -15,6 +23,9 @@ bool MissionPlayer::Bind(engine::Runtime& rt) {
     game::MissionBehavior* mission = rt.FindComponent<game::MissionBehavior>(true);
     if (mission == nullptr) return false;
     mission_ = mission;
+    pausePanel_ = rt.FindPath(content::mission::kPausePanel);
+    resume_ = ControlRef::At<engine::Button>(rt, content::mission::kResumeButton);
+    pausedFrames_ = 0;
     for (ArmView* view : {&right_, &left_}) {
         game::CraneControls* arm =
             (view == &right_ ? mission->craneRight : mission->craneLeft).Get();
@@ -35,6 +46,14 @@ bool MissionPlayer::Bind(engine::Runtime& rt) {
             if (auto* part = pick->GetComponentInChildren<game::CustomPickableObjects>(true))
                 view.part = &part->Owner();
         }
+        // A part a tool head has taken hangs from the head: it is the one with its drop
+        // point's number.
+        const auto* point = view.drop ? view.drop->GetComponent<game::AttacherPoint>() : nullptr;
+        if (!view.part && point != nullptr) {
+            for (auto* part : rt.FindComponents<game::CustomPickableObjects>(true)) {
+                if (part->id == point->id) view.part = &part->Owner();
+            }
+        }
         ++stepCount_;
     }
     return true;
@@ -52,6 +71,15 @@ int MissionPlayer::PartsFitted() const {
 bool MissionPlayer::Play(engine::Runtime& rt, Hands& hands) {
     game::MissionBehavior* mission = mission_.Get();
     if (mission == nullptr) return false;
+    if (const engine::SceneObject* pause = pausePanel_.Get();
+        pause != nullptr && pause->ActiveInHierarchy()) {
+        if (++pausedFrames_ >= kLookFrames) {
+            pausedFrames_ = 0;
+            hands.Click(rt, resume_);
+        }
+        return true;
+    }
+    pausedFrames_ = 0;
     const int index = mission->currentIndex;
     if (index < 0 || index >= stepCount_ ||
         index >= static_cast<int>(mission->simpleLevel.stuffsToDo.size())) {
@@ -73,7 +101,7 @@ bool MissionPlayer::Play(engine::Runtime& rt, Hands& hands) {
     const bool held = part->Parent() == head;
     if (!held && !part->ActiveInHierarchy()) return true;
     SteerArmToward(rt, hands, *arm, armView.sticks, head->Position(),
-                   held ? drop->Position() : part->Position(), rt.DeltaTime());
+                   held ? drop->Position() : part->Position(), rt.DeltaTime(), &detour_);
     return true;
 }
 

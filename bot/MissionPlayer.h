@@ -18,8 +18,9 @@ class MissionBehavior;
 namespace bot {
 
 /// Plays the mission scene: steers the arm that has control onto the waiting part until its
-/// gripper holds it, then onto the part's glowing place on the chassis. It leaves the panels
-/// alone, so the mission ends on its appreciation panel.
+/// gripper holds it, then onto the part's glowing place on the chassis. Paused, it presses
+/// RESUME after a short look; it leaves the other panels alone, so the mission ends on its
+/// appreciation panel.
 class MissionPlayer : public AreaPlayer {
 public:
     /// Finds the mission, both arms with their tool heads, and each step's part and drop point.
@@ -42,10 +43,14 @@ private:
     };
 
     engine::Ref<game::MissionBehavior> mission_;
+    engine::Ref<engine::SceneObject> pausePanel_;
+    ControlRef resume_;
+    int pausedFrames_ = 0;
     ArmView right_;
     ArmView left_;
     std::array<StepView, content::mission::kStepCount> steps_{};
     int stepCount_ = 0;
+    ArmDetour detour_;
 };
 
 }  // namespace bot
