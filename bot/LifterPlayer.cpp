@@ -132,11 +132,15 @@ bool LifterPlayer::Play(engine::Runtime& rt, Hands& hands) {
 
     float hoist = 0.0f, travelX = 0.0f, travelZ = 0.0f;
     if (haveGoal) {
-        const float dx = goal.x - hook.x;
-        const float dz = goal.z - hook.z;
+        // The travel stick moves the lifter along its own right and forward, which a turn of
+        // the lifter has turned away from the world's axes.
+        const engine::SceneObject& self = lifter->Owner();
+        const Vec3 toGoal{goal.x - hook.x, 0.0f, goal.z - hook.z};
+        const float dx = glm::dot(toGoal, self.Right());
+        const float dz = glm::dot(toGoal, self.Forward());
         if (std::abs(dx) > kOver || std::abs(dz) > kOver) {
             const float travelY = lifter->boundry.maxY - kTravelBelowTop;
-            if (lifter->Owner().Position().y < travelY) {
+            if (self.Position().y < travelY) {
                 hoist = 1.0f;
             } else {
                 if (std::abs(dx) > kOver) travelX = dx > 0.0f ? 1.0f : -1.0f;
