@@ -17,6 +17,11 @@ using Kind = vehicle::DrivingButton::Kind;
 
 // Steering corrections start beyond this angle off the line to the finish, in degrees.
 constexpr float kSteerSlack = 2.0f;
+// Slower than this, in units a second, the car counts as stopped; stopped this many frames
+// while driven on, it backs up for as many frames again and a half.
+constexpr float kStopped = 0.5f;
+constexpr int kStalledFrames = 40;
+constexpr int kBackingFrames = 60;
 
 }  // namespace
 
@@ -24,6 +29,7 @@ bool DrivePlayer::Bind(engine::Runtime& rt) {
     level_ = nullptr;
     finish_ = nullptr;
     for (bool& h : held_) h = false;
+    stalledFrames_ = backingFrames_ = 0;
     // The level's object is inactive until the gameplay manager starts it: look at them all.
     game::Level7* level = rt.FindComponent<game::Level7>(true);
     if (level == nullptr || !level->vehicleControls || !level->carController) return false;
@@ -73,6 +79,20 @@ bool DrivePlayer::Play(engine::Runtime& rt, Hands& hands) {
     const float cross = forward.z * to.x - forward.x * to.z;  // > 0: the finish lies to the right
     const float dot = forward.x * to.x + forward.z * to.z;
     const float off = std::atan2(cross, dot) * 57.2957795f;
+    if (backingFrames_ > 0) {
+        // Backing up, the wheels turned away from the finish swing the nose toward it.
+        --backingFrames_;
+        Set(rt, hands, Accelerate, false);
+        Set(rt, hands, Brake, true);
+        Set(rt, hands, Right, off < -kSteerSlack);
+        Set(rt, hands, Left, off > kSteerSlack);
+        return true;
+    }
+    stalledFrames_ = std::abs(car->ForwardSpeed()) < kStopped ? stalledFrames_ + 1 : 0;
+    if (stalledFrames_ > kStalledFrames) {
+        stalledFrames_ = 0;
+        backingFrames_ = kBackingFrames;
+    }
     Set(rt, hands, Right, off > kSteerSlack);
     Set(rt, hands, Left, off < -kSteerSlack);
     Set(rt, hands, Brake, false);

@@ -14,7 +14,9 @@ class Level7;
 namespace bot {
 
 /// Drives the test drive: holds the on-screen accelerator, steers with the on-screen steering
-/// buttons towards the finish, and brakes to a stop once the drive is over.
+/// buttons towards the finish, and brakes to a stop once the drive is over. A car that stays
+/// stopped while it is driven on (against a barrier, facing the wrong way) backs up a while on
+/// the brake, steering the other way, before driving on.
 class DrivePlayer : public AreaPlayer {
 public:
     /// Finds the running test-drive level, its driving buttons and the finish.
@@ -32,6 +34,8 @@ private:
     engine::Ref<engine::SceneObject> finish_;
     ControlRef buttons_[kButtons];
     bool held_[kButtons] = {};
+    int stalledFrames_ = 0;
+    int backingFrames_ = 0;
 };
 
 }  // namespace bot
