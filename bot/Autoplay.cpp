@@ -1,6 +1,7 @@
 #include "bot/Autoplay.h"
 
 #include "bot/AdsPlayer.h"
+#include "bot/ArmControlsPlayer.h"
 #include "bot/BenchPlayer.h"
 #include "bot/DialogsPlayer.h"
 #include "bot/DrivePlayer.h"
@@ -25,6 +26,7 @@ Autoplay::Autoplay(TouchScreen& screen) : hands_(std::make_unique<TouchHands>(sc
 void Autoplay::AddPlayers() {
     // One line per area, in the order they play each frame.
     Add<AdsPlayer>();  // a full-screen ad covers everything: it goes first
+    Add<ArmControlsPlayer>();  // the arm's sticks back on screen before anyone steers
     welding_ = &Add<WeldingPlayer>();
     Add<FittingPlayer>();
     Add<LifterPlayer>();

@@ -130,8 +130,20 @@ TEST_F(TouchBot, WeldsTheStationWithItsFingersAlone) {
     EXPECT_EQ(Play(direct, 60 * 60, [] { return !Waiting(); }), frames);
 }
 
-// With the arm's sticks hidden by the CONTROLS toggle, the touch bot has no way to move the
-// arm and says so; the direct bot, which writes the sticks' axes, welds on regardless.
+// The arm's sticks switched off on CONTROLS: the touch bot presses CONTROLS again and welds.
+TEST_F(TouchBot, SwitchesTheArmsSticksBackOnAndWelds) {
+    Load("GamePlay", 0);
+    Frames(2);
+    ASSERT_EQ(engine::UiEvents::Click(Rt(), content::paths::kArmControlsToggle),
+              engine::UiResult::Done);
+    bot::Autoplay player(screen);
+    EXPECT_GT(Play(player, 60 * 60, [] { return Welded() > 0; }), 0) << player.Failure();
+    EXPECT_FALSE(player.Failed()) << player.Failure();
+    EXPECT_EQ(Errors(), 0);
+}
+
+// With the arm's sticks hidden and no CONTROLS to bring them back, the touch bot has no way to
+// move the arm and says so; the direct bot, which writes the sticks' axes, welds on regardless.
 TEST_F(TouchBot, GivesUpOnSticksThatAreNotShownAndSaysWhere) {
     for (const bool touch : {true, false}) {
         SCOPED_TRACE(touch ? "touch" : "direct");
@@ -140,6 +152,9 @@ TEST_F(TouchBot, GivesUpOnSticksThatAreNotShownAndSaysWhere) {
         Frames(2);
         ASSERT_EQ(engine::UiEvents::Click(Rt(), content::paths::kArmControlsToggle),
                   engine::UiResult::Done);
+        // Nothing on screen brings the sticks back: CONTROLS takes no clicks.
+        Rt().FindPath(content::paths::kArmControlsToggle)->GetComponent<engine::Button>()->interactable =
+            false;
         const engine::Quat pose = ArmPose();
         bot::Autoplay direct;
         bot::Autoplay touching(screen);

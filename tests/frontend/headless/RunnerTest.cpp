@@ -122,9 +122,9 @@ TEST_F(Runner, BadCommandLineValuesAreRefusedWithOneLineAndExitTwo) {
 }
 
 // `--autoplay` alone and `--autoplay direct` are the same bot; `--autoplay touch` plays the same
-// station by touch. With the arm's sticks hidden (the CONTROLS toggle), the touch bot cannot
-// weld and the run stops: exit code 1, with what it looked for and where.
-TEST_F(Runner, TheTouchBotPlaysByTouchAndStopsWhenWhatItNeedsIsNotOnScreen) {
+// station by touch. With the arm's sticks switched off on CONTROLS, the touch bot presses
+// CONTROLS and welds on.
+TEST_F(Runner, TheTouchBotPlaysByTouchAndBringsTheArmsSticksBack) {
     std::string dumps[3];
     const char* modes[] = {"--autoplay", "--autoplay direct", "--autoplay touch"};
     for (int i = 0; i < 3; ++i) {
@@ -139,18 +139,20 @@ TEST_F(Runner, TheTouchBotPlaysByTouchAndStopsWhenWhatItNeedsIsNotOnScreen) {
     }
     EXPECT_EQ(dumps[0], dumps[1]);
 
+    // The arm's sticks switched off on CONTROLS: the touch bot switches them on again by touch
+    // and welds on (it gave up on the hidden sticks once, which a player would not).
     std::ofstream(dir / "hide.txt") << "2 click Canvas/ArmControlsToggle\n";
     const GameRun r =
-        RunGame("--headless --scene GamePlay --level 0 --frames 2000 --input " + Arg("hide.txt") +
+        RunGame("--headless --scene GamePlay --level 0 --frames 700 --input " + Arg("hide.txt") +
                 " --autoplay touch --data-dir " + Arg("data") + " --dump " + Arg("dump.json"));
-    EXPECT_EQ(r.exitCode, 1) << r.out;
-    EXPECT_NE(r.out.find("touch bot: gave up on the stick \"Canvas/RoboticArmControls/"),
-              std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find("carfactory: the touch bot gave up before frame 60"), std::string::npos)
-        << r.out;
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out.find("gave up"), std::string::npos) << r.out;
     const auto doc = nlohmann::json::parse(Slurp(dir / "dump.json"));
-    EXPECT_LT(doc["frame"].get<int>(), 700) << "the run stopped where the bot gave up";
+    bool firstWeldWaits = true;
+    for (const auto& o : doc["objects"]) {
+        if (o["path"] == "Car/WeldPoints/WeldPoint1") firstWeldWaits = o["activeSelf"].get<bool>();
+    }
+    EXPECT_FALSE(firstWeldWaits) << "the first weld point was not welded";
 }
 
 TEST_F(Runner, HugeAxisValuesLeaveEveryTransformFinite) {
