@@ -78,6 +78,13 @@ void Autoplay::BeforeFrame(engine::Runtime& rt) {
     hands.EndFrame(rt);
 }
 
+void Autoplay::LetGo(engine::Runtime& rt) {
+    for (Slot& s : slots_) {
+        if (s.bound) s.player->Release(rt, *hands_);
+    }
+    hands_->LetGo(rt);
+}
+
 const DialogsPlayer& Autoplay::Dialogs() const {
     return *dialogs_;
 }

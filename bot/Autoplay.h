@@ -54,6 +54,11 @@ public:
     /// Does nothing more once the bot has given up.
     void BeforeFrame(engine::Runtime& rt);
 
+    /// Takes the bot's hands off, as a player letting go of the screen: its players let go of
+    /// what they hold, and the hands let go of every stick and button. Another hand (a person,
+    /// the soft-lock hunt's random touch) can then play on from where the bot stopped.
+    void LetGo(engine::Runtime& rt);
+
     /// Why the bot gave up (only the touch hands do: what they needed was not on screen), or
     /// empty while it plays on.
     const std::string& Failure() const { return hands_->Failure(); }

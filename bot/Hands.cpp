@@ -50,4 +50,8 @@ bool DirectHands::PickColor(engine::Runtime& rt, const ControlRef& picker,
     return engine::SetPickerColor(rt, picker.path, colour) == engine::UiResult::Done;
 }
 
+void DirectHands::LetGo(engine::Runtime& rt) {
+    rt.Input().ReleaseAll();
+}
+
 }  // namespace bot

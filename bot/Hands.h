@@ -77,6 +77,10 @@ public:
     virtual bool PickColor(engine::Runtime& rt, const ControlRef& picker,
                            const engine::Vec4& colour) = 0;
 
+    /// Takes the hands off the controls, as a player letting go of the screen: every stick
+    /// back to its centre and every held button let go, at once.
+    virtual void LetGo(engine::Runtime& rt) = 0;
+
     /// Why the bot gave up (what it looked for and where), or empty while it plays on. Only
     /// the touch hands give up: what is not on screen they cannot use.
     virtual const std::string& Failure() const;
@@ -92,6 +96,9 @@ public:
     bool SetSlider(engine::Runtime& rt, const ControlRef& slider, float value) override;
     bool PickColor(engine::Runtime& rt, const ControlRef& picker,
                    const engine::Vec4& colour) override;
+    /// Lets every button and axis of the virtual input go (the players let go of the on-screen
+    /// buttons they hold in their Release first).
+    void LetGo(engine::Runtime& rt) override;
 };
 
 }  // namespace bot

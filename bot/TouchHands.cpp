@@ -293,6 +293,17 @@ void TouchHands::KeepHeld(engine::Runtime& rt) {
     }
 }
 
+void TouchHands::LetGo(engine::Runtime& rt) {
+    for (Stick& s : sticks_) {
+        s.wanted = Vec2(0.0f);
+        Lift(rt, s.finger, s.at);
+    }
+    for (Held& h : held_) {
+        h.wanted = false;
+        Lift(rt, h.finger, h.at);
+    }
+}
+
 void TouchHands::EndFrame(engine::Runtime& rt) {
     KeepHeld(rt);
     KeepSticks(rt);

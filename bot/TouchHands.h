@@ -72,6 +72,8 @@ public:
     bool SetSlider(engine::Runtime& rt, const ControlRef& slider, float value) override;
     bool PickColor(engine::Runtime& rt, const ControlRef& picker,
                    const engine::Vec4& colour) override;
+    /// Lifts every finger at once.
+    void LetGo(engine::Runtime& rt) override;
     const std::string& Failure() const override { return failure_; }
 
     /// Frames a control the bot needs may stay out of reach before it gives up: long enough to
