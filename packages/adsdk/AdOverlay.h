@@ -45,4 +45,20 @@ std::vector<VisibleAd> VisibleAds(engine::Runtime& rt);
 /// Name of the overlay's root object.
 constexpr const char* kOverlayName = "AdOverlay";
 
+/// Object paths of the overlay's controls, all reached by the screen's hit test at their
+/// rectangles (the overlay is the last root from the frame a scene loads on). A full-screen ad
+/// covers the window with its backdrop, which takes every press nothing else of the ad takes;
+/// its call to action opens the card's link; its close control is active, drawn and reached
+/// only once the ad may be closed: an interstitial Settings::interstitialCloseDelay seconds
+/// (3 s) of real time after it was presented, a rewarded ad or rewarded interstitial from the
+/// frame its Settings::rewardCountdown (5 s) earns the reward (VisibleAd::closable says so).
+/// Before that a press at its place lands on the backdrop and does nothing.
+constexpr const char* kFullScreenPath = "AdOverlay/FullScreen";
+constexpr const char* kFullScreenBackdropPath = "AdOverlay/FullScreen/Backdrop";
+constexpr const char* kFullScreenActionPath = "AdOverlay/FullScreen/Action";
+constexpr const char* kFullScreenClosePath = "AdOverlay/FullScreen/Close";
+/// Banners: a click opens the card's link.
+constexpr const char* kTopBannerPath = "AdOverlay/TopBanner";
+constexpr const char* kBottomRightBannerPath = "AdOverlay/BottomRightBanner";
+
 }  // namespace adsdk

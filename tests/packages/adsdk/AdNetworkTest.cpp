@@ -380,7 +380,7 @@ TEST_F(AdNetwork, AWatchedAndClosedRewardedAdIsNotShownOrPaidAgain) {
         ad.show();
         Frames(70);  // past the countdown
         EXPECT_EQ(count("reward"), 1);
-        ASSERT_EQ(engine::UiEvents::PointerClick(Rt(), "AdOverlay/FullScreen/Close"),
+        ASSERT_EQ(engine::UiEvents::PointerClick(Rt(), adsdk::kFullScreenClosePath),
                   engine::UiResult::Done);
         Frames(2);
         ASSERT_FALSE(visible());

@@ -28,8 +28,8 @@ namespace menu = content::frontend_paths;
 using engine::UiResult;
 using engine::Vec2;
 
-constexpr const char* kFullScreen = "AdOverlay/FullScreen";
-constexpr const char* kClose = "AdOverlay/FullScreen/Close";
+constexpr const char* kFullScreen = adsdk::kFullScreenPath;
+constexpr const char* kClose = adsdk::kFullScreenClosePath;
 
 class AdOverlay : public testing_support::SceneFixture {
 protected:
@@ -211,7 +211,7 @@ TEST_F(AdOverlay, TheCloseControlClosesTheAdWhereItIsDrawnOnceItIsOffered) {
             EXPECT_FALSE(close.ActiveInHierarchy());
             const engine::UIControl* early = engine::ControlAt(Rt(), layout, r.Center());
             ASSERT_NE(early, nullptr);
-            EXPECT_EQ(early->Owner().Path(), std::string(kFullScreen) + "/Backdrop");
+            EXPECT_EQ(early->Owner().Path(), std::string(adsdk::kFullScreenBackdropPath));
             tap();
             EXPECT_EQ(FullScreenFormat(), c.name == std::string("interstitial")
                                               ? adsdk::AdFormat::Interstitial
