@@ -107,7 +107,7 @@ nlohmann::json ParseRecordJson(std::string_view text, const JsonLimits& limits) 
                                    std::to_string(limit) + ")");
         }
     };
-    const auto text_ = [&](const std::string& value) {
+    const auto addText = [&](const std::string& value) {
         textBytes += value.size();
         if (textBytes > limits.maxTextBytes) {
             Refuse("the JSON", "more text than a record holds (" +
@@ -136,13 +136,13 @@ nlohmann::json ParseRecordJson(std::string_view text, const JsonLimits& limits) 
                 break;
             case json::parse_event_t::key:
                 count(members, limits.maxObjectMembers, "object members");
-                text_(parsed.get_ref<const std::string&>());
+                addText(parsed.get_ref<const std::string&>());
                 break;
             case json::parse_event_t::value:
                 if (!inArray.empty() && inArray.back()) {
                     count(elements, limits.maxArrayElements, "array elements");
                 }
-                if (parsed.is_string()) text_(parsed.get_ref<const std::string&>());
+                if (parsed.is_string()) addText(parsed.get_ref<const std::string&>());
                 break;
         }
         return true;
@@ -152,7 +152,12 @@ nlohmann::json ParseRecordJson(std::string_view text, const JsonLimits& limits) 
 
 nlohmann::ordered_json PlayerDataToJson(const game::PlayerData& data) {
     nlohmann::ordered_json vehicles = nlohmann::ordered_json::array();
-    for (const game::VehicleData& vehicle : data.vehicles.items) {
+    for (const std::optional<game::VehicleData>& item : data.vehicles.items) {
+        if (!item) {
+            vehicles.push_back(nullptr);
+            continue;
+        }
+        const game::VehicleData& vehicle = *item;
         nlohmann::ordered_json entry;
         entry["vehicleName"] =
             vehicle.vehicleName ? nlohmann::ordered_json(*vehicle.vehicleName) : nullptr;
@@ -193,6 +198,11 @@ game::PlayerData JsonToPlayerData(const nlohmann::json& json) {
                 } else {
                     if (!value.is_array()) Refuse(name, "expected an array of vehicles");
                     for (std::size_t i = 0; i < value.size(); ++i) {
+                        // A null entry of the list stays one.
+                        if (value[i].is_null()) {
+                            data.vehicles.items.emplace_back();
+                            continue;
+                        }
                         data.vehicles.items.push_back(
                             Vehicle(value[i], name + "[" + std::to_string(i) + "]"));
                     }

@@ -33,8 +33,9 @@ struct JsonLimits {
 /// text); malformed JSON throws nlohmann::json::parse_error.
 nlohmann::json ParseRecordJson(std::string_view text, const JsonLimits& limits = {});
 
-/// The record as JSON, with the record's own field names in declaration order; a name or array
-/// that is none is null. The list's capacity and change counter are not shown.
+/// The record as JSON, with the record's own field names in declaration order; a name, array
+/// or vehicle (a null entry of the list) that is none is null. The list's capacity and change
+/// counter are not shown.
 nlohmann::ordered_json PlayerDataToJson(const game::PlayerData& data);
 
 /// The record a JSON object describes. Missing fields keep a new record's values; unknown

@@ -18,7 +18,7 @@ constexpr std::uint8_t Byte(RecordType type) {
 }
 
 // Object ids the direct writer gives: the root 1 (the library takes 2), then the settings, the
-// list, its storage, and the vehicles in list order.
+// list, its storage, and the vehicles in list order (a null entry has none).
 constexpr std::int32_t kRootId = 1;
 constexpr std::int32_t kSettingsId = 3;
 constexpr std::int32_t kListId = 4;
@@ -175,22 +175,35 @@ void WriteCanonical(const PlayerData& data, const Schema& schema,
     out.Bytes(schema.storageShape);
     out.I32(static_cast<std::int32_t>(slots));
     out.Bytes(schema.storageElementType);
+    // Null entries and the free slots after the items are written as runs, a run of null
+    // entries at the end of the items and the free slots as one.
+    std::size_t nulls = 0;
+    std::int32_t vehicleId = kFirstVehicleId;
     for (std::size_t i = 0; i < size; ++i) {
+        if (!items[i]) {
+            ++nulls;
+            continue;
+        }
+        if (nulls > 0) NullRun(out, nulls);
+        nulls = 0;
         out.U8(Byte(RecordType::MemberReference));
-        out.I32(kFirstVehicleId + static_cast<std::int32_t>(i));
+        out.I32(vehicleId++);
     }
-    if (slots > size) NullRun(out, slots - size);
+    nulls += slots - size;
+    if (nulls > 0) NullRun(out, nulls);
 
     // Names are written in place where first met; arrays are numbered where first met and
     // written after the vehicles, in that order. Equal values are one object.
-    std::int32_t nextId = kFirstVehicleId + static_cast<std::int32_t>(size);
+    std::int32_t nextId = vehicleId;
     ValueIds<std::string> names(size);
     ValueIds<std::vector<std::int32_t>> arrays(size);
     std::vector<std::pair<std::int32_t, const std::vector<std::int32_t>*>> arraysToWrite;
+    std::int32_t id = kFirstVehicleId - 1;
     for (std::size_t i = 0; i < size; ++i) {
-        const VehicleData& vehicle = items[i];
-        const std::int32_t id = kFirstVehicleId + static_cast<std::int32_t>(i);
-        if (i == 0) {
+        if (!items[i]) continue;
+        const VehicleData& vehicle = *items[i];
+        ++id;
+        if (id == kFirstVehicleId) {
             out.U8(Byte(RecordType::ClassWithMembersAndTypes));
             out.I32(id);
             out.Bytes(schema.vehicleDataMetadata);
@@ -289,15 +302,16 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
     }
     std::size_t elements = static_cast<std::size_t>(length);
 
-    // The storage: references to the vehicles first, then nulls.
-    std::vector<std::int32_t> vehicleIds;
+    // The storage: references to the vehicles and null entries in the first `size` slots,
+    // only nulls after them. A slot without a vehicle keeps id 0.
+    std::vector<std::int32_t> vehicleIds(static_cast<std::size_t>(size), 0);
     for (std::int32_t filled = 0; filled < length;) {
         std::uint8_t record = 0;
         if (!in.U8(record)) return false;
         if (record == Byte(RecordType::MemberReference)) {
             std::int32_t id = 0;
             if (filled >= size || !in.I32(id) || !fresh(id)) return false;
-            vehicleIds.push_back(id);
+            vehicleIds[static_cast<std::size_t>(filled)] = id;
             ++filled;
             continue;
         }
@@ -311,14 +325,14 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
         } else if (record != Byte(RecordType::ObjectNull)) {
             return false;
         }
-        if (filled < size || run < 1 || run > length - filled) return false;
+        if (run < 1 || run > length - filled) return false;
         filled += run;
     }
 
     // The vehicles, in list order; names in place or referring to an earlier one, arrays by
     // reference. Both kinds of ids rise, so earlier ones are found by binary search.
     auto& items = data.vehicles.items;
-    items.assign(static_cast<std::size_t>(size), VehicleData{});
+    items.assign(static_cast<std::size_t>(size), std::nullopt);
     std::vector<std::int32_t> nameIds;
     std::vector<std::size_t> nameOwners;
     std::vector<std::int32_t> arrayIds;
@@ -331,13 +345,16 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
     };
     // Counted as the graph path counts it, so that both take the same records.
     if (!hold(items.size() * sizeof(VehicleData))) return false;
+    std::int32_t firstVehicleId = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        VehicleData& vehicle = items[i];
-        const bool first = i == 0;
+        if (vehicleIds[i] == 0) continue;
+        VehicleData& vehicle = items[i].emplace();
+        const bool first = firstVehicleId == 0;
+        if (first) firstVehicleId = vehicleIds[i];
         if (!in.ExpectU8(
                 Byte(first ? RecordType::ClassWithMembersAndTypes : RecordType::ClassWithId)) ||
             !in.ExpectI32(vehicleIds[i]) ||
-            !(first ? in.Expect(schema.vehicleDataMetadata) : in.ExpectI32(vehicleIds[0]))) {
+            !(first ? in.Expect(schema.vehicleDataMetadata) : in.ExpectI32(firstVehicleId))) {
             return false;
         }
         std::uint8_t record = 0;
@@ -352,8 +369,8 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
         } else if (record == Byte(RecordType::MemberReference)) {
             if (!in.I32(id)) return false;
             const std::optional<std::size_t> at = Position(nameIds, id);
-            if (!at || !hold(items[nameOwners[*at]].vehicleName->size())) return false;
-            vehicle.vehicleName = items[nameOwners[*at]].vehicleName;
+            if (!at || !hold(items[nameOwners[*at]]->vehicleName->size())) return false;
+            vehicle.vehicleName = items[nameOwners[*at]]->vehicleName;
         } else if (record != Byte(RecordType::ObjectNull)) {
             return false;
         }
@@ -406,9 +423,9 @@ bool ReadCanonical(std::span<const std::uint8_t> bytes, const Schema& schema, Pl
         const std::size_t k = arrayOf[i];
         if (k == SIZE_MAX) continue;
         if (--users[k] == 0) {
-            items[i].specsBarValue = std::move(arrays[k]);
+            items[i]->specsBarValue = std::move(arrays[k]);
         } else {
-            items[i].specsBarValue = arrays[k];
+            items[i]->specsBarValue = arrays[k];
         }
     }
     data.vehicles.capacity = length;

@@ -12,8 +12,9 @@ namespace game {
 /// same storage array. A new list has capacity 0 and version 0.
 template <class T>
 struct SerializedList {
-    /// The list's items, in order.
-    std::vector<T> items;
+    /// The list's items, in order. An item that is none is a null entry, which the class
+    /// library's lists may hold like any other item; it is kept where it stands.
+    std::vector<std::optional<T>> items;
     /// Length of the storage array written to the file; the writer uses at least items.size().
     std::int32_t capacity = 0;
     /// The list's change counter ("_version"); carried, never read by the game.

@@ -183,9 +183,15 @@ private:
         Hold(static_cast<std::size_t>(size) * sizeof(VehicleData), listObject);
         result.items.reserve(static_cast<std::size_t>(size));
         for (std::int32_t i = 0; i < size; ++i) {
-            const auto* reference = std::get_if<nrbf::Reference>(&storage->elements[i]);
+            const nrbf::Value& slot = storage->elements[i];
+            // The class library's lists hold null entries like any other item.
+            if (std::holds_alternative<nrbf::NullValue>(slot)) {
+                result.items.emplace_back();
+                continue;
+            }
+            const auto* reference = std::get_if<nrbf::Reference>(&slot);
             if (!reference) {
-                Fail("slot " + std::to_string(i) + " of the vehicle list holds no vehicle",
+                Fail("slot " + std::to_string(i) + " of the vehicle list holds a primitive value",
                      storageObject);
             }
             result.items.push_back(Vehicle(*graph_.Find(reference->id), i));
@@ -269,7 +275,12 @@ nrbf::Graph PlayerDataToGraph(const PlayerData& data, std::string_view libraryNa
     storage.lengths = {static_cast<std::int32_t>(slots)};
     storage.elementType = schema.vehicleElement;
     storage.elements.reserve(static_cast<std::size_t>(slots));
-    for (const VehicleData& vehicle : items) {
+    for (const std::optional<VehicleData>& item : items) {
+        if (!item) {
+            storage.elements.push_back(nrbf::NullValue{});
+            continue;
+        }
+        const VehicleData& vehicle = *item;
         nrbf::Value name = nrbf::NullValue{};
         if (vehicle.vehicleName) {
             std::int32_t& id =

@@ -64,7 +64,8 @@ TEST_F(Manager, SaveThenLoadGivesANewRecordWithTheSameValues) {
     DataManager& m = *DataManager::Instance();
     PlayerData data = *m.Load();
     data.unlockedLevels = 4;
-    data.vehicles.items.push_back({std::nullopt, true, 300, std::vector<std::int32_t>{1, 2}});
+    data.vehicles.items.push_back(
+        game::VehicleData{std::nullopt, true, 300, std::vector<std::int32_t>{1, 2}});
     data.vehicles.capacity = 4;
     m.Save(data);
     PlayerData loaded = *m.Load();

@@ -88,6 +88,15 @@ PlayerData BuildCase(std::string_view name) {
         list.items = {Vehicle("Lonely", false, 5, std::vector<std::int32_t>{5})};
         list.capacity = 300;
         list.version = 1;
+    } else if (name == "null-entries") {
+        list.items = {Vehicle("Before", true, 1, std::vector<std::int32_t>{1}), std::nullopt,
+                      std::nullopt, Vehicle("After", false, 2, std::nullopt), std::nullopt};
+        list.capacity = 8;
+        list.version = 5;
+    } else if (name == "null-first") {
+        list.items = {std::nullopt, Vehicle("Second", false, 3, std::vector<std::int32_t>{3})};
+        list.capacity = 4;
+        list.version = 2;
     } else if (name == "long-name") {
         list.items = {
             Vehicle(std::string(200, 'x') + std::string(20000, 'y'), false, 0, std::nullopt)};
@@ -112,7 +121,11 @@ std::string Describe(const PlayerData& p) {
             std::to_string(p.vehicles.capacity) + " version " + std::to_string(p.vehicles.version) +
             "\n";
     for (std::size_t i = 0; i < p.vehicles.items.size(); ++i) {
-        const VehicleData& v = p.vehicles.items[i];
+        if (!p.vehicles.items[i]) {
+            text += "vehicle " + std::to_string(i) + " null\n";
+            continue;
+        }
+        const VehicleData& v = *p.vehicles.items[i];
         text += "vehicle " + std::to_string(i) + " name ";
         if (v.vehicleName) {
             text += "hex:";
@@ -318,7 +331,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReferenceCase,
                          ::testing::Values("default", "no-vehicles", "empty-with-capacity",
                                            "one-in-capacity-4", "many", "missing-parts",
                                            "shared-string", "shared-array", "non-ascii",
-                                           "null-run-256", "long-name"),
+                                           "null-run-256", "null-entries", "null-first",
+                                           "long-name"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name) {

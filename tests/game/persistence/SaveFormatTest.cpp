@@ -24,7 +24,7 @@ VehicleData Vehicle(std::optional<std::string> name, bool unlocked, std::int32_t
     return VehicleData{std::move(name), unlocked, price, std::move(specs)};
 }
 
-PlayerData WithVehicles(std::vector<VehicleData> vehicles, std::int32_t capacity,
+PlayerData WithVehicles(std::vector<std::optional<VehicleData>> vehicles, std::int32_t capacity,
                         std::int32_t version) {
     PlayerData data;
     data.vehicles.items = std::move(vehicles);
@@ -121,7 +121,7 @@ TEST(SaveFormat, VehicleWithoutNameIsWrittenAsObjectNullAndReadAsNone) {
     const nrbf::Graph graph = nrbf::Read(bytes);
     const auto& vehicle = std::get<nrbf::ClassObject>(graph.Find(6)->body);
     EXPECT_TRUE(std::holds_alternative<nrbf::NullValue>(*vehicle.Member("vehicleName")));
-    EXPECT_EQ(DecodePlayerData(bytes).vehicles.items.at(0).vehicleName, std::nullopt);
+    EXPECT_EQ(DecodePlayerData(bytes).vehicles.items.at(0)->vehicleName, std::nullopt);
 }
 
 TEST(SaveFormat, EqualNamesAndArraysAreWrittenOnceAndReferredToAfter) {
@@ -146,7 +146,7 @@ TEST(SaveFormat, RecordsRoundTripWithEqualValues) {
     extremes.totalCoins = INT32_MIN;
     extremes.unlockedLevels = INT32_MAX;
     extremes.rateUs = true;
-    std::vector<VehicleData> many;
+    std::vector<std::optional<VehicleData>> many;
     for (int i = 0; i < 300; ++i) {
         many.push_back(Vehicle("Car " + std::to_string(i), i % 2 == 0, i * 7 - 100,
                                std::vector<std::int32_t>{i, -i}));
@@ -218,8 +218,8 @@ TEST(SaveFormat, SharedNamesAndArraysCannotDecodeToMoreThanTheRecordLimit) {
     };
     for (const auto& [name, vehicle] : cases) {
         SCOPED_TRACE(name);
-        const std::vector<std::uint8_t> bytes =
-            EncodePlayerData(WithVehicles(std::vector<VehicleData>(kVehicles, vehicle), 256, 1));
+        const std::vector<std::uint8_t> bytes = EncodePlayerData(
+            WithVehicles(std::vector<std::optional<VehicleData>>(kVehicles, vehicle), 256, 1));
         ASSERT_LT(bytes.size(), 200'000u);
         test_support::HeapWatch watch;
         try {
@@ -264,8 +264,9 @@ TEST(SaveFormat, AListNamingOneVehicleManyTimesCannotDecodeToMoreThanTheRecordLi
 }
 
 TEST(SaveFormat, RunningOutOfMemoryIsASaveFormatError) {
-    std::vector<VehicleData> many(300, Vehicle("Car", true, 1, std::vector<std::int32_t>{1, 2}));
-    for (int i = 0; i < 300; ++i) many[i].vehicleName = "Car " + std::to_string(i);
+    std::vector<std::optional<VehicleData>> many(
+        300, Vehicle("Car", true, 1, std::vector<std::int32_t>{1, 2}));
+    for (int i = 0; i < 300; ++i) many[i]->vehicleName = "Car " + std::to_string(i);
     const std::vector<std::uint8_t> direct = EncodePlayerData(WithVehicles(many, 512, 1));
     const std::vector<std::uint8_t> graphOnly = WithSettingsLast(direct);
     for (const std::vector<std::uint8_t>* bytes : {&direct, &graphOnly}) {
@@ -298,10 +299,11 @@ TEST(SaveFormat, FilesInAnotherRecordOrderAreReadByTheGraphPath) {
 TEST(SaveFormat, DirectPathAcceptsOnlyWhatTheGraphPathReadsAlike) {
     // Damaged copies of a file: whenever the direct path takes one, the graph path must read
     // it too, to the same record.
-    PlayerData data = WithVehicles({Vehicle("Twin", true, 1, std::vector<std::int32_t>{1, 2}),
-                                    Vehicle("Twin", false, 2, std::vector<std::int32_t>{1, 2}),
-                                    Vehicle(std::nullopt, false, 3, std::nullopt)},
-                                   300, 3);
+    PlayerData data =
+        WithVehicles({Vehicle("Twin", true, 1, std::vector<std::int32_t>{1, 2}), std::nullopt,
+                      Vehicle("Twin", false, 2, std::vector<std::int32_t>{1, 2}),
+                      Vehicle(std::nullopt, false, 3, std::nullopt)},
+                     300, 4);
     const std::vector<std::uint8_t> bytes = EncodePlayerData(data);
     std::unique_ptr<save_format::Schema> other;
     const save_format::Schema& schema = save_format::SchemaFor(GameLibraryName(), other);
@@ -319,6 +321,55 @@ TEST(SaveFormat, DirectPathAcceptsOnlyWhatTheGraphPathReadsAlike) {
         ASSERT_EQ(direct, general) << "round " << round;
     }
     EXPECT_GT(taken, 0);
+}
+
+TEST(SaveFormat, NullEntriesOfTheListAreReadAndWrittenWhereTheyStand) {
+    // As the class library's serializer writes them: a run of nulls for the null entries, the
+    // last run joined with the free slots; vehicle ids in order, a null entry taking none.
+    struct Case {
+        const char* name;
+        PlayerData data;
+        std::vector<std::uint8_t> storage;  // the storage array's slots, after its header
+    };
+    const auto slots = [](auto build) {
+        StreamBytes s;
+        build(s);
+        return s.Bytes();
+    };
+    const std::vector<Case> cases = {
+        {"entries between, and one at the end",
+         WithVehicles({Vehicle("A", true, 1, std::vector<std::int32_t>{1}), std::nullopt,
+                       std::nullopt, Vehicle("B", false, 2, std::nullopt), std::nullopt},
+                      8, 5),
+         slots([](StreamBytes& s) {
+             s.Ref(6).Record(RecordType::ObjectNullMultiple256).U8(2).Ref(7);
+             s.Record(RecordType::ObjectNullMultiple256).U8(4);
+         })},
+        {"the first entry",
+         WithVehicles({std::nullopt, Vehicle("B", false, 2, std::nullopt)}, 4, 2),
+         slots([](StreamBytes& s) {
+             s.Null().Ref(6).Record(RecordType::ObjectNullMultiple256).U8(2);
+         })},
+        {"only null entries, 300 of them",
+         WithVehicles(std::vector<std::optional<VehicleData>>(300), 300, 300),
+         slots([](StreamBytes& s) { s.Record(RecordType::ObjectNullMultiple).I32(300); })},
+    };
+    std::unique_ptr<save_format::Schema> other;
+    const save_format::Schema& schema = save_format::SchemaFor(GameLibraryName(), other);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> bytes = EncodePlayerData(c.data);
+        EXPECT_EQ(bytes, nrbf::Write(PlayerDataToGraph(c.data)));
+        EXPECT_NE(std::search(bytes.begin(), bytes.end(), c.storage.begin(), c.storage.end()),
+                  bytes.end());
+        // Read back by the direct path, and by the graph path from another record order.
+        PlayerData direct;
+        EXPECT_TRUE(save_format::ReadCanonical(bytes, schema, direct));
+        EXPECT_EQ(direct, c.data);
+        EXPECT_EQ(DecodePlayerData(WithSettingsLast(bytes)), c.data);
+        // Kept through a load and a save.
+        EXPECT_EQ(EncodePlayerData(DecodePlayerData(bytes)), bytes);
+    }
 }
 
 TEST(SaveFormat, ListWithMoreItemsThanCapacityGetsStorageForAll) {
@@ -420,11 +471,12 @@ TEST(SaveFormat, RefusesGraphsThatAreNotAPlayerDataNamingTheRecordAndOffset) {
              std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elementType.className = "Car";
          },
          "not a one-dimensional array of VehicleData", kStorage},
-        {"null slot within the size",
+        {"primitive slot within the size",
          [](nrbf::Graph& g) {
-             std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elements[0] = nrbf::NullValue{};
+             std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elements[0] =
+                 nrbf::Primitive::Int32(7);
          },
-         "slot 0 of the vehicle list holds no vehicle", kStorage},
+         "slot 0 of the vehicle list holds a primitive value", kStorage},
         {"slot refers back to the root",
          [](nrbf::Graph& g) {
              std::get<nrbf::BinaryArray>(ById(g, kStorage).body).elements[0] =

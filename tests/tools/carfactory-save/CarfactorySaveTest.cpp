@@ -48,6 +48,7 @@ constexpr const char* kRecordJson = R"({
         -2147483648
       ]
     },
+    null,
     {
       "vehicleName": null,
       "isVehiceUnlocked": false,
@@ -64,11 +65,12 @@ game::PlayerData Record() {
     data.settingValues.isMusicSoundOn = false;
     data.totalCoins = -5;
     data.unlockedLevels = 3;
+    // A null entry among the vehicles, as the class library's lists may hold.
     data.vehicles.items = {
         game::VehicleData{"Roadster", true, 1500, std::vector<std::int32_t>{3, INT32_MIN}},
-        game::VehicleData{}};
+        std::nullopt, game::VehicleData{}};
     data.vehicles.capacity = 4;
-    data.vehicles.version = 2;
+    data.vehicles.version = 3;
     data.rateUs = true;
     return data;
 }
@@ -98,7 +100,7 @@ TEST_F(CarfactorySave, WriteMakesTheFileThatDumpShows) {
     WriteText(json, kRecordJson);
     const test::ProcessResult written = Tool({"write", json.string(), save.string()});
     ASSERT_EQ(written.exitCode, 0) << written.err;
-    // The list gets the storage a list filled item by item has: 4 slots for 2 vehicles.
+    // The list gets the storage a list filled item by item has: 4 slots for 3 entries.
     EXPECT_EQ(game::ReadSaveFile(save).data, Record());
     EXPECT_EQ(Tool({"dump", save.string()}).out, kRecordJson);
     // Standard input works too, and missing fields keep a new record's values.

@@ -157,6 +157,17 @@ public static class NrbfReference {
                 p.vehicles = new List<VehicleData>(300);
                 p.vehicles.Add(Vehicle("Lonely", false, 5, new int[] {5}));
                 break;
+            case "null-entries":
+                p.vehicles.Add(Vehicle("Before", true, 1, new int[] {1}));
+                p.vehicles.Add(null);
+                p.vehicles.Add(null);
+                p.vehicles.Add(Vehicle("After", false, 2, null));
+                p.vehicles.Add(null);
+                break;
+            case "null-first":
+                p.vehicles.Add(null);
+                p.vehicles.Add(Vehicle("Second", false, 3, new int[] {3}));
+                break;
             case "long-name":
                 p.vehicles.Add(Vehicle(new string('x', 200) + new string('y', 20000), false, 0, null));
                 break;
@@ -251,6 +262,10 @@ public static class NrbfReference {
             .Append(" version ").Append(version.GetValue(p.vehicles)).Append('\n');
         for (int i = 0; i < p.vehicles.Count; ++i) {
             VehicleData v = p.vehicles[i];
+            if (v == null) {
+                b.Append("vehicle ").Append(i).Append(" null\n");
+                continue;
+            }
             b.Append("vehicle ").Append(i)
                 .Append(" name ").Append(v.vehicleName == null ? "null" : Hex(v.vehicleName))
                 .Append(" unlocked ").Append(Bool(v.isVehiceUnlocked))
