@@ -116,8 +116,7 @@ nlohmann::json ParseRecordJson(std::string_view text, const JsonLimits& limits) 
     };
     // Called by the parser before it makes room for each value, so a refusal comes before the
     // memory is taken.
-    const json::parser_callback_t check = [&](int depth, json::parse_event_t event,
-                                               json& parsed) {
+    const json::parser_callback_t check = [&](int depth, json::parse_event_t event, json& parsed) {
         switch (event) {
             case json::parse_event_t::object_start:
             case json::parse_event_t::array_start:

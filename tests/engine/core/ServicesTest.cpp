@@ -206,8 +206,8 @@ TEST_F(Services, TemporaryFilesThatKilledWritesOfTheStoredSettingsLeftAreRemoved
     const fs::path folder = fs::path(engine::Settings().Path()).parent_path();
     const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
     // A leftover of a killed write; one of a write under way in another process; another file's.
-    for (const char* name : {".settings.json.tmp-a1B2c3", ".settings.json.tmp-fresh1",
-                             ".other.json.tmp-a1B2c3"}) {
+    for (const char* name :
+         {".settings.json.tmp-a1B2c3", ".settings.json.tmp-fresh1", ".other.json.tmp-a1B2c3"}) {
         std::ofstream(folder / name) << "{";
         if (std::string_view(name) != ".settings.json.tmp-fresh1") {
             fs::last_write_time(folder / name, old);

@@ -191,9 +191,9 @@ TEST_F(AtomicFile, ACopyIsKeptOncePerContentAndTheCopiesAreBounded) {
     // A name freed by hand is taken again.
     fs::remove(folder_ / "save.txt.unreadable.2");
     EXPECT_EQ(name(keep("{ other")), "save.txt.unreadable.2");
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"save.txt", "save.txt.unreadable",
-                                                   "save.txt.unreadable.2",
-                                                   "save.txt.unreadable.3"}));
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"save.txt", "save.txt.unreadable", "save.txt.unreadable.2",
+                                        "save.txt.unreadable.3"}));
 
     // Past the limits nothing more is written, and the error says which limit; a content
     // already kept is still found.

@@ -100,13 +100,11 @@ TEST(InputScriptParse, LongLinesAndEndlessInputAreRefused) {
 
 TEST(InputScriptParse, LinesOfUpTo4096BytesAreTakenAndAZeroByteIsRefusedWherever) {
     // "1 press " and a name that fills the line to `bytes`, the newline not counted.
-    const auto line = [](std::size_t bytes) {
-        return "1 press " + std::string(bytes - 8, 'a');
-    };
+    const auto line = [](std::size_t bytes) { return "1 press " + std::string(bytes - 8, 'a'); };
     struct Case {
         const char* name;
         std::string text;
-        const char* error;           // empty: taken
+        const char* error;         // empty: taken
         std::size_t longName = 0;  // taken: the length of the long line's button name
     };
     const std::vector<Case> cases = {
@@ -125,8 +123,7 @@ TEST(InputScriptParse, LinesOfUpTo4096BytesAreTakenAndAZeroByteIsRefusedWherever
          "line 1: holds a zero byte"},
         {"a zero byte in a comment", std::string("1 press A\n# \0\n", 15),
          "line 2: holds a zero byte"},
-        {"a zero byte on a line of its own", std::string("\n\0", 2),
-         "line 2: holds a zero byte"},
+        {"a zero byte on a line of its own", std::string("\n\0", 2), "line 2: holds a zero byte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

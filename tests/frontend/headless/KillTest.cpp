@@ -217,14 +217,13 @@ protected:
         }
         const fs::path save = game::DataManager::SavePathIn(data.string());
         if (kill.framesDone > 0 || fs::exists(save)) {
-            const test::ProcessResult dump =
-                test::RunProcess({std::string(CARFACTORY_BIN_DIR) + "/carfactory-save", "dump",
-                                  save.string()});
+            const test::ProcessResult dump = test::RunProcess(
+                {std::string(CARFACTORY_BIN_DIR) + "/carfactory-save", "dump", save.string()});
             ASSERT_EQ(dump.exitCode, 0) << dump.err;
             onDisk.unlockedLevels = nlohmann::json::parse(dump.out).at("unlockedLevels");
         }
-        const std::string seen = "held a frame before: " + Describe(expected) +
-                                 "; on disk: " + Describe(onDisk);
+        const std::string seen =
+            "held a frame before: " + Describe(expected) + "; on disk: " + Describe(onDisk);
         if (expected.termsShown == 1) {
             EXPECT_EQ(onDisk.termsShown, 1) << seen;
             EXPECT_EQ(onDisk.userConsent, expected.userConsent) << seen;
@@ -280,8 +279,7 @@ TEST_F(WholeGameKills, NoAnswerOrUnlockedLevelOfAFrameBeforeTheKillIsLost) {
     int duringTheGame = 0;
     for (int i = 0; i < moments; ++i) {
         const fs::path data = root_ / ("random-" + std::to_string(i));
-        const Kill kill =
-            Run(data, frame(random), std::chrono::microseconds(delay(random)), 0);
+        const Kill kill = Run(data, frame(random), std::chrono::microseconds(delay(random)), 0);
         if (kill.killed) ++duringTheGame;
         CheckDisk(data, kill);
         fs::remove_all(data);

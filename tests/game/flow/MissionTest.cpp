@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -355,7 +355,8 @@ TEST_F(Mission, RatingIsStoredAtOnceAndCompletionSkipsTheRequestAfterwards) {
     // Flushed within the call, before the frame's end writes the settings anyway.
     {
         std::ifstream stored(Rt().Settings().Path());
-        std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+        std::string text((std::istreambuf_iterator<char>(stored)),
+                         std::istreambuf_iterator<char>());
         EXPECT_NE(text.find("\"Rateus\": 1"), std::string::npos) << text;
     }
     ASSERT_EQ(Rt().GetPlatform().OpenedAddresses().size(), 1u);

@@ -200,7 +200,8 @@ TEST(RecordJson, TheParserRefusesAtTheExactEdgesOfItsLimits) {
             << c.text << ": " << refusal(c.text);
     }
     // A record as the tool writes it fits the default limits.
-    EXPECT_NO_THROW(carfactory_save::JsonToPlayerData(carfactory_save::ParseRecordJson(kRecordJson)));
+    EXPECT_NO_THROW(
+        carfactory_save::JsonToPlayerData(carfactory_save::ParseRecordJson(kRecordJson)));
 }
 
 TEST(RecordJson, MemoryStaysInProportionToWhatARecordHoldsWhateverTheText) {
