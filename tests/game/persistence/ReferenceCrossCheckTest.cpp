@@ -88,6 +88,11 @@ PlayerData BuildCase(std::string_view name) {
         list.items = {Vehicle("Lonely", false, 5, std::vector<std::int32_t>{5})};
         list.capacity = 300;
         list.version = 1;
+    } else if (name == "null-run-255") {
+        // The longest run the short null-run record holds.
+        list.items = {Vehicle("Lonely", false, 5, std::vector<std::int32_t>{5})};
+        list.capacity = 256;
+        list.version = 1;
     } else if (name == "null-entries") {
         list.items = {Vehicle("Before", true, 1, std::vector<std::int32_t>{1}), std::nullopt,
                       std::nullopt, Vehicle("After", false, 2, std::nullopt), std::nullopt};
@@ -331,8 +336,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReferenceCase,
                          ::testing::Values("default", "no-vehicles", "empty-with-capacity",
                                            "one-in-capacity-4", "many", "missing-parts",
                                            "shared-string", "shared-array", "non-ascii",
-                                           "null-run-256", "null-entries", "null-first",
-                                           "long-name"),
+                                           "null-run-255", "null-run-256", "null-entries",
+                                           "null-first", "long-name"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name) {

@@ -105,6 +105,36 @@ TEST(SaveFormat, OneVehicleInCapacityFourIsOneReferenceAndANullRunOfThree) {
     EXPECT_EQ(DecodePlayerData(bytes), data);
 }
 
+TEST(SaveFormat, RunsOfFreeSlotsTakeTheRecordOfTheirLengthAtEachBoundary) {
+    // One slot: ObjectNull; 2 to 255: ObjectNullMultiple256 with a count byte; 256 and more:
+    // ObjectNullMultiple with a 32-bit count. After the storage's one MemberReference.
+    struct Case {
+        std::int32_t freeSlots;
+        std::vector<std::uint8_t> record;
+    };
+    const Case cases[] = {
+        {1, {0x0a}},
+        {2, {0x0d, 2}},
+        {254, {0x0d, 254}},
+        {255, {0x0d, 255}},
+        {256, {0x0e, 0x00, 0x01, 0x00, 0x00}},
+        {257, {0x0e, 0x01, 0x01, 0x00, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.freeSlots);
+        const PlayerData data =
+            WithVehicles({Vehicle("Roadster", true, 1500, std::nullopt)}, 1 + c.freeSlots, 1);
+        const std::vector<std::uint8_t> bytes = EncodePlayerData(data);
+        std::vector<std::uint8_t> slots = {0x09, 6, 0, 0, 0};
+        slots.insert(slots.end(), c.record.begin(), c.record.end());
+        slots.push_back(0x05);  // the vehicle's ClassWithMembersAndTypes record follows
+        EXPECT_NE(std::search(bytes.begin(), bytes.end(), slots.begin(), slots.end()), bytes.end());
+        // The graph writer's form is the same, and both read back.
+        EXPECT_EQ(bytes, nrbf::Write(PlayerDataToGraph(data)));
+        EXPECT_EQ(DecodePlayerData(bytes), data);
+    }
+}
+
 TEST(SaveFormat, EmptyListHasSizeZeroAndAStorageArrayOfLengthZero) {
     const nrbf::Graph graph = nrbf::Read(EncodePlayerData(PlayerData{}));
     const auto& list = std::get<nrbf::ClassObject>(graph.Find(4)->body);

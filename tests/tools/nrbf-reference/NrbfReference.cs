@@ -157,6 +157,10 @@ public static class NrbfReference {
                 p.vehicles = new List<VehicleData>(300);
                 p.vehicles.Add(Vehicle("Lonely", false, 5, new int[] {5}));
                 break;
+            case "null-run-255":
+                p.vehicles = new List<VehicleData>(256);
+                p.vehicles.Add(Vehicle("Lonely", false, 5, new int[] { 5 }));
+                break;
             case "null-entries":
                 p.vehicles.Add(Vehicle("Before", true, 1, new int[] {1}));
                 p.vehicles.Add(null);
