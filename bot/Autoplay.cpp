@@ -23,6 +23,10 @@ Autoplay::Autoplay(TouchScreen& screen) : hands_(std::make_unique<TouchHands>(sc
     AddPlayers();
 }
 
+Autoplay::Autoplay(std::unique_ptr<Hands> hands) : hands_(std::move(hands)) {
+    AddPlayers();
+}
+
 void Autoplay::AddPlayers() {
     // One line per area, in the order they play each frame.
     Add<AdsPlayer>();  // a full-screen ad covers everything: it goes first

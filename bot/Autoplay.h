@@ -45,6 +45,8 @@ public:
     Autoplay();
     /// The same players acting with the touch hands on `screen`, which must outlive the bot.
     explicit Autoplay(TouchScreen& screen);
+    /// The same players acting with hands of the caller's own (a test's game controller).
+    explicit Autoplay(std::unique_ptr<Hands> hands);
     ~Autoplay();
     Autoplay(const Autoplay&) = delete;
     Autoplay& operator=(const Autoplay&) = delete;

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LinkLabel.h"
+#include "engine/ui/ScreenFocus.h"
 #include "game/flow/MainMenu.h"
 #include "game/flow/SceneHelpers.h"
 #include "game/flow/Splash.h"
@@ -98,8 +99,8 @@ game::UserConsentManager& ConsentObjects(engine::Runtime& rt, SceneObject& canva
     links.fontSize = 22.0f;
     links.Owner().AddComponent<game::HrefManager>().hyperLinkDetails = {
         {fe::kPrivacyLink, fe::kPrivacyAddress}};
-    MakeButton(rt, terms, "YesButton", "YES", {-150, -40},
-               {&consent, &game::UserConsentManager::OnClickYes});
+    engine::FocusRole::Main(MakeButton(rt, terms, "YesButton", "YES", {-150, -40},
+                                       {&consent, &game::UserConsentManager::OnClickYes}));
     MakeButton(rt, terms, "NoButton", "NO", {150, -40},
                {&consent, &game::UserConsentManager::OnClickNo});
     consent.TermsPanel = &terms;
@@ -172,8 +173,8 @@ void BuildMainMenuScene(engine::Runtime& rt) {
 
     SceneObject& main = Panel(rt, canvas, "MainPanel", {1280, 720}, true);
     Label(rt, main, "Title", "CAR FACTORY", {0, 200}, 64.0f);
-    MakeButton(rt, main, "PlayButton", "PLAY", {0, 0}, {&menu, &game::MainMenu::PlayButton},
-               {300, 80});
+    engine::FocusRole::Main(MakeButton(rt, main, "PlayButton", "PLAY", {0, 0},
+                                       {&menu, &game::MainMenu::PlayButton}, {300, 80}));
 
     SceneObject& levels = Panel(rt, canvas, "LevelPanel", {1100, 560}, false);
     Label(rt, levels, "Title", "Choose a station", {0, 230}, 36.0f);
@@ -190,14 +191,16 @@ void BuildMainMenuScene(engine::Runtime& rt) {
             AddControl<engine::Image>(rt, b.Owner(), "Lock", {0.5f, 0.5f}, {0, -34}, {96, 28});
         lock.sprite = "LOCKED";
         menu.levelButton.emplace_back(&b);
+        // The first station, always open, is where a player without a pointer starts.
+        if (n == 0) engine::FocusRole::Main(b);
     }
     MakeButton(rt, levels, "MissionButton", "MISSION", {-300, -40},
                Listener<>::WithArgument(&menu, &game::MainMenu::Setlevel, -1));
     auto& objective = Label(rt, levels, "ObjectiveText", "", {100, -40}, 22.0f, {560, 60});
     MakeButton(rt, levels, "SelectButton", "SELECT", {150, -180},
                {&menu, &game::MainMenu::LevelSelectionSelectbutton});
-    MakeButton(rt, levels, "BackButton", "BACK", {-150, -180},
-               {&Switch(levels, levels), &PanelSwitch::Hide});
+    engine::FocusRole::Back(MakeButton(rt, levels, "BackButton", "BACK", {-150, -180},
+                                       {&Switch(levels, levels), &PanelSwitch::Hide}));
 
     menu.levelSlectionPanel = &levels;
     menu.levelSelectionPanel = &levels;
@@ -231,7 +234,10 @@ void BuildMainMenuScene(engine::Runtime& rt) {
     Label(rt, exit, "Title", "Leave the factory?", {0, 80}, 36.0f);
     MakeButton(rt, exit, "YesButton", "YES", {-150, -60},
                {&menu, &game::MainMenu::ExitDialogYesButton});
-    MakeButton(rt, exit, "NoButton", "NO", {150, -60}, {&Switch(exit, exit), &PanelSwitch::Hide});
+    // Staying is the safe answer to a stray key.
+    engine::FocusRole::Main(MakeButton(rt, exit, "NoButton", "NO", {150, -60},
+                                       {&Switch(exit, exit), &PanelSwitch::Hide}))
+        .back = true;
     exit.SetActive(false);
     menu.exitDialog = &exit;
 }

@@ -1,5 +1,6 @@
 #include "content/GameplayScreen.h"
 
+#include "engine/ui/ScreenFocus.h"
 #include "game/levels/Level3.h"
 #include "game/machines/CraneControls.h"
 #include "game/machines/MouseOrbitScript.h"
@@ -90,6 +91,8 @@ GameplayScreen BuildGameplayScreen(engine::Runtime& rt) {
     GameplayScreen s;
     SceneObject& canvas = rt.CreateObject("Canvas");
     canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
+    // While a button of this screen can be pressed, the keys and the pad play the station.
+    canvas.AddComponent<engine::PlayScreen>();
     // First, so that every other control lies over it and takes its own touches.
     s.orbitDrag = &AddControl<engine::DragSurface>(rt, canvas, "OrbitDrag", {0.5f, 0.5f}, {0, 0},
                                                    {1280, 720});

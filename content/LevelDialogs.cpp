@@ -6,6 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LinkLabel.h"
+#include "engine/ui/ScreenFocus.h"
 #include "game/ads/AdsManagerAR.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SceneHelpers.h"
@@ -151,13 +152,16 @@ void BuildLevelDialogs(engine::Runtime& rt) {
                                              {70, -kBannerStrip - 104}, {120, 48});
     pause.label = "PAUSE";
     pause.onClick.Add(call(&GameManager::PauseButton));
+    engine::FocusRole::Back(pause);  // Escape and the pad's B pause while the level plays
 
     // Its own canvas, made after the gameplay screen, so the dialogs draw over it.
     SceneObject& canvas = rt.CreateObject("Dialogs");
     canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
 
     const Dialog paused = MakeDialog(rt, canvas, "PauseDialog", "PAUSED", nullptr);
-    MakeButton(rt, *paused.object, "Resume", "RESUME", {0, 70}, call(&GameManager::Resume));
+    engine::FocusRole::Main(
+        MakeButton(rt, *paused.object, "Resume", "RESUME", {0, 70}, call(&GameManager::Resume)))
+        .back = true;
     MakeButton(rt, *paused.object, "Restart", "RESTART", {0, -10}, call(&GameManager::Restart))
         .onClick.Add(hide(paused));
     MakeButton(rt, *paused.object, "Home", "HOME", {-130, -100}, call(&GameManager::HomeButton))
@@ -169,11 +173,14 @@ void BuildLevelDialogs(engine::Runtime& rt) {
 
     const Dialog gameOver =
         MakeDialog(rt, canvas, "GameOverDialog", "GAME OVER", "The line has stopped.");
-    MakeButton(rt, *gameOver.object, "Restart", "RESTART", {-130, -100},
-               call(&GameManager::Restart))
-        .onClick.Add(hide(gameOver));
-    MakeButton(rt, *gameOver.object, "Home", "HOME", {130, -100}, call(&GameManager::HomeButton))
-        .onClick.Add(hide(gameOver));
+    engine::Button& retry = MakeButton(rt, *gameOver.object, "Restart", "RESTART", {-130, -100},
+                                       call(&GameManager::Restart));
+    retry.onClick.Add(hide(gameOver));
+    engine::FocusRole::Main(retry);
+    engine::Button& leave = MakeButton(rt, *gameOver.object, "Home", "HOME", {130, -100},
+                                       call(&GameManager::HomeButton));
+    leave.onClick.Add(hide(gameOver));
+    engine::FocusRole::Back(leave);
     // The game-over dialog opening starts the revive offer.
     auto& offer = gameOver.object->AddComponent<ReviveOffer>();
     gameOver.object->AddComponent<game::OnEvent>().onEnable.Add({&offer, &ReviveOffer::Offer});
@@ -182,17 +189,19 @@ void BuildLevelDialogs(engine::Runtime& rt) {
                                      "Watch a video and pick up where the line stopped.",
                                      {520, 360}, 0.2f);
     auto& video = revive.object->AddComponent<ReviveByVideo>();
-    MakeButton(rt, *revive.object, "Revive", "REVIVE", {-130, -90},
-               {&video, &ReviveByVideo::Watch});
+    engine::FocusRole::Main(MakeButton(rt, *revive.object, "Revive", "REVIVE", {-130, -90},
+                                       {&video, &ReviveByVideo::Watch}));
     engine::Button& decline =
         MakeButton(rt, *revive.object, "NoThanks", "NO THANKS", {130, -90}, hide(revive));
     decline.onClick.Add(call(&GameManager::DontRevive));
+    engine::FocusRole::Back(decline);
     // Over the offer when REVIVE finds no video to show: the player carries on without one.
     const Dialog noVideo = MakeDialog(rt, canvas, "NoVideoDialog", "NO VIDEO",
                                       "No video is ready right now. Carry on without one.",
                                       {520, 360}, 0.2f);
-    MakeButton(rt, *noVideo.object, "Continue", "CONTINUE", {0, -90},
-               {&video, &ReviveByVideo::CarryOn});
+    engine::FocusRole::Main(MakeButton(rt, *noVideo.object, "Continue", "CONTINUE", {0, -90},
+                                       {&video, &ReviveByVideo::CarryOn}))
+        .back = true;
     // Reviving closes the game-over dialog under the offer too.
     video.noVideoNotice = noVideo.object;
     video.gameOverDialog = gameOver.object;
@@ -202,6 +211,7 @@ void BuildLevelDialogs(engine::Runtime& rt) {
     engine::Button& next =
         MakeButton(rt, *appreciation.object, "Continue", "CONTINUE", {0, -100}, hide(appreciation));
     next.onClick.Add(call(&GameManager::LevelComplete));
+    engine::FocusRole::Main(next);
 
     const Dialog rateUs = MakeDialog(rt, canvas, "RateUsDialog", "ENJOYING THE FACTORY?", nullptr);
     auto& links = AddControl<engine::LinkLabel>(rt, *rateUs.object, "Links", {0.5f, 0.5f}, {0, 40},
@@ -217,9 +227,11 @@ void BuildLevelDialogs(engine::Runtime& rt) {
         MakeButton(rt, *rateUs.object, "RateNow", "RATE NOW", {-130, -100},
                    Listener<>::WithArgument(&gm, &GameManager::RateUSYesClick, store));
     rate.onClick.Add(hide(rateUs));
+    engine::FocusRole::Main(rate);
     engine::Button& later =
         MakeButton(rt, *rateUs.object, "Later", "LATER", {130, -100}, hide(rateUs));
     later.onClick.Add(call(&GameManager::RateUSNoButton));
+    engine::FocusRole::Back(later);
 
     const Dialog complete =
         MakeDialog(rt, canvas, "LevelCompleteDialog", "LEVEL COMPLETE", "On to the next station.");
@@ -227,10 +239,13 @@ void BuildLevelDialogs(engine::Runtime& rt) {
     engine::Button& nextLevel =
         MakeButton(rt, *complete.object, "Next", "NEXT", {0, -40}, hide(complete));
     nextLevel.onClick.Add(call(&GameManager::Next));
+    engine::FocusRole::Main(nextLevel);
     MakeButton(rt, *complete.object, "Restart", "RESTART", {-130, -130}, hide(complete))
         .onClick.Add(call(&GameManager::Restart));
-    MakeButton(rt, *complete.object, "Home", "HOME", {130, -130}, hide(complete))
-        .onClick.Add(call(&GameManager::HomeButton));
+    engine::Button& home =
+        MakeButton(rt, *complete.object, "Home", "HOME", {130, -130}, hide(complete));
+    home.onClick.Add(call(&GameManager::HomeButton));
+    engine::FocusRole::Back(home);
 
     // The level stays dimly in view behind it while the next scene is built.
     auto& loadingGroup =

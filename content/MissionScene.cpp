@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScreenFocus.h"
 #include "game/ads/AdsManagerAR.h"
 #include "game/core/EventManager.h"
 #include "game/flow/AttacherPoint.h"
@@ -354,6 +355,7 @@ void BuildMissionScene(engine::Runtime& rt) {
     using game::UIStates;
 
     SceneObject& inGame = Panel(rt, canvas, "GamePanel", "", false);
+    inGame.AddComponent<engine::PlayScreen>();
     // The objective belongs to the in-game screen: once the last part is on, the praise panel
     // replaces it, and the line does not go on naming a step that is done.
     auto& objective = AddControl<engine::TextLabel>(rt, inGame, "ObjectiveText", {0.5f, 1.0f},
@@ -381,9 +383,12 @@ void BuildMissionScene(engine::Runtime& rt) {
         AddControl<engine::Button>(rt, inGame, "PauseButton", {0, 1}, {90, -95}, {140, 48});
     pause.label = "PAUSE";
     pause.onClick.Add(engine::Listener<>(&manager, &LocalGameManager::OnPause));
+    engine::FocusRole::Back(pause);
 
     SceneObject& paused = Panel(rt, canvas, "PausePanel", "Paused", true);
-    PanelButton(rt, paused, "ResumeButton", "RESUME", 60, &manager, &LocalGameManager::OnResume);
+    engine::FocusRole::Main(PanelButton(rt, paused, "ResumeButton", "RESUME", 60, &manager,
+                                        &LocalGameManager::OnResume))
+        .back = true;
     PanelButton(rt, paused, "RestartButton", "RESTART", -15, &manager,
                 &LocalGameManager::OnRestart);
     PanelButton(rt, paused, "HomeButton", "MAIN MENU", -90, &manager, &LocalGameManager::OnBack);
@@ -391,31 +396,37 @@ void BuildMissionScene(engine::Runtime& rt) {
                 &LocalGameManager::MissionFail);
 
     SceneObject& video = Panel(rt, canvas, "VideoPanel", "Continue the mission?", true);
-    PanelButton(rt, video, "WatchVideoButton", "WATCH VIDEO", 30, &offer,
-                &MissionVideoOffer::Watch);
-    PanelButton(rt, video, "LaterButton", "LATER", -60, &manager,
-                &LocalGameManager::WatchVideoLater);
+    engine::FocusRole::Main(PanelButton(rt, video, "WatchVideoButton", "WATCH VIDEO", 30, &offer,
+                                        &MissionVideoOffer::Watch));
+    engine::FocusRole::Back(PanelButton(rt, video, "LaterButton", "LATER", -60, &manager,
+                                        &LocalGameManager::WatchVideoLater));
 
     SceneObject& fail = Panel(rt, canvas, "FailPanel", "Mission failed", true);
-    PanelButton(rt, fail, "RestartButton", "RESTART", 30, &manager, &LocalGameManager::OnRestart);
-    PanelButton(rt, fail, "HomeButton", "MAIN MENU", -60, &manager, &LocalGameManager::OnBack);
+    engine::FocusRole::Main(PanelButton(rt, fail, "RestartButton", "RESTART", 30, &manager,
+                                        &LocalGameManager::OnRestart));
+    engine::FocusRole::Back(
+        PanelButton(rt, fail, "HomeButton", "MAIN MENU", -60, &manager, &LocalGameManager::OnBack));
 
     SceneObject& complete = Panel(rt, canvas, "CompletePanel", "Mission complete", true);
-    PanelButton(rt, complete, "NextButton", "NEXT", 60, &manager, &LocalGameManager::OnNext);
+    engine::FocusRole::Main(
+        PanelButton(rt, complete, "NextButton", "NEXT", 60, &manager, &LocalGameManager::OnNext));
     PanelButton(rt, complete, "RestartButton", "RESTART", -15, &manager,
                 &LocalGameManager::OnRestart);
-    PanelButton(rt, complete, "HomeButton", "MAIN MENU", -90, &manager, &LocalGameManager::OnBack);
+    engine::FocusRole::Back(PanelButton(rt, complete, "HomeButton", "MAIN MENU", -90, &manager,
+                                        &LocalGameManager::OnBack));
 
     SceneObject& rate = Panel(rt, canvas, "RateUsPanel", "Enjoying the factory? Rate us!", true);
-    PanelButton(rt, rate, "RateButton", "RATE", 30, &manager, &LocalGameManager::OnRateUS);
-    PanelButton(rt, rate, "LaterButton", "LATER", -60, &manager, &LocalGameManager::OnRateUSLater);
+    engine::FocusRole::Main(
+        PanelButton(rt, rate, "RateButton", "RATE", 30, &manager, &LocalGameManager::OnRateUS));
+    engine::FocusRole::Back(PanelButton(rt, rate, "LaterButton", "LATER", -60, &manager,
+                                        &LocalGameManager::OnRateUSLater));
 
     SceneObject& praise = Panel(rt, canvas, "AppreciatePanel", "Well done!", true);
     auto& praiseText =
         AddControl<engine::TextLabel>(rt, praise, "Message", {0.5f, 0.5f}, {0, 70}, {520, 48});
     praiseText.text = "Every part is on the chassis.";
-    PanelButton(rt, praise, "ContinueButton", "CONTINUE", -60, &manager,
-                &LocalGameManager::MissionComplete);
+    engine::FocusRole::Main(PanelButton(rt, praise, "ContinueButton", "CONTINUE", -60, &manager,
+                                        &LocalGameManager::MissionComplete));
 
     manager.uiData = {{UIStates::pausePanel, &paused}, {UIStates::rewardedVideo, &video},
                       {UIStates::levelFail, &fail},    {UIStates::levelComplete, &complete},

@@ -9,17 +9,15 @@
 #include "packages/vehicle/DrivingButton.h"
 
 namespace frontend {
-namespace {
 
-// What the on-screen controls hold right now, so a released key does not cancel them.
-bool OnScreenButtonHolds(engine::Runtime& rt, const std::string& button) {
+bool KeyboardMap::OnScreenButtonHolds(engine::Runtime& rt, const std::string& button) {
     for (engine::InputButton* b : rt.FindComponents<engine::InputButton>()) {
         if (b->buttonName == button && b->Pressed()) return true;
     }
     return false;
 }
 
-float OnScreenAxis(engine::Runtime& rt, const std::string& axis) {
+float KeyboardMap::OnScreenAxis(engine::Runtime& rt, const std::string& axis) {
     for (engine::Joystick* j : rt.FindComponents<engine::Joystick>()) {
         if (!j->IsActiveAndEnabled()) continue;
         if (j->horizontalAxis == axis && j->Stick().x != 0.0f) return j->Stick().x;
@@ -27,8 +25,6 @@ float OnScreenAxis(engine::Runtime& rt, const std::string& axis) {
     }
     return 0.0f;
 }
-
-}  // namespace
 
 KeyboardMap::KeyboardMap() {
     buttons_ = {

@@ -46,6 +46,17 @@ public:
     const std::vector<AxisKeys>& Axes() const { return axes_; }
     const std::vector<ButtonKey>& DriveKeys() const { return driveKeys_; }
 
+    /// Whether a key holds `button` as of the last Apply (the pad, applied after the keys,
+    /// hands a button it lets go back to them).
+    bool HoldsButton(const std::string& button) const {
+        const auto it = lastButtons_.find(button);
+        return it != lastButtons_.end() && it->second;
+    }
+    /// What the on-screen controls hold right now, so that a key or a pad let go does not
+    /// cancel them: an input button pressed by the pointer, a joystick's axis off centre.
+    static bool OnScreenButtonHolds(engine::Runtime& rt, const std::string& button);
+    static float OnScreenAxis(engine::Runtime& rt, const std::string& axis);
+
 private:
     bool IsDown(int scancode) const { return down_.count(scancode) != 0; }
     bool IsDriveKey(int scancode) const;

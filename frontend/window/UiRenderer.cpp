@@ -436,6 +436,18 @@ void UiRenderer::DrawJoystick(ImDrawList& list, const engine::Joystick& stick, c
                    2.5f * scale);
 }
 
+void UiRenderer::DrawFocusRing(ImDrawList& list, const PixelRect& r, float scale) {
+    // Round the button, clear of its own outline: a light ring inside a dark one, so it shows
+    // on the dark cards and the light ones alike.
+    const float gap = 5.0f * scale;
+    const ImVec2 a(r.min.x - gap, windowHeight_ - r.max.y - gap);
+    const ImVec2 b(r.max.x + gap, windowHeight_ - r.min.y + gap);
+    const float rounding = std::min(r.Size().y * 0.3f, 12.0f * scale) + gap;
+    list.AddRect(ImVec2(a.x - 2 * scale, a.y - 2 * scale), ImVec2(b.x + 2 * scale, b.y + 2 * scale),
+                 Rgba(0.02f, 0.04f, 0.08f, 0.85f), rounding + 2 * scale, 0, 2.0f * scale);
+    list.AddRect(a, b, Rgba(0.45f, 0.88f, 1.0f, 1.0f), rounding, 0, 3.5f * scale);
+}
+
 void UiRenderer::DrawButton(ImDrawList& list, const engine::Button& button, const PixelRect& r,
                             float alpha, bool held, bool usable, float scale) {
     if (!usable) alpha *= 0.45f;
@@ -551,7 +563,8 @@ void UiRenderer::DrawColorPicker(ImDrawList& list, const engine::ColorPicker& pi
 
 void UiRenderer::Draw(engine::Runtime& rt, const std::vector<engine::UIControl*>& controls,
                       const UiLayout& layout, const engine::ScreenPointer& pointer,
-                      float deltaSeconds, const engine::Image* viewImage) {
+                      float deltaSeconds, const engine::Image* viewImage,
+                      const engine::UIControl* focused) {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     const engine::Vec2 window = layout.WindowSize();
@@ -606,6 +619,7 @@ void UiRenderer::Draw(engine::Runtime& rt, const std::vector<engine::UIControl*>
         }
         // Panel groups and drag surfaces are areas, not pictures.
     }
+    if (focused != nullptr) DrawFocusRing(list, layout.RectOf(*focused), scale);
 
     ImGui::Render();
     RenderDrawData(*ImGui::GetDrawData());

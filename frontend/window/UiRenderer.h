@@ -33,10 +33,11 @@ public:
     bool Init(std::string* error);
     /// Draws the controls over the current frame buffer (all of the window). `viewImage`, when
     /// set, shows a camera's view already drawn under it and gets only its frame.
-    /// `controls` are the frame's live controls in hierarchy order (FrameScene).
+    /// `controls` are the frame's live controls in hierarchy order (FrameScene). `focused`,
+    /// when set, gets the focus ring of a player without a pointer.
     void Draw(engine::Runtime& rt, const std::vector<engine::UIControl*>& controls,
               const UiLayout& layout, const engine::ScreenPointer& pointer, float deltaSeconds,
-              const engine::Image* viewImage = nullptr);
+              const engine::Image* viewImage = nullptr, const engine::UIControl* focused = nullptr);
 
     /// Width of an image's frame in reference pixels; a view inside it starts past it.
     static constexpr float kFrameWidth = 3.0f;
@@ -49,6 +50,7 @@ private:
                          float alpha, bool held, float scale);
     void DrawJoystick(ImDrawList& list, const engine::Joystick& stick, const PixelRect& r,
                       float alpha, float scale);
+    void DrawFocusRing(ImDrawList& list, const PixelRect& r, float scale);
     void DrawButton(ImDrawList& list, const engine::Button& button, const PixelRect& r, float alpha,
                     bool held, bool usable, float scale);
     void DrawSlider(ImDrawList& list, const engine::Slider& slider, const PixelRect& r, float alpha,

@@ -149,6 +149,9 @@ bool WindowGame::Open(std::string* error) {
         window_.reset();
         return false;
     }
+    std::string padError;
+    if (!pads_.Open(&padError))
+        std::cerr << "carfactory: no game controllers: " << padError << "\n";
     return true;
 }
 
@@ -170,6 +173,7 @@ void WindowGame::Start() {
     rt.LoadSceneNow(rt.SceneName(startBuildIndex_));
     frame_.Gather(rt);
     SizeCameras();
+    focus_.Update(rt, Layout());
 }
 
 PixelRect WindowGame::MapViewport(const MapView& map) const {
@@ -216,6 +220,11 @@ void WindowGame::PumpEvents() {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                if (e.type == SDL_KEYDOWN &&
+                    FocusKey(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0,
+                             e.key.repeat != 0)) {
+                    break;
+                }
                 if (e.key.repeat == 0)
                     keys_.KeyChanged(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
                 if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
@@ -238,6 +247,7 @@ void WindowGame::PumpEvents() {
                     break;
                 }
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (down) focusShown_ = false;
                 mouse_ = window_->ToPixels(static_cast<float>(e.button.x),
                                            static_cast<float>(e.button.y));
                 mouseDown_ = down;
@@ -260,6 +270,7 @@ void WindowGame::PumpEvents() {
                         engine::Vec2(e.tfinger.dx * drawable.x, -e.tfinger.dy * drawable.y);
                     pointer_.Move(rt, layout, id, p);
                 } else if (e.type == SDL_FINGERDOWN) {
+                    focusShown_ = false;
                     ++fingersDown_;
                     pointer_.Down(rt, layout, id, p);
                 } else {
@@ -271,10 +282,54 @@ void WindowGame::PumpEvents() {
                                 mouseDown_ || fingersDown_ > 0);
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (pads_.Event(e, rt, layout, focus_)) focusShown_ = true;
+                break;
             default:
                 break;
         }
     }
+}
+
+bool WindowGame::FocusKey(int scancode, bool shift, bool repeat) {
+    engine::Runtime& rt = *runtime_;
+    if (scancode == SDL_SCANCODE_ESCAPE) {
+        // With no way back on the screen, Escape is the game's own (the menu's exit dialog,
+        // the level's pause).
+        if (repeat || !focus_.Back(rt)) return false;
+        focus_.Update(rt, Layout());
+        return true;
+    }
+    if (focus_.Playing() || focus_.Focused() == nullptr) return false;
+    const UiLayout layout = Layout();
+    switch (scancode) {
+        case SDL_SCANCODE_LEFT:
+            focus_.Step(layout, engine::FocusStep::Left);
+            break;
+        case SDL_SCANCODE_RIGHT:
+            focus_.Step(layout, engine::FocusStep::Right);
+            break;
+        case SDL_SCANCODE_UP:
+            focus_.Step(layout, engine::FocusStep::Up);
+            break;
+        case SDL_SCANCODE_DOWN:
+            focus_.Step(layout, engine::FocusStep::Down);
+            break;
+        case SDL_SCANCODE_TAB:
+            focus_.Step(layout, shift ? engine::FocusStep::Previous : engine::FocusStep::Next);
+            break;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            if (!repeat && focus_.Press(rt)) focus_.Update(rt, layout);
+            break;
+        default:
+            return false;
+    }
+    focusShown_ = true;
+    return true;
 }
 
 void WindowGame::FeedInput() {
@@ -286,6 +341,8 @@ void WindowGame::FeedInput() {
                   mouseMotion_.y * engine::VirtualInput::kPointerAxisPerPixel);
     mouseMotion_ = engine::Vec2(0.0f);
     keys_.Apply(*runtime_);
+    pads_.Apply(*runtime_, Layout(), focus_, frame_.controls, keys_, pointer_, lastFrameSeconds_);
+    if (pads_.MovedFocus()) focusShown_ = true;
 }
 
 bool WindowGame::Step(float realSeconds) {
@@ -306,6 +363,7 @@ bool WindowGame::Step(float realSeconds) {
     }
     rt.Frame(realSeconds);
     frame_.Gather(rt);
+    focus_.Update(rt, Layout());
     lastFrameSeconds_ = realSeconds;
     // A screenshot is one picture of the last frame: the frames before it are played, not
     // drawn (nobody watches them, and drawing is most of a frame's cost on software GL).
@@ -327,7 +385,8 @@ void WindowGame::Render() {
                      PixelRect{{0, 0}, size});
     if (options_.hideUi) return;
     if (map.camera != nullptr) scene_->DrawInset(frame_, map.camera, MapViewport(map));
-    ui_->Draw(*runtime_, frame_.controls, Layout(), pointer_, lastFrameSeconds_, map.image);
+    ui_->Draw(*runtime_, frame_.controls, Layout(), pointer_, lastFrameSeconds_, map.image,
+              focusShown_ ? focus_.Focused() : nullptr);
 }
 
 bool WindowGame::SaveScreenshot(const std::string& path, std::string* error) {

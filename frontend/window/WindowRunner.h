@@ -10,10 +10,12 @@
 #include "bot/Autoplay.h"
 #include "bot/TouchHands.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/ScreenFocus.h"
 #include "engine/ui/ScreenPointer.h"
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/headless/InputScript.h"
 #include "frontend/window/AudioMixer.h"
+#include "frontend/window/Gamepad.h"
 #include "frontend/window/KeyboardMap.h"
 #include "frontend/window/Layout.h"
 #include "frontend/window/MapView.h"
@@ -87,6 +89,13 @@ public:
     std::uint64_t Frames() const { return frames_; }
     /// Whether the window was closed.
     bool CloseRequested() const { return closeRequested_; }
+    /// The focus of a player without a pointer, as of the last frame.
+    const engine::ScreenFocus& Focus() const { return focus_; }
+    /// Whether the focus ring shows: after a key or the pad moved or pressed the focus, until
+    /// the pointer is used again.
+    bool FocusShown() const { return focusShown_; }
+    /// The game controllers.
+    const GamepadMap& Pads() const { return pads_; }
     /// The bot playing (with `run.autoplay`).
     const bot::Autoplay& Bot() const { return *autoplay_; }
     /// Touch bot: SDL's touch device id of its fingers' events.
@@ -115,6 +124,9 @@ private:
     };
 
     void PumpEvents();
+    // A key going down on a screen with buttons in focus (menus, dialogs): the arrows and Tab
+    // move the focus, Return presses it, Escape presses the way back. True when it was taken.
+    bool FocusKey(int scancode, bool shift, bool repeat);
     void OpenAudio();
     void FeedInput();
     void SizeCameras();
@@ -137,6 +149,9 @@ private:
     bool audioTried_ = false;
     double workSeconds_ = 0.0;  // frame work so far, for the closing figure
     KeyboardMap keys_;
+    GamepadMap pads_;
+    engine::ScreenFocus focus_;
+    bool focusShown_ = false;
     engine::Vec2 mouse_{0, 0};
     engine::Vec2 mouseMotion_{0, 0};
     bool mouseDown_ = false;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScreenFocus.h"
 
 namespace adsdk {
 namespace {
@@ -194,6 +195,8 @@ engine::SceneObject& AdSystem::BannerObject(AdPosition position) {
     auto& button = o.AddComponent<engine::Button>();
     button.onClick.Add(engine::Listener<>::WithArgument(root.GetComponent<AdClicks>(),
                                                         &AdClicks::ClickBanner, index));
+    // A player moving through a menu with keys never lands on an ad; the pointer still can.
+    engine::FocusRole::Skip(button);
     o.SetActive(false);
     banners_[index] = &o;
     // A full-screen ad is drawn over the banners and takes the pointer before them.
@@ -219,15 +222,19 @@ engine::SceneObject& AdSystem::FullScreenObject() {
     auto& backdropButton = backdrop.AddComponent<engine::Button>();
     backdropButton.rect = view.rect;
     backdropButton.onClick.Add(engine::Listener<>(clicks, &AdClicks::ClickBackdrop));
+    engine::FocusRole::Skip(backdropButton);
     engine::SceneObject& action = rt_.CreateObject("Action", &o);
     auto& actionButton = action.AddComponent<engine::Button>();
     actionButton.rect = {{0.5f, 0.5f}, {0, -120}, {320, 64}};
     actionButton.onClick.Add(engine::Listener<>(clicks, &AdClicks::ClickAction));
+    engine::FocusRole::Skip(actionButton);
     engine::SceneObject& close = rt_.CreateObject("Close", &o);
     auto& closeButton = close.AddComponent<engine::Button>();
     closeButton.rect = {{0.5f, 0.5f}, {350, 215}, {120, 48}};
     closeButton.label = "Close";
     closeButton.onClick.Add(engine::Listener<>(clicks, &AdClicks::ClickClose));
+    // Once it shows, the keys and the pad close the ad.
+    engine::FocusRole::Main(closeButton).back = true;
     o.SetActive(false);
     fullScreen_ = &o;
     return o;

@@ -12,6 +12,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/storage/StoredSettings.h"
+#include "engine/ui/ScreenFocus.h"
 #include "game/ads/AdsManagerAR.h"
 #include "frontend/headless/InputScript.h"
 #include "game/assembly/GamePlayManager.h"
@@ -142,6 +143,51 @@ TEST_F(LevelDialogs, EscapePausesOnlyWhileALevelPlays) {
     ASSERT_TRUE(Shown(dialogs::kAppreciation));
     EXPECT_FALSE(content::PauseFromKey(Rt()));  // a dialog is open
     EXPECT_FALSE(Shown(dialogs::kPause));
+}
+
+TEST_F(LevelDialogs, EachDialogComesUpWithItsMainButtonInFocusAndItsWayBack) {
+    Open("GamePlay", 0);
+    Frames(2);
+    const engine::UiLayout layout(engine::UiLayout::kReferenceSize);
+    engine::ScreenFocus focus;
+    const auto path = [](const engine::Button* b) {
+        return b != nullptr ? b->Owner().Path() : std::string("(none)");
+    };
+    focus.Update(Rt(), layout);
+    EXPECT_TRUE(focus.Playing());
+    EXPECT_EQ(path(focus.BackButton()), dialogs::kPauseButton) << "during play, back pauses";
+
+    struct Case {
+        const char* dialog;
+        const char* main;
+        const char* back;
+    };
+    const Case cases[] = {
+        {dialogs::kPause, dialogs::kPauseResume, dialogs::kPauseResume},
+        {dialogs::kGameOver, dialogs::kGameOverRestart, dialogs::kGameOverHome},
+        {dialogs::kRevive, dialogs::kReviveYes, dialogs::kReviveNo},
+        {dialogs::kAppreciation, dialogs::kAppreciationContinue, "(none)"},
+        {dialogs::kRateUs, dialogs::kRateUsYes, dialogs::kRateUsNo},
+        {dialogs::kLevelComplete, dialogs::kLevelCompleteNext, dialogs::kLevelCompleteHome},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        Rt().FindPath(c.dialog)->SetActive(true);
+        focus.Update(Rt(), layout);
+        EXPECT_FALSE(focus.Playing());
+        EXPECT_EQ(path(focus.Focused()), c.main);
+        EXPECT_EQ(path(focus.BackButton()), c.back);
+        for (const auto& item : focus.Items()) {
+            EXPECT_TRUE(item.button->Owner().Path().starts_with(c.dialog))
+                << item.button->Owner().Path() << " is behind the dialog";
+        }
+        Rt().FindPath(c.dialog)->SetActive(false);
+    }
+    // The loading screen has nothing to press.
+    Rt().FindPath(dialogs::kLoading)->SetActive(true);
+    focus.Update(Rt(), layout);
+    EXPECT_EQ(focus.Focused(), nullptr);
+    EXPECT_EQ(focus.BackButton(), nullptr);
 }
 
 TEST_F(LevelDialogs, TheCommittedStrokesPaintTheWeldingStationsBoard) {

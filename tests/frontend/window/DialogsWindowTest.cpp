@@ -92,7 +92,10 @@ TEST_F(DialogsWindow, EscapeAndThePointerPauseAndResume) {
     PressEscape();
     EXPECT_TRUE(Shown(dialogs::kPause));
     EXPECT_EQ(Rt().TimeScale(), 0.0f);
-    PressEscape();  // already paused: nothing more
+    PressEscape();  // on the dialog Escape goes back: it resumes
+    EXPECT_FALSE(Shown(dialogs::kPause));
+    EXPECT_EQ(Rt().TimeScale(), 1.0f);
+    PressEscape();
     EXPECT_TRUE(Shown(dialogs::kPause));
     // The dialog's backdrop takes the pointer off the screen below it.
     TapControl(dialogs::kPauseButton);
