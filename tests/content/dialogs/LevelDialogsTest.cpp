@@ -166,6 +166,7 @@ TEST_F(LevelDialogs, EachDialogComesUpWithItsMainButtonInFocusAndItsWayBack) {
         {dialogs::kPause, dialogs::kPauseResume, dialogs::kPauseResume},
         {dialogs::kGameOver, dialogs::kGameOverRestart, dialogs::kGameOverHome},
         {dialogs::kRevive, dialogs::kReviveYes, dialogs::kReviveNo},
+        {dialogs::kNoVideo, dialogs::kNoVideoContinue, dialogs::kNoVideoContinue},
         {dialogs::kAppreciation, dialogs::kAppreciationContinue, "(none)"},
         {dialogs::kRateUs, dialogs::kRateUsYes, dialogs::kRateUsNo},
         {dialogs::kLevelComplete, dialogs::kLevelCompleteNext, dialogs::kLevelCompleteHome},
