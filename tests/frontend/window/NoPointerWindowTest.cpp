@@ -104,6 +104,15 @@ public:
         if (b->buttonName == "Fire1") pad_.Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, held);
         if (b->buttonName == "Fire2") pad_.Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, held);
     }
+    void LetGo(engine::Runtime&) override {
+        for (auto a : {SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY,
+                       SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY}) {
+            pad_.Axis(a, 0.0f);
+        }
+        pad_.Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, false);
+        pad_.Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, false);
+        want_[0] = want_[1] = engine::Vec2(0.0f);
+    }
     // Dialogs are answered by the test itself, with the pad's buttons.
     bool Click(engine::Runtime&, const bot::ControlRef&) override { return false; }
     bool SetSlider(engine::Runtime&, const bot::ControlRef&, float) override { return false; }
