@@ -22,7 +22,9 @@
 #include "frontend/window/WindowRunner.h"
 #include "game/assembly/GamePlayManager.h"
 #include "game/flow/MainMenu.h"
+#include "game/levels/Level6.h"
 #include "packages/adsdk/AdOverlay.h"
+#include "packages/vehicle/CarController.h"
 
 namespace {
 
@@ -41,8 +43,11 @@ public:
         desc.naxes = SDL_CONTROLLER_AXIS_MAX;
         desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         desc.name = "test pad";
-        index_ = SDL_JoystickAttachVirtualEx(&desc);
-        if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index >= 0) {
+            instance_ = SDL_JoystickGetDeviceInstanceID(index);
+            joystick_ = SDL_JoystickOpen(index);
+        }
         // Triggers rest at the bottom of their range.
         Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -1.0f);
         Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -1.0f);
@@ -52,12 +57,10 @@ public:
     void Unplug() {
         if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
         joystick_ = nullptr;
-        if (index_ >= 0) {
-            for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-                if (SDL_JoystickIsVirtual(i) != SDL_FALSE) SDL_JoystickDetachVirtual(i);
-            }
+        for (int i = 0; i < SDL_NumJoysticks() && instance_ >= 0; ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == instance_) SDL_JoystickDetachVirtual(i);
         }
-        index_ = -1;
+        instance_ = -1;
     }
     void Button(SDL_GameControllerButton b, bool down) {
         SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
@@ -71,7 +74,7 @@ public:
     void Trigger(SDL_GameControllerAxis a, bool pulled) { Axis(a, pulled ? 1.0f : -1.0f); }
 
 private:
-    int index_ = -1;
+    SDL_JoystickID instance_ = -1;
     SDL_Joystick* joystick_ = nullptr;
 };
 
@@ -394,6 +397,59 @@ TEST_F(NoPointerWindow, AGamepadPlaysLevelZeroToItsAppreciationDialog) {
     EXPECT_EQ(FocusedPath(), content::dialogs::kAppreciationContinue);
     PadButton(SDL_CONTROLLER_BUTTON_A);
     EXPECT_FALSE(Shown(content::dialogs::kAppreciation));
+}
+
+TEST_F(NoPointerWindow, TheShouldersSweepTheTestBenchsSlidersToItsEndAndSteerOnTheDrive) {
+    Begin("GamePlay", 5);
+    Steps(2);
+    PlugPad();
+    auto* bench = Rt().FindComponent<game::Level6>();
+    ASSERT_NE(bench, nullptr);
+    engine::Slider& fuel = *bench->fuelSlider;
+    engine::Slider& air = *bench->airSlider;
+    const float fuelBefore = fuel.Value();
+    const float airBefore = air.Value();
+    const int countBefore = bench->count;
+    // Held, the left shoulder sweeps the upper slider to an end and back; the lower one rests.
+    pad->Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+    Steps(150);  // 2.5 s: over a whole sweep
+    pad->Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+    Steps(1);
+    EXPECT_NE(fuel.Value(), fuelBefore);
+    EXPECT_EQ(air.Value(), airBefore);
+    EXPECT_GE(bench->count - countBefore, 16) << "each frame's move is a change the bench counts";
+    pad->Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    Steps(10);
+    pad->Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+    EXPECT_NE(air.Value(), airBefore);
+    EXPECT_TRUE(StepUntil([&] { return Shown(content::dialogs::kAppreciation); }, 300))
+        << "the bench passed on the pad alone";
+
+    // The drive: the triggers are its pedals, the shoulders its steering.
+    pad.reset();
+    game.reset();
+    Begin("GamePlay", 6);
+    Steps(2);
+    PlugPad();
+    vehicle::CarController* car = nullptr;
+    for (vehicle::CarController* c : Rt().FindComponents<vehicle::CarController>()) {
+        if (c->canControl) car = c;
+    }
+    ASSERT_NE(car, nullptr);
+    pad->Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, true);
+    pad->Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+    Steps(3);
+    EXPECT_FLOAT_EQ(car->Throttle(), 1.0f);
+    EXPECT_FLOAT_EQ(car->Steering(), -1.0f);
+    EXPECT_FALSE(Rt().Input().GetButton("Fire1")) << "while a car drives, the trigger is its pedal";
+    pad->Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, false);
+    pad->Button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+    pad->Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, true);
+    pad->Button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    Steps(3);
+    EXPECT_FLOAT_EQ(car->Throttle(), 0.0f);
+    EXPECT_FLOAT_EQ(car->Brake(), 1.0f);
+    EXPECT_FLOAT_EQ(car->Steering(), 1.0f);
 }
 
 TEST_F(NoPointerWindow, TheFocusRingShowsRoundTheFocusedButtonOnceAKeyIsUsed) {
