@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "game/machines/CraneControls.h"
 
@@ -83,22 +84,26 @@ Mat4 LocalMatrix(const engine::SceneObject& node, const engine::Quat& local) {
 
 // Looks over the joint angles, coarsely and then finely around the best, for those that bring
 // `point` nearest `goal` with the limited joints inside their limits; returns that distance.
-// The base, the first and the second joint are a chain, each the parent of the next.
+// The base, the first, the second joint and the wrist are a chain, each the parent of the next.
 float FindWayRound(const game::CraneControls& arm, const engine::SceneObject& base,
                    const engine::SceneObject& first, const engine::SceneObject& second,
-                   const Vec3& point, const Vec3& goal, std::array<engine::Quat, 3>& best) {
-    const engine::Vec4 inSecond(second.InverseTransformPoint(point), 1.0f);
+                   const engine::SceneObject& wrist, const Vec3& point, const Vec3& goal,
+                   std::array<engine::Quat, 4>& best) {
+    const engine::Vec4 inWrist(wrist.InverseTransformPoint(point), 1.0f);
     const Mat4 above = base.Parent() != nullptr ? base.Parent()->LocalToWorld() : Mat4(1.0f);
     const engine::Quat aboveTurn =
         base.Parent() != nullptr ? base.Parent()->Rotation() : engine::Quat(1, 0, 0, 0);
     const engine::Quat b0 = base.LocalRotation(), f0 = first.LocalRotation(),
-                       s0 = second.LocalRotation();
+                       s0 = second.LocalRotation(), w0 = wrist.LocalRotation();
     float bestDistance = glm::distance(point, goal);
-    Vec3 bestTurn{0.0f};
+    engine::Vec4 bestTurn{0.0f};
     bool found = false;
-    // Tries turns of the base by `turn.x` and of the first joint by `turn.y` with each turn of
-    // the second joint from `seconds`.
-    auto tryTurns = [&](float baseTurn, float firstTurn, float from, float to, float by) {
+    // Tries a turn of the wrist, of the base and of the first joint with each turn of the
+    // second joint from `from` to `to`.
+    auto tryTurns = [&](float wristTurn, float baseTurn, float firstTurn, float from, float to,
+                        float by) {
+        const engine::Vec4 inSecond =
+            LocalMatrix(wrist, w0 * engine::AngleAxis(wristTurn, engine::kUp)) * inWrist;
         const engine::Quat b = b0 * engine::AngleAxis(baseTurn, engine::kUp);
         const engine::Quat f = f0 * engine::AngleAxis(firstTurn, engine::kForward);
         const engine::Quat turned = aboveTurn * b;
@@ -110,27 +115,33 @@ float FindWayRound(const game::CraneControls& arm, const engine::SceneObject& ba
             const float d = glm::distance(Vec3(toFirst * LocalMatrix(second, s) * inSecond), goal);
             if (d < bestDistance) {
                 bestDistance = d;
-                bestTurn = {baseTurn, firstTurn, t};
+                bestTurn = {baseTurn, firstTurn, t, wristTurn};
                 found = true;
             }
         }
     };
-    for (float b = -180.0f; b < 180.0f; b += 10.0f)
-        for (float f = -180.0f; f < 180.0f; f += 10.0f) tryTurns(b, f, -180.0f, 170.0f, 10.0f);
-    const Vec3 coarse = bestTurn;
+    // The wrist as it is first, then turned in eighths: a turned wrist carries the tool off
+    // the arm's line, where the other joints may not make up for it.
+    for (float w = 0.0f; w < 360.0f; w += 45.0f) {
+        for (float b = -180.0f; b < 180.0f; b += 10.0f)
+            for (float f = -180.0f; f < 180.0f; f += 10.0f)
+                tryTurns(w, b, f, -180.0f, 170.0f, 10.0f);
+    }
+    const engine::Vec4 coarse = bestTurn;
     for (float b = -8.0f; b <= 8.0f; b += 2.0f)
         for (float f = -8.0f; f <= 8.0f; f += 2.0f)
-            tryTurns(coarse.x + b, coarse.y + f, coarse.z - 8.0f, coarse.z + 8.0f, 2.0f);
+            tryTurns(coarse.w, coarse.x + b, coarse.y + f, coarse.z - 8.0f, coarse.z + 8.0f, 2.0f);
     if (!found) return glm::distance(point, goal);
     best = {b0 * engine::AngleAxis(bestTurn.x, engine::kUp),
             f0 * engine::AngleAxis(bestTurn.y, engine::kForward),
-            s0 * engine::AngleAxis(bestTurn.z, engine::kForward)};
+            s0 * engine::AngleAxis(bestTurn.z, engine::kForward),
+            w0 * engine::AngleAxis(bestTurn.w, engine::kUp)};
     return bestDistance;
 }
 
 // Turns each joint toward its angle in the way round; returns false once all are there.
 bool FollowWayRound(engine::Runtime& rt, Hands& hands, const ArmSticks& sticks,
-                    const std::array<JointMove, 3>& moves, const ArmDetour& detour, float step) {
+                    const std::array<JointMove, 4>& moves, const ArmDetour& detour, float step) {
     bool moving = false;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const JointMove& m = moves[i];
@@ -165,15 +176,19 @@ void SteerArmToward(engine::Runtime& rt, Hands& hands, const game::CraneControls
                     const ArmSticks& sticks, const Vec3& point, const Vec3& goal, float frameTime,
                     ArmDetour* detour) {
     const float step = arm.rotateSpeed * frameTime;
-    const std::array<JointMove, 3> moves = {{{&arm.armBase, 0, engine::kUp, 1.0f, false},
-                                             {&arm.firstArm, 1, engine::kForward, -1.0f, true},
-                                             {&arm.secondArm, 2, engine::kForward, -1.0f, true}}};
+    // The pushes looked ahead at are those of the base and the two tilting joints; a way round
+    // turns the wrist too.
+    const std::array<JointMove, 4> joints = {{{&arm.armBase, 0, engine::kUp, 1.0f, false},
+                                              {&arm.firstArm, 1, engine::kForward, -1.0f, true},
+                                              {&arm.secondArm, 2, engine::kForward, -1.0f, true},
+                                              {&arm.thirdArm, 3, engine::kUp, 1.0f, false}}};
+    const std::span<const JointMove> moves(joints.data(), 3);
     if (detour != nullptr && (detour->active || detour->futile) &&
         glm::distance(goal, detour->goal) > kGoalMoved) {
         detour->active = detour->futile = false;
     }
     if (detour != nullptr && detour->active) {
-        if (FollowWayRound(rt, hands, sticks, moves, *detour, step)) return;
+        if (FollowWayRound(rt, hands, sticks, joints, *detour, step)) return;
         detour->active = false;
     }
 
@@ -203,14 +218,18 @@ void SteerArmToward(engine::Runtime& rt, Hands& hands, const game::CraneControls
     const engine::SceneObject* base = arm.armBase.armTransform.Get();
     const engine::SceneObject* first = arm.firstArm.armTransform.Get();
     const engine::SceneObject* second = arm.secondArm.armTransform.Get();
-    if (base == nullptr || first == nullptr || second == nullptr) return;
-    if (first->Parent() != base || second->Parent() != first) return;  // not a chain
+    const engine::SceneObject* wrist = arm.thirdArm.armTransform.Get();
+    if (base == nullptr || first == nullptr || second == nullptr || wrist == nullptr) return;
+    if (first->Parent() != base || second->Parent() != first || wrist->Parent() != second) {
+        return;  // not a chain
+    }
     ++detour->looks;
     detour->goal = goal;
-    const float found = FindWayRound(arm, *base, *first, *second, point, goal, detour->target);
+    const float found =
+        FindWayRound(arm, *base, *first, *second, *wrist, point, goal, detour->target);
     detour->active = found < now - kWorthIt;
     detour->futile = !detour->active;
-    if (detour->active) FollowWayRound(rt, hands, sticks, moves, *detour, step);
+    if (detour->active) FollowWayRound(rt, hands, sticks, joints, *detour, step);
 }
 
 }  // namespace bot

@@ -27,8 +27,8 @@ void CentreArmSticks(engine::Runtime& rt, Hands& hands, const ArmSticks& sticks)
 /// What an arm player remembers of a way round. Pushing the stick that helps most each frame
 /// can end where no push helps though the goal is far (the arm folded at a limit, the goal
 /// behind it): then the joint angles that bring the point nearest the goal are looked for once,
-/// and each joint is turned to its angle before pushing greedily again, as a player would fold
-/// the arm back and swing it round.
+/// and each joint (the wrist too) is turned to its angle before pushing greedily again, as a
+/// player would fold the arm back and swing it round.
 struct ArmDetour {
     /// Turning the joints to `target`.
     bool active = false;
@@ -36,8 +36,8 @@ struct ArmDetour {
     /// no look is made again until the goal moves.
     bool futile = false;
     engine::Vec3 goal{0.0f};
-    /// Local rotations of the base, the first and the second joint to turn to.
-    std::array<engine::Quat, 3> target{};
+    /// Local rotations of the base, the first and the second joint and the wrist to turn to.
+    std::array<engine::Quat, 4> target{};
     /// Looks made so far (for tests).
     int looks = 0;
 };

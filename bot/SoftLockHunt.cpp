@@ -20,6 +20,7 @@
 #include "game/levels/Level3.h"
 #include "game/machines/CraneControls.h"
 #include "game/machines/CraneLifterScript.h"
+#include "game/machines/RobotTriggerScript.h"
 #include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/RigidBody.h"
 #include "game/levels/Level4.h"
@@ -122,6 +123,27 @@ std::string DescribeStation(engine::Runtime& rt) {
     if (auto* manager = game::GamePlayManager::Instance()) {
         out << ", level " << manager->levelIndex;
         if (auto* text = manager->uiItems.objectText.Get()) out << ", objective \"" << text->text << "\"";
+    }
+    if (auto* manager = game::GamePlayManager::Instance()) {
+        const game::CraneControls* arm = manager->gpItems.roboticArm.Get();
+        if (arm != nullptr && arm->canControl && arm->IsActiveAndEnabled()) {
+            out << ", arm joints";
+            for (const auto* j : {&arm->armBase, &arm->firstArm, &arm->secondArm, &arm->thirdArm}) {
+                if (const auto* node = j->armTransform.Get()) out << " " << node->LocalEulerAngles().z;
+            }
+            out << " (base " << arm->armBase.armTransform->LocalEulerAngles().y << ")";
+        }
+        if (const auto* button = manager->uiItems.weldingButton.Get()) {
+            if (button->ActiveInHierarchy()) out << ", WELD shown";
+        }
+    }
+    for (auto* point : rt.FindComponents<game::WeldingParts>()) {
+        out << ", " << point->Owner().Name() << " waits at " << point->weldingTimeSlider->Value()
+            << " s";
+        for (auto* head : rt.FindComponents<game::RobotTriggerScript>()) {
+            out << ", a tool head " << glm::distance(head->Owner().Position(), point->Owner().Position())
+                << " from it";
+        }
     }
     for (auto* car : rt.FindComponents<game::CarPartsController>()) {
         out << ", welds done " << car->weldingPartIndex << ", dipped " << car->isBaseColorApplied

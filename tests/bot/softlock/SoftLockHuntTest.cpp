@@ -116,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
         // still; it now turns the joints round to angles it looks for.
         Kept{"Mission", 283, "no single push helped the arm"},
         Kept{"Level1", 212, "no single push helped the fitting arm"},
+        // The bot: a wrist turned off its rest carried the tool off the arm's line, where the
+        // other three joints could not bring it onto the goal; the way round turns it too.
+        Kept{"Level0", 9536, "the welding arm's wrist turned"},
+        Kept{"Level1", 2777, "the fitting arm's wrist turned"},
+        Kept{"Level0", 304, "the welding arm's wrist turned, the torch held short of the point"},
         // The bot: a paused mission was never resumed.
         Kept{"Mission", 2, "the mission left paused"},
         // The bot: looking the mission over again with a part already on the tool head, it
