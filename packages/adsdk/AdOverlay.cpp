@@ -306,7 +306,9 @@ void AdSystem::UpdateOverlay() {
     if (!core_->dirty_) return;
     core_->dirty_ = false;
 
-    std::vector<std::pair<std::uint64_t, std::string>> shown;
+    const ShownList& last = shown_[shownNow_];
+    ShownList& shown = shown_[shownNow_ ^ 1];
+    shown.count = 0;
     bool bannerAt[7] = {};
     for (auto& [id, ad] : core_->ads_) {
         const bool visible = IsVisible(ad);
@@ -315,9 +317,10 @@ void AdSystem::UpdateOverlay() {
             continue;
         }
         if (ad.visibleSince == 0) ad.visibleSince = core_->visibleOrder_++;
-        // The first word says which kind of ad it is, for the closing line.
-        shown.push_back({id, std::string(ad.kind == Kind::Banner ? "banner " : "full-screen ") +
-                                 FormatLabel(ad) + " \"" + ad.card.title + "\""});
+        ShownLine& line = Add(shown);
+        line.id = id;
+        line.fullScreen = ad.kind != Kind::Banner;
+        line.text.assign(FormatLabel(ad)).append(" \"").append(ad.card.title).append("\"");
         if (ad.kind == Kind::Banner) {
             const int index = static_cast<int>(ad.position);
             if (bannerAt[index]) continue;  // one banner per place; the first keeps it
@@ -346,22 +349,42 @@ void AdSystem::UpdateOverlay() {
         o->SetActive(false);
     }
 
-    // The lists are searched by id; the lambdas take the id by value (clang 14 cannot capture
-    // a structured binding).
-    const auto in = [](const auto& list, std::uint64_t id) {
-        return std::any_of(list.begin(), list.end(), [id](const auto& p) { return p.first == id; });
-    };
-    for (const auto& [id, text] : shown) {
-        if (!in(shownLast_, id)) engine::Log::Info("Ad shown: " + text.substr(text.find(' ') + 1));
+    for (std::size_t i = 0; i < shown.count; ++i) {
+        const ShownLine& line = shown.lines[i];
+        if (last.Has(line.id)) continue;
+        logLine_.assign("Ad shown: ").append(line.text);
+        engine::Log::Info(logLine_);
     }
-    for (const auto& [id, text] : shownLast_) {
-        if (!in(shown, id)) {
-            // Banners are hidden; full-screen ads are closed.
-            engine::Log::Info((text.starts_with("full-screen ") ? "Ad closed: " : "Ad hidden: ") +
-                              text.substr(text.find(' ') + 1));
-        }
+    for (std::size_t i = 0; i < last.count; ++i) {
+        const ShownLine& line = last.lines[i];
+        if (shown.Has(line.id)) continue;
+        // Banners are hidden; full-screen ads are closed.
+        logLine_.assign(line.fullScreen ? "Ad closed: " : "Ad hidden: ").append(line.text);
+        engine::Log::Info(logLine_);
     }
-    shownLast_ = std::move(shown);
+    shownNow_ ^= 1;
+}
+
+AdSystem::AdSystem(engine::Runtime& rt, Settings settings)
+    : rt_(rt), core_(std::make_shared<detail::Core>(rt, std::move(settings))) {
+    // Room for more ads than the overlay ever shows at once, with long titles.
+    for (ShownList& list : shown_) {
+        list.lines.resize(8);
+        for (ShownLine& line : list.lines) line.text.reserve(160);
+    }
+    logLine_.reserve(192);
+}
+
+bool AdSystem::ShownList::Has(std::uint64_t id) const {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (lines[i].id == id) return true;
+    }
+    return false;
+}
+
+AdSystem::ShownLine& AdSystem::Add(ShownList& list) {
+    if (list.count == list.lines.size()) list.lines.emplace_back();
+    return list.lines[list.count++];
 }
 
 const char* ToString(AdPosition position) {

@@ -32,8 +32,7 @@ public:
 /// The SDK of one runtime: its core, and the overlay objects that show what is visible.
 class AdSystem : public engine::System {
 public:
-    AdSystem(engine::Runtime& rt, Settings settings)
-        : rt_(rt), core_(std::make_shared<detail::Core>(rt, std::move(settings))) {}
+    AdSystem(engine::Runtime& rt, Settings settings);
 
     void FrameStep() override {
         core_->Drain(rt_.RealTime());
@@ -61,7 +60,23 @@ private:
     engine::Ref<engine::SceneObject> root_;
     engine::Ref<engine::SceneObject> banners_[7];
     engine::Ref<engine::SceneObject> fullScreen_;
-    std::vector<std::pair<std::uint64_t, std::string>> shownLast_;  // for the log
+    // What the overlay showed, for the log's shown, hidden and closed lines: two lists in turn
+    // (this update's and the last), their lines and the log line written over in place, so
+    // that a banner's refresh during play allocates nothing.
+    struct ShownLine {
+        std::uint64_t id = 0;
+        bool fullScreen = false;
+        std::string text;  // the kind and the title, as the log says them
+    };
+    struct ShownList {
+        std::vector<ShownLine> lines;
+        std::size_t count = 0;
+        bool Has(std::uint64_t id) const;
+    };
+    ShownLine& Add(ShownList& list);
+    ShownList shown_[2];
+    int shownNow_ = 0;
+    std::string logLine_;
     int badgeSeconds_ = -1;
 };
 
