@@ -5,6 +5,7 @@
 #include "content/AdCatalogue.h"
 #include "content/Assets.h"
 #include "content/CarModel.h"
+#include "content/Hall.h"
 #include "content/LevelDialogs.h"
 #include "content/Machines.h"
 #include "content/stations/Station.h"
@@ -57,6 +58,7 @@ void BuildGamePlay(engine::Runtime& rt) {
 
     const GameplayScreen screen = BuildGameplayScreen(rt);
     BuildFloor(rt);
+    BuildHall(rt);
     const Vec3 station0 = stations::StationOrigin(0);
     const RobotArm arm = BuildRobotArm(rt, gameplay::kArm, nullptr, station0, 0.0f);
     const CarModel car = BuildCar(rt, gameplay::kCar, station0 + Vec3(3.5f, 0.0f, 0.0f));

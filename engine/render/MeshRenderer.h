@@ -20,6 +20,9 @@ class MeshRenderer : public Component {
 public:
     /// The shared mesh drawn.
     AssetRef<Mesh> mesh;
+    /// Whether it is drawn into the key light's shadow map (the hall around the work, lit
+    /// but shading nothing, is not).
+    bool castShadows = true;
 
     /// Number of material slots.
     std::size_t MaterialCount() const { return materials_.size(); }

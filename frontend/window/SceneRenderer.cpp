@@ -730,7 +730,8 @@ void SceneRenderer::CollectItems(const FrameScene& scene, const engine::Vec3& ey
                           engine::Material::kDefaultGloss,
                           0.0f,
                           whiteTexture_,
-                          distance};
+                          distance,
+                          r->castShadows};
             if (slots > 0) {
                 if (const engine::Material* m = r->SharedMaterialAt(std::min(i, slots - 1))) {
                     if (m->HasColor(engine::Material::kColor)) item.color = m->Color();
@@ -780,6 +781,7 @@ void SceneRenderer::UpdateShadow(const View& view) {
     std::uint64_t signature = 1469598103934665603ull;
     Mix(signature, glm::value_ptr(lightViewProj), sizeof(engine::Mat4));
     for (const DrawItem& item : opaque_) {
+        if (!item.castsShadow) continue;
         Mix(signature, &item.mesh, sizeof item.mesh);
         Mix(signature, &item.mesh->version, sizeof item.mesh->version);
         Mix(signature, glm::value_ptr(item.model), sizeof(engine::Mat4));
@@ -814,6 +816,7 @@ void SceneRenderer::UpdateShadow(const View& view) {
     glUniformMatrix4fv(depthLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     unsigned boundVao = 0;
     for (const DrawItem& item : opaque_) {
+        if (!item.castsShadow) continue;
         if (item.mesh->vao != boundVao) {
             boundVao = item.mesh->vao;
             glBindVertexArray(boundVao);

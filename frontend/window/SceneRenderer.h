@@ -125,6 +125,7 @@ private:
         float metal;
         unsigned texture;
         float distance;
+        bool castsShadow;
     };
     // Uniform locations of the lit programs (meshes and ground), looked up once.
     struct LitUniforms {

@@ -1,0 +1,399 @@
+#include "content/Hall.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "content/Assets.h"
+#include "content/CarModel.h"
+#include "content/stations/Station.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace content {
+namespace {
+
+using engine::Mat4;
+using engine::Mesh;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+// The hall's surfaces, one material slot each.
+enum Slot : std::size_t {
+    kFloorPaint,   // the yellow of the lanes and stripes
+    kFloorDark,    // the black of the stripes
+    kWallPanel,    // the lower and upper wall cladding
+    kWindow,       // window bands and skylights: daylight coming in
+    kSteel,        // trusses, columns, mullions, conveyor frame
+    kRoofPanel,    // the roof's underside
+    kLampHousing,  // the lamps' shades
+    kLampGlow,     // the lamps' lit undersides
+    kSignBoard,    // the boards over the stations
+    kSignText,     // their letters
+    kBelt,         // the conveyor's belt and the cars' tyres
+    kBodyPrimer,   // a car on the line before paint
+    kBodyPaint,    // a painted car on the line
+    kBodyBlue,     // another painted car
+    kGlass,        // the cars' windows
+    kSlotCount,
+};
+
+std::shared_ptr<engine::Material> Glowing(const char* name, const Vec4& color, const Vec4& glow) {
+    auto m = Surface(name, color, 0.2f);
+    m->SetColor(engine::Material::kGlow, glow);
+    return m;
+}
+
+std::vector<engine::AssetRef<engine::Material>> HallMaterials() {
+    static const std::vector<engine::AssetRef<engine::Material>> materials = {
+        Surface("hall lane yellow", Vec4(0.92f, 0.72f, 0.08f, 1.0f), 0.3f),
+        Surface("hall stripe black", Vec4(0.08f, 0.08f, 0.08f, 1.0f), 0.3f),
+        Surface("hall wall", Vec4(0.58f, 0.64f, 0.68f, 1.0f), 0.25f, 0.2f),
+        Glowing("hall window", Vec4(0.62f, 0.74f, 0.86f, 1.0f), Vec4(0.55f, 0.68f, 0.82f, 1.0f)),
+        Surface("hall steel", Vec4(0.36f, 0.40f, 0.46f, 1.0f), 0.45f, 0.7f),
+        Surface("hall roof", Vec4(0.50f, 0.52f, 0.54f, 1.0f), 0.1f),
+        Surface("hall lamp shade", Vec4(0.20f, 0.22f, 0.24f, 1.0f), 0.5f, 0.6f),
+        Glowing("hall lamp", Vec4(1.0f, 0.96f, 0.85f, 1.0f), Vec4(1.0f, 0.95f, 0.80f, 1.0f)),
+        Surface("hall sign", Vec4(0.06f, 0.22f, 0.45f, 1.0f), 0.3f),
+        Glowing("hall sign letters", Vec4(1.0f, 1.0f, 1.0f, 1.0f), Vec4(0.9f, 0.9f, 0.86f, 1.0f)),
+        Surface("hall belt", Vec4(0.10f, 0.10f, 0.11f, 1.0f), 0.2f),
+        Surface("line primer", Vec4(0.55f, 0.56f, 0.55f, 1.0f), 0.3f, 0.3f),
+        Surface("line paint red", Vec4(0.78f, 0.08f, 0.08f, 1.0f), 0.7f),
+        Surface("line paint blue", Vec4(0.10f, 0.25f, 0.70f, 1.0f), 0.7f),
+        Surface("line glass", Vec4(0.12f, 0.16f, 0.2f, 1.0f), 0.9f),
+    };
+    return materials;
+}
+
+// Meshes merged into one with a submesh per material slot.
+class Merged {
+public:
+    // `source` moved by `transform` into `slot`.
+    void Add(Slot slot, const Mesh& source, const Mat4& transform) {
+        Part& p = parts_[slot];
+        const auto base = static_cast<std::uint32_t>(p.vertices.size());
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
+        const auto& v = source.Vertices();
+        const auto& n = source.Normals();
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            p.vertices.push_back(Vec3(transform * Vec4(v[i], 1.0f)));
+            p.normals.push_back(i < n.size() ? glm::normalize(normalMatrix * n[i]) : engine::kUp);
+            p.uv.push_back(i < source.Uv().size() ? source.Uv()[i] : Vec2(0.0f));
+        }
+        for (std::uint32_t t : source.Triangles()) p.triangles.push_back(base + t);
+    }
+    // A box of `size` centred at `at`, turned `yaw` degrees about the vertical and then
+    // `pitch` about its own x.
+    void Box(Slot slot, const Vec3& at, const Vec3& size, float yaw = 0.0f, float pitch = 0.0f) {
+        static const std::shared_ptr<Mesh> unit = Mesh::Box(Vec3(1.0f));
+        Mat4 m = glm::translate(Mat4(1.0f), at);
+        m = glm::rotate(m, glm::radians(yaw), engine::kUp);
+        m = glm::rotate(m, glm::radians(pitch), engine::kRight);
+        Add(slot, *unit, glm::scale(m, size));
+    }
+    // A cylinder along x of `radius` and `length` centred at `at`.
+    void Wheel(Slot slot, const Vec3& at, float radius, float length) {
+        static const std::shared_ptr<Mesh> unit = Mesh::Cylinder(0.5f, 1.0f, 12);
+        Mat4 m = glm::translate(Mat4(1.0f), at);
+        m = glm::rotate(m, glm::radians(90.0f), engine::kForward);
+        Add(slot, *unit, glm::scale(m, Vec3(2.0f * radius, length, 2.0f * radius)));
+    }
+
+    // One mesh holding every slot's triangles in slot order, each slot its own submesh (empty
+    // slots get none of their own: give each slot something).
+    std::shared_ptr<Mesh> Build(const char* name, const Vec3& offset) const {
+        auto mesh = std::make_shared<Mesh>(name);
+        std::vector<Vec3> vertices, normals;
+        std::vector<Vec2> uv;
+        std::vector<std::uint32_t> triangles;
+        std::vector<engine::SubMesh> subMeshes;
+        for (const Part& p : parts_) {
+            const auto base = static_cast<std::uint32_t>(vertices.size());
+            subMeshes.push_back({triangles.size(), p.triangles.size()});
+            for (const Vec3& v : p.vertices) vertices.push_back(v + offset);
+            normals.insert(normals.end(), p.normals.begin(), p.normals.end());
+            uv.insert(uv.end(), p.uv.begin(), p.uv.end());
+            for (std::uint32_t t : p.triangles) triangles.push_back(base + t);
+        }
+        mesh->SetVertices(std::move(vertices));
+        mesh->SetNormals(std::move(normals));
+        mesh->SetUv(std::move(uv));
+        mesh->SetTriangles(std::move(triangles));
+        mesh->SetSubMeshes(std::move(subMeshes));
+        return mesh;
+    }
+
+private:
+    struct Part {
+        std::vector<Vec3> vertices, normals;
+        std::vector<Vec2> uv;
+        std::vector<std::uint32_t> triangles;
+    };
+    std::array<Part, kSlotCount> parts_;
+};
+
+// Block letters five cells wide and seven high, top row first.
+struct Glyph {
+    char c;
+    std::array<std::string_view, 7> rows;
+};
+constexpr std::array kGlyphs = {
+    Glyph{'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    Glyph{'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
+    Glyph{'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
+    Glyph{'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+    Glyph{'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    Glyph{'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"}},
+    Glyph{'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    Glyph{'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    Glyph{'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
+    Glyph{'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    Glyph{'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    Glyph{'N', {"#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"}},
+    Glyph{'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    Glyph{'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    Glyph{'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    Glyph{'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    Glyph{'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    Glyph{'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    Glyph{'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    Glyph{'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
+    Glyph{'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
+    Glyph{'&', {".##..", "#..#.", "#.#..", ".#...", "#.#.#", "#..#.", ".##.#"}},
+};
+
+// The signs' words, by station.
+constexpr std::array<std::string_view, stations::kStationCount> kSignTexts = {
+    "WELDING",      "DOORS & BONNET", "PAINT SHOP", "WINDSCREEN & BUMPERS",
+    "TYRES",        "TEST BENCH",     "TEST DRIVE"};
+
+// `text` in block letters on the sign's face, centred on `centre`, reading along +x for a
+// viewer looking along +z; each cell `cell` wide; runs of lit cells in a row are one block.
+void Letters(Merged& m, std::string_view text, const Vec3& centre, float cell) {
+    const float advance = 6.0f * cell;
+    const float width = advance * static_cast<float>(text.size()) - cell;
+    float x = centre.x - 0.5f * width;
+    for (char c : text) {
+        for (const Glyph& g : kGlyphs) {
+            if (g.c != c) continue;
+            for (int row = 0; row < 7; ++row) {
+                const std::string_view r = g.rows[static_cast<std::size_t>(row)];
+                const float y = centre.y + (3.0f - static_cast<float>(row)) * cell;
+                for (std::size_t col = 0; col < r.size();) {
+                    if (r[col] != '#') {
+                        ++col;
+                        continue;
+                    }
+                    std::size_t end = col;
+                    while (end < r.size() && r[end] == '#') ++end;
+                    const float left = x + static_cast<float>(col) * cell;
+                    const float run = static_cast<float>(end - col) * cell;
+                    m.Box(kSignText, {left + 0.5f * run, y, centre.z}, {run, cell, 0.04f});
+                    col = end;
+                }
+            }
+        }
+        x += advance;
+    }
+}
+
+// A car on the line with its nose along -x (the way the line runs), at stage `stage`: 0 a
+// bare chassis, 1 primed with doors on, 2 painted, 3 glazed, 4 and on with its wheels.
+void LineCar(Merged& m, const Vec3& at, int stage, Slot paint) {
+    static const std::shared_ptr<Mesh> lower = Loft({{-2.1f, 0.70f, 0.25f, 0.70f, 0.05f},
+                                                     {-1.7f, 0.84f, 0.22f, 0.86f, 0.08f},
+                                                     {0.0f, 0.86f, 0.22f, 0.92f, 0.08f},
+                                                     {1.6f, 0.84f, 0.22f, 0.90f, 0.06f},
+                                                     {2.1f, 0.72f, 0.28f, 0.82f, 0.05f}},
+                                                    12);
+    static const std::shared_ptr<Mesh> cabin = Loft({{-1.1f, 0.66f, 0.85f, 0.95f, 0.2f},
+                                                     {-0.6f, 0.72f, 0.85f, 1.40f, 0.3f},
+                                                     {0.7f, 0.72f, 0.85f, 1.40f, 0.3f},
+                                                     {1.3f, 0.66f, 0.85f, 0.95f, 0.2f}},
+                                                    10);
+    // The loft runs along z; turned so the car's length runs along x.
+    const Mat4 place = glm::rotate(glm::translate(Mat4(1.0f), at), glm::radians(90.0f),
+                                   engine::kUp);
+    if (stage == 0) {
+        // The welded floor pan and rails only.
+        m.Box(kBodyPrimer, at + Vec3(0, 0.32f, 0), {4.0f, 0.12f, 1.5f});
+        m.Box(kSteel, at + Vec3(0, 0.45f, 0.62f), {3.6f, 0.14f, 0.12f});
+        m.Box(kSteel, at + Vec3(0, 0.45f, -0.62f), {3.6f, 0.14f, 0.12f});
+        m.Box(kSteel, at + Vec3(0.4f, 0.9f, 0.0f), {0.12f, 0.9f, 1.5f});
+        return;
+    }
+    const Slot body = stage == 1 ? kBodyPrimer : paint;
+    m.Add(body, *lower, place);
+    m.Add(stage >= 3 ? kGlass : body, *cabin, place);
+    if (stage >= 4) {
+        for (float x : {-1.3f, 1.3f}) {
+            for (float z : {-0.78f, 0.78f}) m.Wheel(kBelt, at + Vec3(x, 0.33f, z), 0.33f, 0.24f);
+        }
+    }
+}
+
+// The object holding the hall stands this far above its mesh: surfaces are drawn near to far
+// by their object's place, and the hall, behind everything, is drawn last so that only what
+// shows of it is lit.
+constexpr float kHigh = 400.0f;
+
+std::shared_ptr<Mesh> HallMesh() {
+    using namespace hall;
+    Merged m;
+    const float midX = 0.5f * (kMinX + kMaxX);
+    const float lengthX = kMaxX - kMinX;
+    const float midZ = 0.5f * (kMinZ + kMaxZ);
+    const float depthZ = kMaxZ - kMinZ;
+    constexpr float kPaint = 0.006f;  // how far the floor paint stands over the floor
+
+    // Floor: walkway lines along the hall and a band of hazard stripes round each station.
+    for (float z : {-11.0f, -10.7f, 10.7f, 11.0f}) {
+        m.Box(kFloorPaint, {midX, kPaint / 2, z}, {lengthX, kPaint, 0.12f});
+    }
+    for (int s = 0; s < stations::kStationCount - 1; ++s) {
+        const Vec3 o = stations::StationOrigin(s);
+        const float halfX = 0.5f * stations::kStationSpacing - 1.5f;
+        constexpr float kBand = 0.35f;
+        constexpr float kStripe = 0.7f;
+        const int alongX = static_cast<int>(2.0f * halfX / kStripe);
+        for (int i = 0; i < alongX; ++i) {
+            const Slot slot = i % 2 == 0 ? kFloorPaint : kFloorDark;
+            const float x = o.x - halfX + (static_cast<float>(i) + 0.5f) * kStripe;
+            for (float z : {-9.8f, 9.8f}) {
+                m.Box(slot, {x, kPaint / 2, z}, {kStripe, kPaint, kBand});
+            }
+        }
+        const int alongZ = static_cast<int>(19.6f / kStripe);
+        for (int i = 0; i < alongZ; ++i) {
+            const Slot slot = i % 2 == 0 ? kFloorPaint : kFloorDark;
+            const float z = -9.8f + (static_cast<float>(i) + 0.5f) * kStripe;
+            for (float x : {o.x - halfX, o.x + halfX}) {
+                m.Box(slot, {x, kPaint / 2, z}, {kBand, kPaint, kStripe});
+            }
+        }
+    }
+
+    // Walls: cladding below and above a band of windows, steel columns between the bays.
+    constexpr float kWall = 0.3f;
+    constexpr float kSill = 3.5f;
+    constexpr float kHead = 7.5f;
+    struct Side {
+        Vec3 centre;
+        Vec3 along;  // unit direction the wall runs
+        float length;
+    };
+    for (const Side& w : {Side{{midX, 0, kMaxZ}, engine::kRight, lengthX},
+                          Side{{midX, 0, kMinZ}, engine::kRight, lengthX},
+                          Side{{kMinX, 0, midZ}, engine::kForward, depthZ},
+                          Side{{kMaxX, 0, midZ}, engine::kForward, depthZ}}) {
+        const Vec3 thick = w.along * w.length + (Vec3(1.0f) - w.along) * kWall;
+        const auto sized = [&](float height) { return Vec3(thick.x, height, thick.z); };
+        m.Box(kWallPanel, w.centre + Vec3(0, kSill / 2, 0), sized(kSill));
+        m.Box(kWindow, w.centre + Vec3(0, 0.5f * (kSill + kHead), 0), sized(kHead - kSill));
+        m.Box(kWallPanel, w.centre + Vec3(0, 0.5f * (kHead + kRoof), 0), sized(kRoof - kHead));
+        const Vec3 inward = Vec3(w.centre.x > midX ? -1.0f : 1.0f, 0, w.centre.z > midZ ? -1 : 1) *
+                            (Vec3(1.0f) - w.along);
+        const int mullions = static_cast<int>(w.length / 3.0f);
+        for (int i = 1; i < mullions; ++i) {
+            const float t = -0.5f * w.length + w.length * static_cast<float>(i) / mullions;
+            const Vec3 at = w.centre + w.along * t + inward * (kWall / 2 + 0.05f);
+            const bool column = i % 2 == 0;
+            const Vec3 size = column ? Vec3(0.5f, kRoof, 0.5f) : Vec3(0.14f, kHead - kSill, 0.14f);
+            m.Box(kSteel, at + Vec3(0, column ? kRoof / 2 : 0.5f * (kSill + kHead), 0),
+                  Vec3(std::abs(w.along.x) > 0 ? size.x : size.z, size.y,
+                       std::abs(w.along.x) > 0 ? size.z : size.x));
+        }
+        // A painted line along the foot of the wall.
+        m.Box(kFloorPaint, w.centre + Vec3(0, 0.5f, 0) + inward * (kWall / 2 + 0.01f), sized(0.3f));
+    }
+
+    // Roof: its underside, with skylights along the hall between the trusses.
+    m.Box(kRoofPanel, {midX, kRoof + 0.15f, midZ}, {lengthX, 0.3f, depthZ});
+    for (float z : {-8.0f, 4.0f, 16.0f}) {
+        m.Box(kWindow, {midX, kRoof - 0.02f, z}, {lengthX - 2.0f, 0.06f, 2.4f});
+    }
+    // Trusses across the hall every 6: a bottom chord, a top chord, posts and diagonals.
+    constexpr float kChord = kRoof - 2.0f;
+    for (float x = kMinX + 4.0f; x < kMaxX - 1.0f; x += 6.0f) {
+        m.Box(kSteel, {x, kChord, midZ}, {0.25f, 0.3f, depthZ});
+        m.Box(kSteel, {x, kRoof - 0.25f, midZ}, {0.25f, 0.3f, depthZ});
+        constexpr int kPanels = 10;
+        const float panel = depthZ / kPanels;
+        for (int i = 0; i <= kPanels; ++i) {
+            const float z = kMinZ + panel * static_cast<float>(i);
+            m.Box(kSteel, {x, 0.5f * (kChord + kRoof), z}, {0.12f, kRoof - kChord, 0.12f});
+            if (i == kPanels) break;
+            const float rise = kRoof - 0.25f - kChord;
+            const float lean = glm::degrees(std::atan2(panel, rise));
+            const float length = std::sqrt(panel * panel + rise * rise);
+            m.Box(kSteel, {x, kChord + 0.5f * rise, z + 0.5f * panel}, {0.1f, length, 0.1f}, 0.0f,
+                  i % 2 == 0 ? lean : -lean);
+        }
+    }
+    // Lamps in rows along the hall, hung below the trusses.
+    for (float x = kMinX + 4.0f; x < kMaxX - 1.0f; x += 6.0f) {
+        for (float z : {-6.0f, 3.0f, 12.0f}) {
+            const float y = kChord - 1.2f;
+            m.Box(kSteel, {x, 0.5f * (y + kChord), z}, {0.04f, kChord - y, 0.04f});
+            m.Box(kLampHousing, {x, y + 0.1f, z}, {1.6f, 0.22f, 0.5f});
+            m.Box(kLampGlow, {x, y - 0.02f, z}, {1.4f, 0.04f, 0.36f});
+        }
+    }
+
+    // The line behind the stations: a belt on legs with rollers, a car at each station's
+    // stage and more between them.
+    constexpr float kLineZ = 15.0f;
+    constexpr float kBeltTop = 0.8f;
+    m.Box(kBelt, {midX, kBeltTop - 0.05f, kLineZ}, {lengthX - 1.0f, 0.1f, 2.4f});
+    m.Box(kSteel, {midX, kBeltTop - 0.2f, kLineZ - 1.3f}, {lengthX - 1.0f, 0.3f, 0.15f});
+    m.Box(kSteel, {midX, kBeltTop - 0.2f, kLineZ + 1.3f}, {lengthX - 1.0f, 0.3f, 0.15f});
+    for (float x = kMinX + 2.0f; x < kMaxX; x += 4.0f) {
+        for (float dz : {-1.3f, 1.3f}) {
+            m.Box(kSteel, {x, 0.5f * (kBeltTop - 0.35f), kLineZ + dz},
+                  {0.15f, kBeltTop - 0.35f, 0.15f});
+        }
+    }
+    for (int s = 0; s < stations::kStationCount - 1; ++s) {
+        const float x = stations::StationOrigin(s).x;
+        const Slot paint = s % 2 == 0 ? kBodyPaint : kBodyBlue;
+        LineCar(m, {x - 4.0f, kBeltTop, kLineZ}, s, paint);
+        LineCar(m, {x + 6.0f, kBeltTop, kLineZ}, s + 1, paint);
+    }
+
+    // A sign over each station, hung from the trusses, facing the way the cameras look.
+    for (int s = 0; s < stations::kStationCount; ++s) {
+        const std::string_view text = kSignTexts[static_cast<std::size_t>(s)];
+        const float cell = 0.13f;
+        const float width = 6.0f * cell * static_cast<float>(text.size()) + 1.0f;
+        // The test drive's sign hangs over the hall's way out to the track.
+        const float x = s == stations::kStationCount - 1 ? kMaxX - 6.0f
+                                                          : stations::StationOrigin(s).x;
+        const Vec3 at{x, 6.8f, 11.5f};
+        m.Box(kSignBoard, at, {width, 1.5f, 0.12f});
+        for (float dx : {-0.4f * width, 0.4f * width}) {
+            m.Box(kSteel, {x + dx, 0.5f * (at.y + kChord), at.z}, {0.05f, kChord - at.y, 0.05f});
+        }
+        Letters(m, text, at - Vec3(0, 0, 0.08f), cell);
+    }
+    return m.Build("Hall", Vec3(0.0f, -kHigh, 0.0f));
+}
+
+}  // namespace
+
+engine::SceneObject& BuildHall(engine::Runtime& rt) {
+    static const std::shared_ptr<Mesh> mesh = HallMesh();
+    engine::SceneObject& o = rt.CreateObject("Hall");
+    o.SetPosition({0.0f, kHigh, 0.0f});
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = mesh;
+    r.SetSharedMaterials(HallMaterials());
+    r.castShadows = false;
+    return o;
+}
+
+}  // namespace content

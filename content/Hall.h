@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/scene/Runtime.h"
+
+namespace content {
+
+/// The factory hall around the row of stations: the floor's painted lanes and hazard stripes
+/// at each station's edge, the walls with their window bands, the roof with its trusses,
+/// skylights and rows of glowing lamps, the conveyor behind the stations with cars on it at
+/// each station's stage, and a sign over each station naming it.
+///
+/// It is one root object named "Hall" holding a few renderers, each one merged mesh with a
+/// material slot per surface, made once and shared by every scene that builds the hall. It
+/// casts no shadows, holds no colliders or bodies and runs nothing, so a headless frame pays
+/// nothing for it. Every scene stands in the same hall: the stations' origins are those of
+/// `stations::StationOrigin`, so a scene whose work is at the origin stands at the first bay.
+engine::SceneObject& BuildHall(engine::Runtime& rt);
+
+/// The hall's inside, in world space: the floor between the walls and the height of the roof.
+namespace hall {
+inline constexpr float kMinX = -14.0f;
+inline constexpr float kMaxX = 132.0f;
+inline constexpr float kMinZ = -18.0f;
+inline constexpr float kMaxZ = 23.0f;
+inline constexpr float kRoof = 12.0f;
+}  // namespace hall
+
+}  // namespace content
