@@ -25,6 +25,7 @@ using engine::Vec4;
 
 // The hall's surfaces, one material slot each.
 enum Slot : std::size_t {
+    kFloor,        // concrete, just under the scenes' own floors where they have one
     kFloorPaint,   // the yellow of the lanes and stripes
     kFloorDark,    // the black of the stripes
     kWallPanel,    // the lower and upper wall cladding
@@ -51,6 +52,7 @@ std::shared_ptr<engine::Material> Glowing(const char* name, const Vec4& color, c
 
 std::vector<engine::AssetRef<engine::Material>> HallMaterials() {
     static const std::vector<engine::AssetRef<engine::Material>> materials = {
+        FloorConcrete(),
         Surface("hall lane yellow", Vec4(0.92f, 0.72f, 0.08f, 1.0f), 0.3f),
         Surface("hall stripe black", Vec4(0.08f, 0.08f, 0.08f, 1.0f), 0.3f),
         Surface("hall wall", Vec4(0.58f, 0.64f, 0.68f, 1.0f), 0.25f, 0.2f),
@@ -250,8 +252,9 @@ std::shared_ptr<Mesh> HallMesh() {
     const float midZ = 0.5f * (kMinZ + kMaxZ);
     const float depthZ = kMaxZ - kMinZ;
     constexpr float kPaint = 0.006f;  // how far the floor paint stands over the floor
+    m.Box(kFloor, {midX, -0.06f, midZ}, {lengthX, 0.1f, depthZ});
 
-    // Floor: walkway lines along the hall and a band of hazard stripes round each station.
+    // Floor: concrete wall to wall, walkway lines along the hall and a band of hazard stripes round each station.
     for (float z : {-11.0f, -10.7f, 10.7f, 11.0f}) {
         m.Box(kFloorPaint, {midX, kPaint / 2, z}, {lengthX, kPaint, 0.12f});
     }
@@ -365,14 +368,13 @@ std::shared_ptr<Mesh> HallMesh() {
         LineCar(m, {x + 6.0f, kBeltTop, kLineZ}, s + 1, paint);
     }
 
-    // A sign over each station, hung from the trusses, facing the way the cameras look.
-    for (int s = 0; s < stations::kStationCount; ++s) {
+    // A sign over each station in the hall, hung from the trusses, facing the way the
+    // cameras look (the test drive, outside, has its name on its start gate).
+    for (int s = 0; s < stations::kStationCount - 1; ++s) {
         const std::string_view text = kSignTexts[static_cast<std::size_t>(s)];
         const float cell = 0.13f;
         const float width = 6.0f * cell * static_cast<float>(text.size()) + 1.0f;
-        // The test drive's sign hangs over the hall's way out to the track.
-        const float x = s == stations::kStationCount - 1 ? kMaxX - 6.0f
-                                                          : stations::StationOrigin(s).x;
+        const float x = stations::StationOrigin(s).x;
         const Vec3 at{x, 6.8f, 11.5f};
         m.Box(kSignBoard, at, {width, 1.5f, 0.12f});
         for (float dx : {-0.4f * width, 0.4f * width}) {

@@ -6,6 +6,7 @@
 #include "content/AdCatalogue.h"
 #include "content/Assets.h"
 #include "content/GameplayScreen.h"
+#include "content/Hall.h"
 #include "content/Machines.h"
 #include "engine/audio/Sound.h"
 #include "engine/physics/Collider.h"
@@ -273,6 +274,7 @@ void BuildMissionScene(engine::Runtime& rt) {
     SceneObject& floor = rt.CreateObject("Floor");
     floor.SetPosition({0.0f, -0.25f, 0.0f});
     Shape(rt, floor, "Slab", Vec3(0.0f), engine::Mesh::Box({16.0f, 0.5f, 14.0f}), FloorConcrete());
+    BuildHall(rt);
 
     const Arm right = BuildArm(rt, mission::kRightArm, true);
     const Arm left = BuildArm(rt, mission::kLeftArm, false);

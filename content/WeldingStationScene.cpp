@@ -7,6 +7,7 @@
 #include "content/CarModel.h"
 #include "content/GamePlayScene.h"
 #include "content/GameplayScreen.h"
+#include "content/Hall.h"
 #include "content/LevelDialogs.h"
 #include "content/Machines.h"
 #include "content/PaintBoard.h"
@@ -226,6 +227,7 @@ void BuildPoolAndHolder(engine::Runtime& rt) {
     floor.SetPosition({5.0f, -0.25f, 3.0f});
     Volume(floor, {30.0f, 0.5f, 30.0f}, false);
     Shape(rt, floor, "Slab", Vec3(0.0f), {30.0f, 0.5f, 30.0f}, FloorConcrete());
+    BuildHall(rt);
 
     SceneObject& pool = rt.CreateObject(welding::kPool);
     pool.SetPosition({10.0f, 0.0f, 0.0f});
