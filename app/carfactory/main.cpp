@@ -24,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "frontend/headless/HeadlessRunner.h"
+#include "frontend/headless/InputScript.h"
 #ifdef CARFACTORY_WITH_WINDOW
 #include "frontend/window/WindowRunner.h"
 #endif
@@ -73,6 +74,14 @@ bool ParseWindowSize(const std::string& text, int* width, int* height) {
     return number(view.substr(0, x), width) && number(view.substr(x + 1), height);
 }
 
+// A folder a replay may start in: missing or empty, so that the run starts from nothing, as
+// the recorded one did, and nobody's own settings and save are written over.
+bool EmptyOrMissingFolder(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return !ec;
+    return std::filesystem::is_directory(path, ec) && std::filesystem::is_empty(path, ec) && !ec;
+}
+
 #ifndef CARFACTORY_WITH_WINDOW
 // Replaces this process with the window build beside this executable, found through the
 // running executable itself (never through PATH or the arguments). Returns only on failure,
@@ -98,11 +107,13 @@ int main(int argc, char** argv) {
     std::string screenshot;
     std::string windowSize = "1280x720";
     app.add_flag("--headless", headless, "run with no window (fixed frame time, scripted input)");
-    app.add_option("--scene", options.scene, "start in this scene instead of build index 0");
-    app.add_option("--level", level,
-                   "selected level index, 0 to 6, as the main menu sets it (-1: none chosen)")
-        ->check(CLI::Range(-1, 6));
-    [[maybe_unused]] CLI::Option* framesOption =
+    CLI::Option* sceneOption =
+        app.add_option("--scene", options.scene, "start in this scene instead of build index 0");
+    CLI::Option* levelOption =
+        app.add_option("--level", level,
+                       "selected level index, 0 to 6, as the main menu sets it (-1: none chosen)")
+            ->check(CLI::Range(-1, 6));
+    CLI::Option* framesOption =
         app.add_option("--frames", options.frames, "number of frames to run")
             ->check(kFrameCount)
             ->capture_default_str();
@@ -121,22 +132,28 @@ int main(int argc, char** argv) {
             ->default_str("direct")
             ->check(CLI::IsMember({"direct", "touch"}));
     app.add_option("--dump", options.dumpPath, "write a JSON dump of the scene at the end");
-    app.add_option("--seed", options.seed, "random seed")->capture_default_str();
+    CLI::Option* seedOption =
+        app.add_option("--seed", options.seed, "random seed")->capture_default_str();
     app.add_option("--data-dir", options.dataDir, "folder for settings, save file and log")
         ->default_str(engine::Platform::DefaultDataPath());
     app.add_option("--screenshot", screenshot,
                    "window: run --frames frames of --frame-time, write a PNG of the window, exit");
     adsdk::Network adNetwork = adsdk::Network::House;
-    app.add_option("--ads", adNetwork,
-                   "ad network: house (our own cards, with latency and no-fill), test (always "
-                   "fills at once) or none (no ad ever fills)")
-        ->transform(CLI::CheckedTransformer(
-            std::map<std::string, adsdk::Network>{{"house", adsdk::Network::House},
-                                                  {"test", adsdk::Network::Test},
-                                                  {"none", adsdk::Network::None}}))
-        ->default_str("house");
+    CLI::Option* adsOption =
+        app.add_option("--ads", adNetwork,
+                       "ad network: house (our own cards, with latency and no-fill), test (always "
+                       "fills at once) or none (no ad ever fills)")
+            ->transform(CLI::CheckedTransformer(
+                std::map<std::string, adsdk::Network>{{"house", adsdk::Network::House},
+                                                      {"test", adsdk::Network::Test},
+                                                      {"none", adsdk::Network::None}}))
+            ->default_str("house");
     app.add_option("--window-size", windowSize, "window: width x height in pixels")
         ->capture_default_str();
+    std::string record;
+    app.add_option("--record", record,
+                   "window: write the session to this file as an input script, which a "
+                   "headless run with --input replays");
     bool hideUi = false;
     app.add_flag("--hide-ui", hideUi,
                  "window: draw the 3D view alone, without the controls (pictures, the icon)");
@@ -160,13 +177,48 @@ int main(int argc, char** argv) {
                   << engine::Printable(windowSize) << "\"\n";
         return 2;
     }
+    if (!record.empty() && headless) {
+        std::cerr << "carfactory: --record records a session in the window; leave out "
+                     "--headless\n";
+        return 2;
+    }
+    // A recorded session replays as it was played: its head names the scene, level, seed, ads
+    // and bot the command line leaves out, it runs to its last frame, and it starts from an
+    // empty data folder. A script that cannot be read is refused by the run itself.
+    if (!options.inputPath.empty()) {
+        frontend::InputScript script;
+        std::string ignored;
+        if (frontend::InputScript::ParseFile(options.inputPath, &script, &ignored) &&
+            !script.Session().Empty()) {
+            const frontend::InputSession& session = script.Session();
+            if (session.scene && sceneOption->count() == 0) options.scene = *session.scene;
+            if (session.level && levelOption->count() == 0) level = *session.level;
+            if (session.seed && seedOption->count() == 0) options.seed = *session.seed;
+            if (session.ads && adsOption->count() == 0) {
+                adNetwork = *session.ads == "test"   ? adsdk::Network::Test
+                            : *session.ads == "none" ? adsdk::Network::None
+                                                     : adsdk::Network::House;
+            }
+            if (session.autoplay && autoplayOption->count() == 0) autoplay = "direct";
+            if (framesOption->count() == 0) options.frames = script.LastFrame();
+            const std::string dataDir =
+                options.dataDir.empty() ? engine::Platform::DefaultDataPath() : options.dataDir;
+            if (!EmptyOrMissingFolder(dataDir)) {
+                std::cerr << "carfactory: a recorded session replays from an empty data folder, "
+                             "and "
+                          << engine::Printable(dataDir)
+                          << " is not one: give --data-dir a new folder\n";
+                return 2;
+            }
+        }
+    }
     if (level >= 0) options.level = level;
     // The ad SDK goes in before any scene, so the first ads manager finds it set up.
     const auto registerScenes = [&](engine::Runtime& rt) {
         content::InstallAds(rt, adNetwork, options.seed);
         content::RegisterBuildOrder(rt);
     };
-    options.autoplay = autoplayOption->count() > 0;
+    options.autoplay = autoplayOption->count() > 0 || autoplay == "direct";
     options.touch = options.autoplay && autoplay == "touch";
     if (headless) {
         if (!screenshot.empty()) {
@@ -178,6 +230,10 @@ int main(int argc, char** argv) {
 
 #ifndef CARFACTORY_WITH_WINDOW
     const std::string noWindowBuild = RunWindowBuild(argv);
+    if (!record.empty()) {
+        std::cerr << "carfactory: no window to record in: " << noWindowBuild << "\n";
+        return 1;
+    }
     if (!screenshot.empty()) {
         std::cerr << "carfactory: no window for the screenshot: " << noWindowBuild << "\n";
         return 1;
@@ -195,9 +251,24 @@ int main(int argc, char** argv) {
     window.screenshotPath = screenshot;
     frontend::ParseRenderQuality(quality, &window.quality);
     window.hideUi = hideUi;
+    window.recordPath = record;
+    if (!options.scene.empty()) window.recordSession.scene = options.scene;
+    if (options.level) window.recordSession.level = *options.level;
+    window.recordSession.seed = options.seed;
+    window.recordSession.ads = adNetwork == adsdk::Network::Test   ? "test"
+                               : adNetwork == adsdk::Network::None ? "none"
+                                                                   : "house";
+    // The direct bot's play is not the window's input: the replay plays it again. The touch
+    // bot's fingers are window events, recorded as they come.
+    window.recordSession.autoplay = options.autoplay && !options.touch;
     // A screenshot needs no screen: with no display it renders offscreen.
     if (!screenshot.empty() && !frontend::DisplayAvailable()) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    if (!record.empty() && !frontend::DisplayAvailable()) {
+        std::cerr << "carfactory: no display to record in ($DISPLAY and $WAYLAND_DISPLAY are "
+                     "unset)\n";
+        return 1;
     }
     if (!frontend::DisplayAvailable()) {
         std::cerr << "carfactory: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); "
@@ -208,6 +279,10 @@ int main(int argc, char** argv) {
     const std::optional<int> code =
         frontend::RunWindowed(window, registerScenes, std::cout, std::cerr, &noWindow);
     if (code) return *code;
+    if (!record.empty()) {
+        std::cerr << "carfactory: cannot open a window to record in: " << noWindow << "\n";
+        return 1;
+    }
     if (!screenshot.empty()) {
         std::cerr << "carfactory: no window for the screenshot: " << noWindow << "\n";
         return 1;

@@ -9,6 +9,7 @@ namespace engine {
 
 void VirtualInput::SetButton(std::string_view name, bool down) {
     Button& b = buttons_.FindOrAdd(name);
+    if (watcher_ != nullptr && b.raw != down) watcher_->ButtonSet(name, down);
     if (down && !b.raw) b.pressedSinceFrame = true;
     b.raw = down;
 }
@@ -22,13 +23,17 @@ float Held(float value, float limit) {
 }  // namespace
 
 void VirtualInput::SetPointerPosition(const Vec2& position) {
-    pointer_ = {Held(position.x, kMaxPointerPosition), Held(position.y, kMaxPointerPosition)};
+    const Vec2 held(Held(position.x, kMaxPointerPosition), Held(position.y, kMaxPointerPosition));
+    if (watcher_ != nullptr && held != pointer_) watcher_->PointerSet(held);
+    pointer_ = held;
 }
 
 void VirtualInput::SetAxis(std::string_view name, float raw) {
     const bool pointer = name == kPointerX || name == kPointerY;
     const float value = Held(raw, pointer ? kMaxPointerAxis : 1.0f);
-    axes_.FindOrAdd(name) = value;
+    float& slot = axes_.FindOrAdd(name);
+    if (watcher_ != nullptr && slot != value) watcher_->AxisSet(name, value);
+    slot = value;
 }
 
 void VirtualInput::ReleaseAll() {

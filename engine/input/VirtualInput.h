@@ -10,6 +10,16 @@
 
 namespace engine {
 
+/// Told of each change a source makes to the raw input while it watches (the window's
+/// session recorder): the value set, once held to its range.
+class InputWatcher {
+public:
+    virtual ~InputWatcher() = default;
+    virtual void ButtonSet(std::string_view name, bool down) = 0;
+    virtual void AxisSet(std::string_view name, float value) = 0;
+    virtual void PointerSet(Vec2 position) = 0;
+};
+
 /// Named axes and buttons fed by on-screen controls, the keyboard mapping of the window,
 /// input scripts and the bot. Sources set raw state at any time; BeginFrame (run by the frame
 /// loop before the per-frame hooks) turns it into held / pressed / released for the frame.
@@ -38,6 +48,10 @@ public:
     void SetPointerPosition(const Vec2& position);
     /// Releases every button and zeroes every axis (focus lost, scene reset).
     void ReleaseAll();
+    /// Tells `watcher` of each change the sources make from now on (not of ReleaseAll); null
+    /// stops it. The caller keeps it alive while it watches.
+    void Watch(InputWatcher* watcher) { watcher_ = watcher; }
+    InputWatcher* Watcher() const { return watcher_; }
 
     /// Latches this frame's edges.
     void BeginFrame();
@@ -118,6 +132,7 @@ private:
     Names<Button> buttons_;
     Names<float> axes_;
     Vec2 pointer_{0, 0};
+    InputWatcher* watcher_ = nullptr;
 };
 
 /// The current runtime's virtual input.

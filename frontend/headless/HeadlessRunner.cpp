@@ -69,17 +69,20 @@ int RunHeadless(const HeadlessOptions& options,
     if (options.level) game::MainMenu::selectedLevelIndex = *options.level;
     rt.LoadSceneNow(rt.SceneName(buildIndex));
 
-    // The touch bot's fingers land on a screen of the reference size, routed to the controls
-    // as the window routes its pointer.
+    // The touch bot's fingers and the script's pointer lines land on a screen of the reference
+    // size (or the size a recorded window had), routed to the controls as the window routes
+    // its pointer.
     engine::ScreenPointer pointer;
     bot::PointerScreen screen(pointer);
+    ScriptScreen scriptScreen;
+    scriptScreen.pointer = &pointer;
     std::unique_ptr<bot::Autoplay> player =
         options.touch ? std::make_unique<bot::Autoplay>(screen) : std::make_unique<bot::Autoplay>();
     bool gaveUp = false;
     // Each scene the run passes through, as it is entered.
     out << "scene \"" << rt.ActiveSceneName() << "\" at frame 0\n";
     for (std::uint64_t f = 1; f <= options.frames && !rt.QuitRequested(); ++f) {
-        script.Apply(rt, f);
+        script.Apply(rt, f, &scriptScreen);
         if (options.autoplay) {
             player->BeforeFrame(rt);
             if (player->Failed()) {
@@ -89,7 +92,7 @@ int RunHeadless(const HeadlessOptions& options,
             }
         }
         const std::uint64_t loads = rt.SceneLoadCount();
-        rt.Frame(options.frameTime);
+        rt.Frame(scriptScreen.frameTime.value_or(options.frameTime));
         if (rt.SceneLoadCount() != loads) {
             out << "scene \"" << rt.ActiveSceneName() << "\" at frame " << f << "\n";
         }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/LevelDialogs.h"
 #include "engine/core/Log.h"
 #include "engine/files/AtomicFile.h"
 #include "engine/input/VirtualInput.h"
@@ -35,8 +36,37 @@ constexpr VerbSpec kVerbs[] = {
     {"slider", Verb::Slider, 1, true},   {"drag", Verb::Drag, 2, true},
     {"enddrag", Verb::EndDrag, 0, true}, {"timescale", Verb::TimeScale, 1, false},
     {"colour", Verb::Colour, 3, true},   {"ads", Verb::Ads, 0, true},
-    {"link", Verb::Link, 0, true, true},
+    {"link", Verb::Link, 0, true, true}, {"frametime", Verb::FrameTime, 1, false},
+    {"window", Verb::Screen, 2, false},  {"down", Verb::Down, 2, true},
+    {"move", Verb::Move, 2, true},       {"up", Verb::Up, 2, true},
+    {"cancel", Verb::Cancel, 0, false},  {"key", Verb::Key, 0, true},
 };
+
+// What the window's keys do besides the virtual input, by the name a script gives them.
+constexpr const char* kKeys[] = {"escape"};
+
+// The largest window a script's screen may be, as the window's own size option allows.
+constexpr float kMaxScreenPixels = 16384.0f;
+
+const VerbSpec* SpecOf(Verb verb) {
+    for (const VerbSpec& v : kVerbs) {
+        if (v.verb == verb) return &v;
+    }
+    return nullptr;
+}
+
+void AppendNumber(std::string& out, float value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, ec == std::errc() ? end : buffer);
+}
+
+void AppendWord(std::string& out, const std::string& word) {
+    const bool quote = word.empty() || word.find_first_of(" \t\r#") != std::string::npos;
+    if (quote) out += '"';
+    out += word;
+    if (quote) out += '"';
+}
 
 // Splits a line into words at blanks; a word in double quotes may hold blanks ("Mouse X").
 // A '#' outside quotes starts a comment. False, with the reason, for an unclosed or empty quote.
@@ -70,6 +100,54 @@ bool SplitWords(const std::string& text, std::vector<std::string>* words, std::s
     return true;
 }
 
+bool ParseInteger(const std::string& word, long long* out) {
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), *out);
+    return ec == std::errc() && ptr == word.data() + word.size();
+}
+
+// A `session` line: how the recorded session started.
+bool ParseSession(const std::vector<std::string>& w, InputSession* session, std::string* why) {
+    if (w.size() != 3) {
+        *why = "\"session\" takes a key and a value";
+        return false;
+    }
+    const std::string& key = w[1];
+    const std::string& value = w[2];
+    long long number = 0;
+    if (key == "scene") {
+        session->scene = value;
+    } else if (key == "level") {
+        if (!ParseInteger(value, &number) || number < -1 || number > 6) {
+            *why = "the session's level runs from -1 to 6, not \"" + value + "\"";
+            return false;
+        }
+        session->level = static_cast<int>(number);
+    } else if (key == "seed") {
+        if (!ParseInteger(value, &number) || number < 0 || number > 0xffffffffLL) {
+            *why =
+                "the session's seed is a whole number from 0 to 4294967295, not \"" + value + "\"";
+            return false;
+        }
+        session->seed = static_cast<std::uint32_t>(number);
+    } else if (key == "ads") {
+        if (value != "house" && value != "test" && value != "none") {
+            *why = "the session's ads are house, test or none, not \"" + value + "\"";
+            return false;
+        }
+        session->ads = value;
+    } else if (key == "autoplay") {
+        if (value != "direct") {
+            *why = "the session's autoplay is direct, not \"" + value + "\"";
+            return false;
+        }
+        session->autoplay = true;
+    } else {
+        *why = "unknown session key \"" + key + "\"";
+        return false;
+    }
+    return true;
+}
+
 bool ParseFloat(const std::string& word, float* out) {
     const char* begin = word.data();
     const char* end = begin + word.size();
@@ -81,6 +159,7 @@ bool ParseFloat(const std::string& word, float* out) {
 
 bool InputScript::Parse(std::istream& in, InputScript* script, std::string* error) {
     std::vector<InputCommand> commands;
+    InputSession session;
     std::string text;
     int lineNo = 0;
     std::size_t scriptBytes = 0;
@@ -118,6 +197,13 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
             continue;
         }
 
+        if (w[0] == "session") {
+            if (!commands.empty()) return fail("a session line comes before the first command");
+            if (std::string why; !ParseSession(w, &session, &why)) return fail(why);
+            if (in.eof()) break;
+            continue;
+        }
+
         InputCommand cmd;
         cmd.line = lineNo;
         unsigned long long frame = 0;
@@ -146,6 +232,33 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
         for (int i = 0; i < found->numbers; ++i, ++at) {
             if (!ParseFloat(w[at], numbers[i])) return fail("not a number: \"" + w[at] + "\"");
         }
+        const bool pointerEvent =
+            cmd.verb == Verb::Down || cmd.verb == Verb::Move || cmd.verb == Verb::Up;
+        if (pointerEvent) {
+            long long id = 0;
+            if (!ParseInteger(cmd.name, &id)) {
+                return fail("a pointer is a whole number, not \"" + cmd.name + "\"");
+            }
+            cmd.id = id;
+            const float limit = engine::VirtualInput::kMaxPointerPosition;
+            if (std::abs(cmd.x) > limit || std::abs(cmd.y) > limit) {
+                return fail("pointer positions run to +-1000000 pixels");
+            }
+        }
+        if (cmd.verb == Verb::FrameTime && !(cmd.x > 0.0f && cmd.x <= 1.0f)) {
+            return fail("a frame time is above 0 and at most 1 second");
+        }
+        if (cmd.verb == Verb::Screen) {
+            for (float size : {cmd.x, cmd.y}) {
+                if (size < 1.0f || size > kMaxScreenPixels || size != std::floor(size)) {
+                    return fail("a window is 1 to 16384 whole pixels each way");
+                }
+            }
+        }
+        if (cmd.verb == Verb::Key &&
+            std::find(std::begin(kKeys), std::end(kKeys), cmd.name) == std::end(kKeys)) {
+            return fail("no key named \"" + cmd.name + "\"");
+        }
         if (cmd.verb == Verb::TimeScale && cmd.x < 0.0f) return fail("negative time scale");
         if (cmd.verb == Verb::Colour) {
             for (float c : {cmd.x, cmd.y, cmd.z}) {
@@ -166,6 +279,7 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
         commands.begin(), commands.end(),
         [](const InputCommand& a, const InputCommand& b) { return a.frame < b.frame; });
     script->commands_ = std::move(commands);
+    script->session_ = std::move(session);
     script->next_ = 0;
     return true;
 }
@@ -193,7 +307,33 @@ bool InputScript::ParseFile(const std::string& path, InputScript* script, std::s
     return true;
 }
 
-void InputScript::Apply(engine::Runtime& rt, std::uint64_t frame) {
+std::string InputScript::Format(const InputCommand& command) {
+    const VerbSpec* spec = SpecOf(command.verb);
+    std::string line = std::to_string(command.frame);
+    line += ' ';
+    line += spec->word;
+    const bool pointerEvent =
+        command.verb == Verb::Down || command.verb == Verb::Move || command.verb == Verb::Up;
+    if (pointerEvent) {
+        line += ' ';
+        line += std::to_string(command.id);
+    } else if (spec->hasName) {
+        line += ' ';
+        AppendWord(line, command.name);
+    }
+    if (spec->hasText) {
+        line += ' ';
+        AppendWord(line, command.text);
+    }
+    const float numbers[] = {command.x, command.y, command.z};
+    for (int i = 0; i < spec->numbers; ++i) {
+        line += ' ';
+        AppendNumber(line, numbers[i]);
+    }
+    return line;
+}
+
+void InputScript::Apply(engine::Runtime& rt, std::uint64_t frame, ScriptScreen* screen) {
     engine::VirtualInput& input = rt.Input();
     while (next_ < commands_.size() && commands_[next_].frame <= frame) {
         const InputCommand& c = commands_[next_++];
@@ -249,6 +389,32 @@ void InputScript::Apply(engine::Runtime& rt, std::uint64_t frame) {
                 break;
             case Verb::Link:
                 r = engine::ClickLink(rt, c.name, c.text);
+                break;
+            case Verb::FrameTime:
+                if (screen != nullptr) screen->frameTime = c.x;
+                break;
+            case Verb::Screen:
+                if (screen != nullptr) {
+                    screen->size = {c.x, c.y};
+                    screen->sized = true;
+                }
+                break;
+            case Verb::Down:
+            case Verb::Move:
+            case Verb::Up:
+            case Verb::Cancel: {
+                if (screen == nullptr || screen->pointer == nullptr) break;
+                const engine::UiLayout layout(screen->size);
+                engine::ScreenPointer& pointer = *screen->pointer;
+                const engine::Vec2 at(c.x, c.y);
+                if (c.verb == Verb::Down) pointer.Down(rt, layout, c.id, at);
+                if (c.verb == Verb::Move) pointer.Move(rt, layout, c.id, at);
+                if (c.verb == Verb::Up) pointer.Up(rt, layout, c.id, at);
+                if (c.verb == Verb::Cancel) pointer.ReleaseAll(rt, layout);
+                break;
+            }
+            case Verb::Key:
+                content::PauseFromKey(rt);
                 break;
         }
         if (r != engine::UiResult::Done) NoteUnreached(c, r);

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScreenLayout.h"
+#include "engine/ui/ScreenPointer.h"
 
 namespace frontend {
 
@@ -30,6 +33,13 @@ struct InputCommand {
         Colour,     // colour PATH R G B       (a colour picker; each component 0 to 1)
         Ads,        // ads OPERATION           (an ads-manager operation, as a bound control)
         Link,       // link PATH NAME          (the link NAME of a link label)
+        FrameTime,  // frametime SECONDS       (this frame's time and the following ones')
+        Screen,     // window WIDTH HEIGHT     (the screen the pointer presses on, in pixels)
+        Down,       // down ID X Y             (a pointer goes down at a screen position)
+        Move,       // move ID X Y
+        Up,         // up ID X Y
+        Cancel,     // cancel                  (every pointer lets go, clicking nothing)
+        Key,        // key NAME                (what a key does besides the virtual input)
     };
     std::uint64_t frame = 0;
     Verb verb = Verb::Press;
@@ -38,7 +48,31 @@ struct InputCommand {
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
+    std::int64_t id = 0;  // the pointer of down, move and up
     int line = 0;
+};
+
+/// How a recorded session started, from the `session` lines at the head of its script: what
+/// a replay takes instead of the command line's defaults.
+struct InputSession {
+    std::optional<std::string> scene;
+    std::optional<int> level;
+    std::optional<std::uint32_t> seed;
+    std::optional<std::string> ads;  // house, test or none
+    /// The bot played through the virtual input and clicks by path (its touch hands are
+    /// recorded as the pointer events they made).
+    bool autoplay = false;
+    bool Empty() const { return !scene && !level && !seed && !ads && !autoplay; }
+};
+
+/// What a script's screen verbs reach besides the runtime: the pointer that presses through
+/// the hit test, on a screen of `size` pixels, and the frame time the script sets.
+struct ScriptScreen {
+    engine::ScreenPointer* pointer = nullptr;  // without one, pointer verbs reach nothing
+    engine::Vec2 size = engine::UiLayout::kReferenceSize;
+    /// Whether a `window` line set the size (the runner then sizes its cameras to it).
+    bool sized = false;
+    std::optional<float> frameTime;
 };
 
 /// A parsed script, sorted by frame (lines of one frame keep their order).
@@ -56,8 +90,14 @@ public:
 
     /// Applies the commands of `frame` to the runtime (before it runs that frame). UI commands
     /// that cannot reach their control change nothing; the first for each control and reason
-    /// logs one information line, the rest are counted for ReportUnreached.
-    void Apply(engine::Runtime& rt, std::uint64_t frame);
+    /// logs one information line, the rest are counted for ReportUnreached. Pointer, window and
+    /// frame-time lines act on `screen` (ignored without one).
+    void Apply(engine::Runtime& rt, std::uint64_t frame, ScriptScreen* screen = nullptr);
+    /// One command as a script line (no newline), which Parse reads back to the same command:
+    /// numbers in their shortest exact form, names with blanks quoted.
+    static std::string Format(const InputCommand& command);
+    /// The `session` lines at the head of the script.
+    const InputSession& Session() const { return session_; }
     /// The last frame any command names.
     /// Logs how many commands did not reach their control, when more did than were logged;
     /// the runner calls it at the end of the run.
@@ -71,6 +111,7 @@ private:
     void NoteUnreached(const InputCommand& command, engine::UiResult result);
 
     std::vector<InputCommand> commands_;
+    InputSession session_;
     std::size_t next_ = 0;
     std::size_t unreached_ = 0;
     std::set<std::string> reported_;

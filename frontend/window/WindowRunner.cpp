@@ -29,6 +29,24 @@ constexpr double kPacedFrameSeconds = 1.0 / 60.0;
 // Swaps faster than this did not wait for the display, whatever the driver said.
 constexpr double kUnpacedSwapSeconds = 0.002;
 
+// While it lives, `watcher` (or nobody) is told of the writes into the virtual input: the
+// recording takes the window's own writes, and not what the controls and the game write when
+// the window's pointer or keys reach them, which the replay does again by itself.
+class Watching {
+public:
+    Watching(engine::VirtualInput& input, engine::InputWatcher* watcher)
+        : input_(input), before_(input.Watcher()) {
+        input.Watch(watcher);
+    }
+    ~Watching() { input_.Watch(before_); }
+    Watching(const Watching&) = delete;
+    Watching& operator=(const Watching&) = delete;
+
+private:
+    engine::VirtualInput& input_;
+    engine::InputWatcher* before_;
+};
+
 }  // namespace
 
 bool DisplayAvailable() {
@@ -109,6 +127,17 @@ int WindowGame::Prepare(const std::function<void(engine::Runtime&)>& registerSce
     if (!(run.frameTime > 0.0f)) {
         err << "carfactory: the frame time must be above 0\n";
         return 2;
+    }
+    if (!options_.recordPath.empty()) {
+        if (!run.inputPath.empty()) {
+            err << "carfactory: --record records the player's own input; it takes no --input\n";
+            return 2;
+        }
+        std::string error;
+        if (!recorder_.Open(options_.recordPath, options_.recordSession, &error)) {
+            err << "carfactory: no recording: " << error << "\n";
+            return 2;
+        }
     }
 
     // The dump carries the log; a long session in a window without one keeps none in memory.
@@ -196,9 +225,36 @@ void WindowGame::SizeCameras() {
     }
 }
 
+void WindowGame::PointerEvent(InputCommand::Verb verb, std::int64_t id, engine::Vec2 at) {
+    engine::Runtime& rt = *runtime_;
+    const UiLayout layout = Layout();
+    if (verb == InputCommand::Verb::Cancel) {
+        recorder_.Cancel();
+    } else {
+        recorder_.Pointer(verb, id, at, layout.WindowSize());
+    }
+    const Watching quiet(rt.Input(), nullptr);
+    switch (verb) {
+        case InputCommand::Verb::Down:
+            pointer_.Down(rt, layout, id, at);
+            break;
+        case InputCommand::Verb::Move:
+            pointer_.Move(rt, layout, id, at);
+            break;
+        case InputCommand::Verb::Up:
+            pointer_.Up(rt, layout, id, at);
+            break;
+        default:
+            pointer_.ReleaseAll(rt, layout);
+            break;
+    }
+}
+
 void WindowGame::PumpEvents() {
     engine::Runtime& rt = *runtime_;
     engine::VirtualInput& input = rt.Input();
+    const Watching watching(input, recorder_.IsOpen() ? &recorder_ : nullptr);
+    using Verb = InputCommand::Verb;
     const UiLayout layout = Layout();
     const engine::Vec2 drawable = window_->DrawableSize();
     SDL_Event e;
@@ -212,7 +268,7 @@ void WindowGame::PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     // Keys and touches let go while we are away would otherwise stay held.
                     keys_.ReleaseAll();
-                    pointer_.ReleaseAll(rt, layout);
+                    PointerEvent(Verb::Cancel, 0, {});
                     mouseDown_ = false;
                     fingersDown_ = 0;
                     input.SetButton(engine::VirtualInput::kPointerButton, false);
@@ -229,6 +285,8 @@ void WindowGame::PumpEvents() {
                     keys_.KeyChanged(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
                 if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
                     e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                    recorder_.Key("escape");
+                    const Watching quiet(input, nullptr);
                     content::PauseFromKey(rt);
                 }
                 break;
@@ -238,7 +296,7 @@ void WindowGame::PumpEvents() {
                                                          static_cast<float>(e.motion.y));
                 mouseMotion_ += p - mouse_;
                 mouse_ = p;
-                pointer_.Move(rt, layout, engine::ScreenPointer::kMouse, p);
+                PointerEvent(Verb::Move, engine::ScreenPointer::kMouse, p);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -252,11 +310,7 @@ void WindowGame::PumpEvents() {
                                            static_cast<float>(e.button.y));
                 mouseDown_ = down;
                 input.SetButton(engine::VirtualInput::kPointerButton, down || fingersDown_ > 0);
-                if (down) {
-                    pointer_.Down(rt, layout, engine::ScreenPointer::kMouse, mouse_);
-                } else {
-                    pointer_.Up(rt, layout, engine::ScreenPointer::kMouse, mouse_);
-                }
+                PointerEvent(down ? Verb::Down : Verb::Up, engine::ScreenPointer::kMouse, mouse_);
                 break;
             }
             case SDL_FINGERDOWN:
@@ -268,14 +322,14 @@ void WindowGame::PumpEvents() {
                 if (e.type == SDL_FINGERMOTION) {
                     mouseMotion_ +=
                         engine::Vec2(e.tfinger.dx * drawable.x, -e.tfinger.dy * drawable.y);
-                    pointer_.Move(rt, layout, id, p);
+                    PointerEvent(Verb::Move, id, p);
                 } else if (e.type == SDL_FINGERDOWN) {
                     focusShown_ = false;
                     ++fingersDown_;
-                    pointer_.Down(rt, layout, id, p);
+                    PointerEvent(Verb::Down, id, p);
                 } else {
                     fingersDown_ = std::max(fingersDown_ - 1, 0);
-                    pointer_.Up(rt, layout, id, p);
+                    PointerEvent(Verb::Up, id, p);
                 }
                 mouse_ = p;
                 input.SetButton(engine::VirtualInput::kPointerButton,
@@ -334,6 +388,7 @@ bool WindowGame::FocusKey(int scancode, bool shift, bool repeat) {
 
 void WindowGame::FeedInput() {
     engine::VirtualInput& input = runtime_->Input();
+    const Watching watching(input, recorder_.IsOpen() ? &recorder_ : nullptr);
     input.SetPointerPosition(mouse_);
     input.SetAxis(engine::VirtualInput::kPointerX,
                   mouseMotion_.x * engine::VirtualInput::kPointerAxisPerPixel);
@@ -348,11 +403,15 @@ void WindowGame::FeedInput() {
 bool WindowGame::Step(float realSeconds) {
     const Uint64 stepBegin = SDL_GetPerformanceCounter();
     engine::Runtime& rt = *runtime_;
+    recorder_.BeginFrame(frames_ + 1, realSeconds);
     PumpEvents();
     FeedInput();
     SizeCameras();
     ++frames_;
-    script_.Apply(rt, frames_);
+    // A script's pointer lines press on this window, or on the screen a recording names.
+    if (!scriptScreen_.sized) scriptScreen_.size = window_->DrawableSize();
+    scriptScreen_.pointer = &pointer_;
+    script_.Apply(rt, frames_, &scriptScreen_);
     if (options_.run.autoplay) {
         autoplay_->BeforeFrame(rt);
         if (autoplay_->Failed()) {
@@ -361,15 +420,18 @@ bool WindowGame::Step(float realSeconds) {
             return false;
         }
     }
-    rt.Frame(realSeconds);
+    // A replayed recording runs on the frame times it was played at.
+    const float seconds = scriptScreen_.frameTime.value_or(realSeconds);
+    recorder_.Flush();
+    rt.Frame(seconds);
     frame_.Gather(rt);
     focus_.Update(rt, Layout());
-    lastFrameSeconds_ = realSeconds;
+    lastFrameSeconds_ = seconds;
     // A screenshot is one picture of the last frame: the frames before it are played, not
     // drawn (nobody watches them, and drawing is most of a frame's cost on software GL).
     const bool shown = options_.screenshotPath.empty();
     if (shown) Render();
-    audio_.Update(rt, frame_.sounds, realSeconds);
+    audio_.Update(rt, frame_.sounds, seconds);
     workSeconds_ += static_cast<double>(SDL_GetPerformanceCounter() - stepBegin) /
                     static_cast<double>(SDL_GetPerformanceFrequency());
     if (shown) window_->Swap();
@@ -434,6 +496,7 @@ int WindowGame::Run(std::ostream& out) {
     }
 
     script_.ReportUnreached();
+    recorder_.Close();
     const double wall = static_cast<double>(SDL_GetPerformanceCounter() - runBegin) / ticks;
     if (options_.frameLimit && options_.screenshotPath.empty() && frames_ > 0 && wall > 0.0) {
         out << "window: " << frames_ << " frames in " << wall << " s ("

@@ -14,6 +14,7 @@
 #include "engine/ui/ScreenPointer.h"
 #include "frontend/headless/HeadlessRunner.h"
 #include "frontend/headless/InputScript.h"
+#include "frontend/headless/SessionRecorder.h"
 #include "frontend/window/AudioMixer.h"
 #include "frontend/window/Gamepad.h"
 #include "frontend/window/KeyboardMap.h"
@@ -41,6 +42,10 @@ struct WindowOptions {
     RenderQuality quality = RenderQuality::Auto;
     /// Draw the 3D view alone, without the controls and the map (pictures such as the icon).
     bool hideUi = false;
+    /// Write the session as an input script to this file while it plays (no input script of
+    /// its own), starting with `recordSession`.
+    std::string recordPath;
+    InputSession recordSession;
 };
 
 /// Longest real frame time a frame is given (a stalled window must not throw the game ahead).
@@ -127,6 +132,9 @@ private:
     // A key going down on a screen with buttons in focus (menus, dialogs): the arrows and Tab
     // move the focus, Return presses it, Escape presses the way back. True when it was taken.
     bool FocusKey(int scancode, bool shift, bool repeat);
+    // A pointer event of the window (Down, Move, Up, or Cancel for all), recorded as a line of
+    // its own: what the controls do with it is replayed by that line, not by what they set.
+    void PointerEvent(InputCommand::Verb verb, std::int64_t id, engine::Vec2 at);
     void OpenAudio();
     void FeedInput();
     void SizeCameras();
@@ -135,6 +143,8 @@ private:
 
     WindowOptions options_;
     InputScript script_;
+    ScriptScreen scriptScreen_;
+    SessionRecorder recorder_;
     BotScreen botScreen_{*this};
     std::unique_ptr<bot::Autoplay> autoplay_;
     bool botGaveUp_ = false;

@@ -41,6 +41,29 @@ TEST(InputScriptParse, MalformedLinesAreRefusedWithTheirLineNumber) {
              Case{"1 axis \"Mouse X 1\n", "line 1: a quoted name has no closing quote"},
              Case{"1 axis \"\" 1\n", "line 1: a quoted name is empty"},
              Case{"1 jump\x1b[2J\n", "line 1: unknown command \"jump\\x1b[2J\""},
+             Case{"1 frametime 0\n", "line 1: a frame time is above 0 and at most 1 second"},
+             Case{"1 frametime 1.5\n", "line 1: a frame time is above 0 and at most 1 second"},
+             Case{"1 frametime -0.01\n", "line 1: a frame time is above 0"},
+             Case{"1 frametime\n", "line 1: \"frametime\" takes 1 argument(s), got 0"},
+             Case{"1 window 1280\n", "line 1: \"window\" takes 2 argument(s), got 1"},
+             Case{"1 window 0 720\n", "line 1: a window is 1 to 16384 whole pixels each way"},
+             Case{"1 window 1280.5 720\n", "line 1: a window is 1 to 16384 whole pixels"},
+             Case{"1 window 1280 20000\n", "line 1: a window is 1 to 16384 whole pixels"},
+             Case{"1 down mouse 10 10\n", "line 1: a pointer is a whole number, not \"mouse\""},
+             Case{"1 down 1.5 10 10\n", "line 1: a pointer is a whole number"},
+             Case{"1 up 1 10\n", "line 1: \"up\" takes 3 argument(s), got 2"},
+             Case{"1 move 1 10 2e6\n", "line 1: pointer positions run to +-1000000 pixels"},
+             Case{"1 cancel 1\n", "line 1: \"cancel\" takes 0 argument(s), got 1"},
+             Case{"1 key space\n", "line 1: no key named \"space\""},
+             Case{"session seed 1 2\n", "line 1: \"session\" takes a key and a value"},
+             Case{"session level 7\n", "line 1: the session's level runs from -1 to 6"},
+             Case{"session seed -1\n", "line 1: the session's seed is a whole number"},
+             Case{"session seed 4294967296\n", "line 1: the session's seed is a whole number"},
+             Case{"session ads many\n", "line 1: the session's ads are house, test or none"},
+             Case{"session autoplay touch\n", "line 1: the session's autoplay is direct"},
+             Case{"session window 1\n", "line 1: unknown session key \"window\""},
+             Case{"1 press Fire1\nsession seed 2\n",
+                  "line 2: a session line comes before the first command"},
          }) {
         std::istringstream in(c.text);
         InputScript script;
@@ -61,6 +84,72 @@ TEST(InputScriptParse, QuotedNamesMayHoldBlanks) {
     EXPECT_EQ(script.Commands()[0].x, 0.5f);
     EXPECT_EQ(script.Commands()[1].name, "Fire 1");
     EXPECT_EQ(script.Commands()[2].name, "Canvas/A");
+}
+
+// What the window records is read back to the very same commands: every number exactly (the
+// frame times decide the run), names with blanks quoted.
+TEST(InputScriptParse, FormattedCommandsReadBackToTheSameCommands) {
+    using Verb = frontend::InputCommand::Verb;
+    auto command = [](std::uint64_t frame, Verb verb, std::string name, float x = 0, float y = 0,
+                      float z = 0) {
+        frontend::InputCommand c;
+        c.frame = frame;
+        c.verb = verb;
+        c.name = std::move(name);
+        c.x = x;
+        c.y = y;
+        c.z = z;
+        return c;
+    };
+    std::vector<frontend::InputCommand> commands = {
+        command(1, Verb::FrameTime, "", 0.016666668f),
+        command(2, Verb::FrameTime, "", 1e-4f),
+        command(2, Verb::FrameTime, "", 0.0999999940f),
+        command(3, Verb::Screen, "", 1920, 1080),
+        command(3, Verb::Press, "Fire1"),
+        command(3, Verb::Release, "Pointer"),
+        command(4, Verb::Axis, "Mouse X", -12.3456789f),
+        command(4, Verb::Axis, "ArmBase", 1.0f / 3.0f),
+        command(5, Verb::Pointer, "", 639.99994f, 1e-7f),
+        command(6, Verb::Cancel, ""),
+        command(6, Verb::Key, "escape"),
+        command(7, Verb::Link, "Dialogs/RateUsDialog/Links"),
+        command(8, Verb::Colour, "Canvas/Picker", 0.1f, 0.2f, 0.3f),
+    };
+    commands[11].text = "privacy";
+    for (auto [verb, id] :
+         {std::pair{Verb::Down, std::int64_t{-1}}, std::pair{Verb::Move, std::int64_t{1} << 40},
+          std::pair{Verb::Up, std::int64_t{7}}}) {
+        frontend::InputCommand c = command(9, verb, "", 123.456f, -0.5f);
+        c.id = id;
+        commands.push_back(c);
+    }
+    std::string text = "session scene GamePlay\nsession level 0\nsession seed 42\n";
+    for (const frontend::InputCommand& c : commands) text += InputScript::Format(c) + "\n";
+    std::istringstream in(text);
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse(in, &script, &error)) << error << "\n" << text;
+    EXPECT_EQ(script.Session().scene, "GamePlay");
+    EXPECT_EQ(script.Session().level, 0);
+    EXPECT_EQ(script.Session().seed, 42u);
+    EXPECT_FALSE(script.Session().ads);
+    ASSERT_EQ(script.Commands().size(), commands.size()) << text;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const frontend::InputCommand& want = commands[i];
+        const frontend::InputCommand& got = script.Commands()[i];
+        SCOPED_TRACE(InputScript::Format(want));
+        EXPECT_EQ(got.frame, want.frame);
+        EXPECT_EQ(got.verb, want.verb);
+        const bool pointerEvent =
+            want.verb == Verb::Down || want.verb == Verb::Move || want.verb == Verb::Up;
+        if (!pointerEvent) EXPECT_EQ(got.name, want.name);
+        EXPECT_EQ(got.text, want.text);
+        EXPECT_EQ(got.id, want.id);
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.z, want.z);
+    }
 }
 
 TEST(InputScriptParse, LongLinesAndEndlessInputAreRefused) {
@@ -250,6 +339,51 @@ TEST_F(InputScriptApply, AClickUnderAnOpenDialogIsNotReached) {
     script.Apply(Rt(), 2);
     EXPECT_EQ(count->clicks, 1);
     EXPECT_EQ(script.UnreachedCount(), 1u);
+}
+
+// Pointer lines press through the hit test of the screen they name: a press and release on a
+// button clicks it, one that moves off it first, or is cancelled, clicks nothing. The frame
+// time and the screen's size stay as set for the frames that follow.
+TEST_F(InputScriptApply, PointerLinesPressThroughTheHitTestOfTheirScreen) {
+    engine::Button* button = nullptr;
+    ClickCount* count = nullptr;
+    Build([&](engine::Runtime& rt) {
+        count = &rt.CreateObject("Count").AddComponent<ClickCount>();
+        engine::SceneObject& canvas = rt.CreateObject("Canvas");
+        canvas.AddComponent<engine::PanelGroup>();
+        button = &rt.CreateObject("Play", &canvas).AddComponent<engine::Button>();
+        button->rect.size = {200, 100};
+    });
+    button->onClick.Add(engine::Listener<>(count, &ClickCount::Count));
+    // The button sits at the centre: (640, 360) on the reference screen, (960, 540) on a
+    // screen half as big again.
+    std::istringstream in(
+        "1 frametime 0.02\n"
+        "1 down 3 640 360\n"
+        "1 up 3 640 360\n"
+        "2 down 3 640 360\n"
+        "2 move 3 100 100\n"
+        "2 up 3 100 100\n"
+        "3 down -1 640 360\n"
+        "3 cancel\n"
+        "4 window 1920 1080\n"
+        "4 down 5 960 540\n"
+        "5 up 5 960 540\n");
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse(in, &script, &error)) << error;
+    engine::ScreenPointer pointer;
+    frontend::ScriptScreen screen;
+    screen.pointer = &pointer;
+    const int want[] = {1, 1, 1, 1, 2};
+    for (std::uint64_t frame = 1; frame <= 5; ++frame) {
+        script.Apply(Rt(), frame, &screen);
+        EXPECT_EQ(count->clicks, want[frame - 1]) << "frame " << frame;
+    }
+    EXPECT_EQ(screen.frameTime, 0.02f);
+    EXPECT_TRUE(screen.sized);
+    EXPECT_EQ(screen.size, engine::Vec2(1920, 1080));
+    EXPECT_FALSE(pointer.AnyDown());
 }
 
 }  // namespace

@@ -121,6 +121,53 @@ TEST_F(Runner, BadCommandLineValuesAreRefusedWithOneLineAndExitTwo) {
     }
 }
 
+// A recorded session's head says how it started: the replay takes the scene, level, seed and
+// ads from it and runs to its last frame, on the frame times it names, which gives the dump of
+// the same run spelled out on the command line. It starts only in an empty data folder, so it
+// starts as the recorded run did and writes over nobody's save.
+TEST_F(Runner, ARecordedSessionReplaysAsItsHeadSaysInAnEmptyDataFolder) {
+    const std::string input =
+        "1 frametime 0.02\n"
+        "3 down 1 1160 140\n"  // on the WELD button
+        "3 press Pointer\n"
+        "20 frametime 0.05\n"
+        "30 up 1 1160 140\n"
+        "30 release Pointer\n"
+        "50 frametime 0.05\n";
+    std::ofstream(dir / "session.txt")
+        << "# recorded\nsession scene GamePlay\nsession level 0\nsession seed 3\n"
+           "session ads none\n"
+        << input;
+    std::ofstream(dir / "plain.txt") << input;
+    const GameRun replay = RunGame("--headless --input " + Arg("session.txt") + " --data-dir " +
+                                   Arg("replay") + " --dump " + Arg("replay.json"));
+    ASSERT_EQ(replay.exitCode, 0) << replay.out;
+    const GameRun spelled = RunGame(
+        "--headless --scene GamePlay --level 0 --seed 3 --ads none --frames 50 --input " +
+        Arg("plain.txt") + " --data-dir " + Arg("spelled") + " --dump " + Arg("spelled.json"));
+    ASSERT_EQ(spelled.exitCode, 0) << spelled.out;
+    const std::string dump = Slurp(dir / "replay.json");
+    EXPECT_EQ(dump, Slurp(dir / "spelled.json"));
+    const auto doc = nlohmann::json::parse(dump);
+    EXPECT_EQ(doc["scene"], "GamePlay");
+    EXPECT_EQ(doc["frame"], 50);
+    EXPECT_NEAR(doc["realTime"].get<double>(), 19 * 0.02 + 31 * 0.05, 1e-4);
+
+    // Once more into the folder the replay filled: refused before anything runs.
+    const GameRun again = RunGame("--headless --input " + Arg("session.txt") + " --data-dir " +
+                                  Arg("replay") + " --dump " + Arg("again.json"));
+    EXPECT_EQ(again.exitCode, 2) << again.out;
+    EXPECT_NE(again.out.find("a recorded session replays from an empty data folder"),
+              std::string::npos)
+        << again.out;
+    EXPECT_FALSE(fs::exists(dir / "again.json"));
+
+    const GameRun headless = RunGame("--headless --record " + Arg("x.txt"));
+    EXPECT_EQ(headless.exitCode, 2) << headless.out;
+    EXPECT_NE(headless.out.find("--record records a session in the window"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "x.txt"));
+}
+
 // `--autoplay` alone and `--autoplay direct` are the same bot; `--autoplay touch` plays the same
 // station by touch. With the arm's sticks switched off on CONTROLS, the touch bot presses
 // CONTROLS and welds on.
