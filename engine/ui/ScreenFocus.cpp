@@ -78,6 +78,7 @@ void ScreenFocus::Visit(const SceneObject& object, const Runtime& rt, const UiLa
 }
 
 void ScreenFocus::Update(const Runtime& rt, const UiLayout& layout) {
+    if (watcher_ != nullptr) watcher_->FocusUpdated();
     items_.clear();
     back_ = nullptr;
     playing_ = false;
@@ -105,6 +106,7 @@ void ScreenFocus::Update(const Runtime& rt, const UiLayout& layout) {
 }
 
 bool ScreenFocus::Step(const UiLayout&, FocusStep step) {
+    if (watcher_ != nullptr) watcher_->FocusStepped(step);
     Button* now = focused_.Get();
     if (now == nullptr) return false;
     std::size_t at = items_.size();
@@ -149,12 +151,14 @@ bool ScreenFocus::Step(const UiLayout&, FocusStep step) {
 }
 
 bool ScreenFocus::Press(Runtime& rt) {
+    if (watcher_ != nullptr) watcher_->FocusPressed();
     Button* b = focused_.Get();
     if (b == nullptr) return false;
     return UiEvents::Click(rt, b->Owner().Path()) == UiResult::Done;
 }
 
 bool ScreenFocus::Back(Runtime& rt) {
+    if (watcher_ != nullptr) watcher_->FocusBack();
     Button* b = back_.Get();
     if (b == nullptr) return false;
     return UiEvents::Click(rt, b->Owner().Path()) == UiResult::Done;

@@ -50,6 +50,17 @@ class PlayScreen : public Component {};
 /// A step of the focus: the arrow keys and the pad's cross, and Tab forwards and back.
 enum class FocusStep { Left, Right, Up, Down, Next, Previous };
 
+/// Told of each look, step and press of a focus while it watches (the window's session
+/// recorder), before it acts: a replay does the same to a focus of its own.
+class FocusWatcher {
+public:
+    virtual ~FocusWatcher() = default;
+    virtual void FocusUpdated() = 0;
+    virtual void FocusStepped(FocusStep step) = 0;
+    virtual void FocusPressed() = 0;
+    virtual void FocusBack() = 0;
+};
+
 /// The focus of a player without a pointer: one of the buttons of the topmost screen, those the
 /// screen's hit test reaches at their centre (shown, interactable, under no dialog, ad or
 /// backdrop), exactly as a click there would. Screens added later get it with no work: their
@@ -92,6 +103,9 @@ public:
     /// button). False when the screen has none: the caller then goes back its own way.
     bool Back(Runtime& rt);
 
+    /// Tells `watcher` of what is done to the focus from now on; null stops it.
+    void Watch(FocusWatcher* watcher) { watcher_ = watcher; }
+
 private:
     void Visit(const SceneObject& object, const Runtime& rt, const UiLayout& layout, bool plays);
 
@@ -99,6 +113,7 @@ private:
     Ref<Button> focused_;
     Ref<Button> back_;
     bool playing_ = false;
+    FocusWatcher* watcher_ = nullptr;
 };
 
 }  // namespace engine

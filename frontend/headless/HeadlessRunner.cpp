@@ -76,6 +76,17 @@ int RunHeadless(const HeadlessOptions& options,
     bot::PointerScreen screen(pointer);
     ScriptScreen scriptScreen;
     scriptScreen.pointer = &pointer;
+    // A recording that moves the focus looks at the screen with it at the start and after
+    // each frame, as the window did.
+    if (const std::optional<engine::Vec2> window = script.Session().window) {
+        scriptScreen.size = *window;
+        scriptScreen.sized = true;
+    }
+    engine::ScreenFocus focus;
+    if (script.UsesFocus()) {
+        scriptScreen.focus = &focus;
+        focus.Update(rt, engine::UiLayout(scriptScreen.size));
+    }
     std::unique_ptr<bot::Autoplay> player =
         options.touch ? std::make_unique<bot::Autoplay>(screen) : std::make_unique<bot::Autoplay>();
     bool gaveUp = false;
@@ -93,6 +104,7 @@ int RunHeadless(const HeadlessOptions& options,
         }
         const std::uint64_t loads = rt.SceneLoadCount();
         rt.Frame(scriptScreen.frameTime.value_or(options.frameTime));
+        if (scriptScreen.focus != nullptr) focus.Update(rt, engine::UiLayout(scriptScreen.size));
         if (rt.SceneLoadCount() != loads) {
             out << "scene \"" << rt.ActiveSceneName() << "\" at frame " << f << "\n";
         }

@@ -40,7 +40,13 @@ constexpr VerbSpec kVerbs[] = {
     {"window", Verb::Screen, 2, false},  {"down", Verb::Down, 2, true},
     {"move", Verb::Move, 2, true},       {"up", Verb::Up, 2, true},
     {"cancel", Verb::Cancel, 0, false},  {"key", Verb::Key, 0, true},
+    {"focus", Verb::Focus, 0, true},
 };
+
+// What a focus line does: a step, or (after the steps) a look, a press or going back.
+constexpr const char* kFocusWords[] = {"left",     "right",  "up",    "down", "next",
+                                       "previous", "update", "press", "back"};
+constexpr std::size_t kFocusSteps = 6;
 
 // What the window's keys do besides the virtual input, by the name a script gives them.
 constexpr const char* kKeys[] = {"escape"};
@@ -106,7 +112,27 @@ bool ParseInteger(const std::string& word, long long* out) {
 }
 
 // A `session` line: how the recorded session started.
+bool ParseFloat(const std::string& word, float* out);
+
+// A screen's size: whole pixels, 1 to 16384 each way.
+bool ScreenSize(float width, float height) {
+    for (float size : {width, height}) {
+        if (size < 1.0f || size > kMaxScreenPixels || size != std::floor(size)) return false;
+    }
+    return true;
+}
+
 bool ParseSession(const std::vector<std::string>& w, InputSession* session, std::string* why) {
+    if (w.size() >= 2 && w[1] == "window") {
+        engine::Vec2 size;
+        if (w.size() != 4 || !ParseFloat(w[2], &size.x) || !ParseFloat(w[3], &size.y) ||
+            !ScreenSize(size.x, size.y)) {
+            *why = "the session's window is 1 to 16384 whole pixels each way";
+            return false;
+        }
+        session->window = size;
+        return true;
+    }
     if (w.size() != 3) {
         *why = "\"session\" takes a key and a value";
         return false;
@@ -248,12 +274,12 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
         if (cmd.verb == Verb::FrameTime && !(cmd.x > 0.0f && cmd.x <= 1.0f)) {
             return fail("a frame time is above 0 and at most 1 second");
         }
-        if (cmd.verb == Verb::Screen) {
-            for (float size : {cmd.x, cmd.y}) {
-                if (size < 1.0f || size > kMaxScreenPixels || size != std::floor(size)) {
-                    return fail("a window is 1 to 16384 whole pixels each way");
-                }
-            }
+        if (cmd.verb == Verb::Screen && !ScreenSize(cmd.x, cmd.y)) {
+            return fail("a window is 1 to 16384 whole pixels each way");
+        }
+        if (cmd.verb == Verb::Focus && std::find(std::begin(kFocusWords), std::end(kFocusWords),
+                                                 cmd.name) == std::end(kFocusWords)) {
+            return fail("no focus action named \"" + cmd.name + "\"");
         }
         if (cmd.verb == Verb::Key &&
             std::find(std::begin(kKeys), std::end(kKeys), cmd.name) == std::end(kKeys)) {
@@ -278,8 +304,11 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
     std::stable_sort(
         commands.begin(), commands.end(),
         [](const InputCommand& a, const InputCommand& b) { return a.frame < b.frame; });
+    const bool usesFocus = std::any_of(commands.begin(), commands.end(),
+                                       [](const InputCommand& c) { return c.verb == Verb::Focus; });
     script->commands_ = std::move(commands);
     script->session_ = std::move(session);
+    script->usesFocus_ = usesFocus;
     script->next_ = 0;
     return true;
 }
@@ -305,6 +334,10 @@ bool InputScript::ParseFile(const std::string& path, InputScript* script, std::s
         return false;
     }
     return true;
+}
+
+const char* InputScript::FocusWord(engine::FocusStep step) {
+    return kFocusWords[static_cast<std::size_t>(step)];
 }
 
 std::string InputScript::Format(const InputCommand& command) {
@@ -416,6 +449,24 @@ void InputScript::Apply(engine::Runtime& rt, std::uint64_t frame, ScriptScreen* 
             case Verb::Key:
                 content::PauseFromKey(rt);
                 break;
+            case Verb::Focus: {
+                if (screen == nullptr || screen->focus == nullptr) break;
+                engine::ScreenFocus& focus = *screen->focus;
+                const engine::UiLayout layout(screen->size);
+                const auto at = static_cast<std::size_t>(
+                    std::find(std::begin(kFocusWords), std::end(kFocusWords), c.name) -
+                    std::begin(kFocusWords));
+                if (at < kFocusSteps) {
+                    focus.Step(layout, static_cast<engine::FocusStep>(at));
+                } else if (c.name == "update") {
+                    focus.Update(rt, layout);
+                } else if (c.name == "press") {
+                    focus.Press(rt);
+                } else {
+                    focus.Back(rt);
+                }
+                break;
+            }
         }
         if (r != engine::UiResult::Done) NoteUnreached(c, r);
     }

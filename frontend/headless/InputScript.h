@@ -9,6 +9,7 @@
 
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScreenFocus.h"
 #include "engine/ui/ScreenLayout.h"
 #include "engine/ui/ScreenPointer.h"
 
@@ -40,6 +41,7 @@ struct InputCommand {
         Up,         // up ID X Y
         Cancel,     // cancel                  (every pointer lets go, clicking nothing)
         Key,        // key NAME                (what a key does besides the virtual input)
+        Focus,      // focus WHAT              (update, a step, press or back: the keys' focus)
     };
     std::uint64_t frame = 0;
     Verb verb = Verb::Press;
@@ -59,16 +61,20 @@ struct InputSession {
     std::optional<int> level;
     std::optional<std::uint32_t> seed;
     std::optional<std::string> ads;  // house, test or none
+    /// The window's size in pixels as the session started (the screen its pointer, focus and
+    /// cameras worked on).
+    std::optional<engine::Vec2> window;
     /// The bot played through the virtual input and clicks by path (its touch hands are
     /// recorded as the pointer events they made).
     bool autoplay = false;
-    bool Empty() const { return !scene && !level && !seed && !ads && !autoplay; }
+    bool Empty() const { return !scene && !level && !seed && !ads && !window && !autoplay; }
 };
 
 /// What a script's screen verbs reach besides the runtime: the pointer that presses through
 /// the hit test, on a screen of `size` pixels, and the frame time the script sets.
 struct ScriptScreen {
     engine::ScreenPointer* pointer = nullptr;  // without one, pointer verbs reach nothing
+    engine::ScreenFocus* focus = nullptr;      // without one, focus lines reach nothing
     engine::Vec2 size = engine::UiLayout::kReferenceSize;
     /// Whether a `window` line set the size (the runner then sizes its cameras to it).
     bool sized = false;
@@ -98,6 +104,11 @@ public:
     static std::string Format(const InputCommand& command);
     /// The `session` lines at the head of the script.
     const InputSession& Session() const { return session_; }
+    /// Whether a line moves or presses the focus: the runner then looks at the screen with its
+    /// focus at the start and after each frame, as the window does.
+    bool UsesFocus() const { return usesFocus_; }
+    /// The word a focus line gives each step, and back.
+    static const char* FocusWord(engine::FocusStep step);
     /// The last frame any command names.
     /// Logs how many commands did not reach their control, when more did than were logged;
     /// the runner calls it at the end of the run.
@@ -112,6 +123,7 @@ private:
 
     std::vector<InputCommand> commands_;
     InputSession session_;
+    bool usesFocus_ = false;
     std::size_t next_ = 0;
     std::size_t unreached_ = 0;
     std::set<std::string> reported_;

@@ -15,8 +15,7 @@ SessionRecorder::~SessionRecorder() {
     Close();
 }
 
-bool SessionRecorder::Open(const std::string& path, const InputSession& session,
-                           std::string* error) {
+bool SessionRecorder::Open(const std::string& path, std::string* error) {
     Close();
     file_ = std::fopen(path.c_str(), "w");
     if (file_ == nullptr) {
@@ -30,6 +29,11 @@ bool SessionRecorder::Open(const std::string& path, const InputSession& session,
     lastNamed_ = 0;
     frameTime_ = 0.0f;
     screen_ = engine::UiLayout::kReferenceSize;
+    return true;
+}
+
+void SessionRecorder::Start(const InputSession& session) {
+    if (file_ == nullptr) return;
     pending_ =
         "# A session played in the window, as an input script. Replay it with\n"
         "#   carfactory --headless --input THIS_FILE --data-dir NEW_FOLDER --dump DUMP.json\n";
@@ -37,9 +41,18 @@ bool SessionRecorder::Open(const std::string& path, const InputSession& session,
     if (session.level) pending_ += "session level " + std::to_string(*session.level) + "\n";
     if (session.seed) pending_ += "session seed " + std::to_string(*session.seed) + "\n";
     if (session.ads) pending_ += "session ads " + *session.ads + "\n";
+    if (session.window) {
+        screen_ = *session.window;
+        InputCommand size;
+        size.x = screen_.x;
+        size.y = screen_.y;
+        size.verb = Verb::Screen;
+        // "0 window W H" less the frame: the numbers as a window line writes them.
+        const std::string line = InputScript::Format(size);
+        pending_ += "session" + line.substr(line.find(' ')) + "\n";
+    }
     if (session.autoplay) pending_ += "session autoplay direct\n";
     Flush();
-    return file_ != nullptr;
 }
 
 void SessionRecorder::Write(const InputCommand& command) {
@@ -49,28 +62,43 @@ void SessionRecorder::Write(const InputCommand& command) {
     lastNamed_ = command.frame;
 }
 
-void SessionRecorder::BeginFrame(std::uint64_t frame, float frameTime) {
+void SessionRecorder::BeginFrame(std::uint64_t frame, float frameTime, engine::Vec2 screen) {
     frame_ = frame;
-    if (frameTime == frameTime_) return;
-    frameTime_ = frameTime;
+    if (frameTime != frameTime_) {
+        frameTime_ = frameTime;
+        InputCommand c;
+        c.frame = frame;
+        c.verb = Verb::FrameTime;
+        c.x = frameTime;
+        Write(c);
+    }
+    Screen(screen);
+}
+
+void SessionRecorder::Screen(engine::Vec2 screen) {
+    if (screen == screen_) return;
+    screen_ = screen;
     InputCommand c;
-    c.frame = frame;
-    c.verb = Verb::FrameTime;
-    c.x = frameTime;
+    c.frame = frame_;
+    c.verb = Verb::Screen;
+    c.x = screen.x;
+    c.y = screen.y;
+    Write(c);
+}
+
+void SessionRecorder::Focus(const char* what) {
+    InputCommand c;
+    c.frame = frame_;
+    c.verb = Verb::Focus;
+    c.name = what;
     Write(c);
 }
 
 void SessionRecorder::Pointer(Verb verb, std::int64_t pointer, engine::Vec2 at,
                               engine::Vec2 screen) {
+    Screen(screen);
     InputCommand c;
     c.frame = frame_;
-    if (screen != screen_) {
-        screen_ = screen;
-        c.verb = Verb::Screen;
-        c.x = screen.x;
-        c.y = screen.y;
-        Write(c);
-    }
     c.verb = verb;
     c.id = pointer;
     c.x = at.x;

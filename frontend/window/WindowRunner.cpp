@@ -123,6 +123,10 @@ int WindowGame::Prepare(const std::function<void(engine::Runtime&)>& registerSce
             err << "carfactory: input script refused: " << error << "\n";
             return 2;
         }
+        if (const std::optional<engine::Vec2> window = script_.Session().window) {
+            scriptScreen_.size = *window;
+            scriptScreen_.sized = true;
+        }
     }
     if (!(run.frameTime > 0.0f)) {
         err << "carfactory: the frame time must be above 0\n";
@@ -134,7 +138,7 @@ int WindowGame::Prepare(const std::function<void(engine::Runtime&)>& registerSce
             return 2;
         }
         std::string error;
-        if (!recorder_.Open(options_.recordPath, options_.recordSession, &error)) {
+        if (!recorder_.Open(options_.recordPath, &error)) {
             err << "carfactory: no recording: " << error << "\n";
             return 2;
         }
@@ -203,6 +207,12 @@ void WindowGame::Start() {
     frame_.Gather(rt);
     SizeCameras();
     focus_.Update(rt, Layout());
+    // From here on what the keys and the pad do to the focus is recorded; the looks after each
+    // frame are not (the replay takes them itself).
+    InputSession session = options_.recordSession;
+    session.window = window_->DrawableSize();
+    recorder_.Start(session);
+    if (recorder_.IsOpen()) focus_.Watch(&recorder_);
 }
 
 PixelRect WindowGame::MapViewport(const MapView& map) const {
@@ -403,7 +413,7 @@ void WindowGame::FeedInput() {
 bool WindowGame::Step(float realSeconds) {
     const Uint64 stepBegin = SDL_GetPerformanceCounter();
     engine::Runtime& rt = *runtime_;
-    recorder_.BeginFrame(frames_ + 1, realSeconds);
+    recorder_.BeginFrame(frames_ + 1, realSeconds, window_->DrawableSize());
     PumpEvents();
     FeedInput();
     SizeCameras();
@@ -411,6 +421,7 @@ bool WindowGame::Step(float realSeconds) {
     // A script's pointer lines press on this window, or on the screen a recording names.
     if (!scriptScreen_.sized) scriptScreen_.size = window_->DrawableSize();
     scriptScreen_.pointer = &pointer_;
+    scriptScreen_.focus = &focus_;
     script_.Apply(rt, frames_, &scriptScreen_);
     if (options_.run.autoplay) {
         autoplay_->BeforeFrame(rt);
@@ -425,7 +436,9 @@ bool WindowGame::Step(float realSeconds) {
     recorder_.Flush();
     rt.Frame(seconds);
     frame_.Gather(rt);
+    focus_.Watch(nullptr);
     focus_.Update(rt, Layout());
+    if (recorder_.IsOpen()) focus_.Watch(&recorder_);
     lastFrameSeconds_ = seconds;
     // A screenshot is one picture of the last frame: the frames before it are played, not
     // drawn (nobody watches them, and drawing is most of a frame's cost on software GL).

@@ -61,7 +61,11 @@ TEST(InputScriptParse, MalformedLinesAreRefusedWithTheirLineNumber) {
              Case{"session seed 4294967296\n", "line 1: the session's seed is a whole number"},
              Case{"session ads many\n", "line 1: the session's ads are house, test or none"},
              Case{"session autoplay touch\n", "line 1: the session's autoplay is direct"},
-             Case{"session window 1\n", "line 1: unknown session key \"window\""},
+             Case{"session window 1\n", "line 1: the session's window is 1 to 16384 whole"},
+             Case{"session window 0 720\n", "line 1: the session's window is 1 to 16384"},
+             Case{"session screen 1\n", "line 1: unknown session key \"screen\""},
+             Case{"1 focus sideways\n", "line 1: no focus action named \"sideways\""},
+             Case{"1 focus\n", "line 1: \"focus\" takes 1 argument(s), got 0"},
              Case{"1 press Fire1\nsession seed 2\n",
                   "line 2: a session line comes before the first command"},
          }) {
@@ -113,10 +117,12 @@ TEST(InputScriptParse, FormattedCommandsReadBackToTheSameCommands) {
         command(5, Verb::Pointer, "", 639.99994f, 1e-7f),
         command(6, Verb::Cancel, ""),
         command(6, Verb::Key, "escape"),
+        command(6, Verb::Focus, "previous"),
+        command(6, Verb::Focus, "back"),
         command(7, Verb::Link, "Dialogs/RateUsDialog/Links"),
         command(8, Verb::Colour, "Canvas/Picker", 0.1f, 0.2f, 0.3f),
     };
-    commands[11].text = "privacy";
+    commands[13].text = "privacy";
     for (auto [verb, id] :
          {std::pair{Verb::Down, std::int64_t{-1}}, std::pair{Verb::Move, std::int64_t{1} << 40},
           std::pair{Verb::Up, std::int64_t{7}}}) {
@@ -124,7 +130,8 @@ TEST(InputScriptParse, FormattedCommandsReadBackToTheSameCommands) {
         c.id = id;
         commands.push_back(c);
     }
-    std::string text = "session scene GamePlay\nsession level 0\nsession seed 42\n";
+    std::string text =
+        "session scene GamePlay\nsession level 0\nsession seed 42\nsession window 1000 640\n";
     for (const frontend::InputCommand& c : commands) text += InputScript::Format(c) + "\n";
     std::istringstream in(text);
     InputScript script;
@@ -134,6 +141,8 @@ TEST(InputScriptParse, FormattedCommandsReadBackToTheSameCommands) {
     EXPECT_EQ(script.Session().level, 0);
     EXPECT_EQ(script.Session().seed, 42u);
     EXPECT_FALSE(script.Session().ads);
+    EXPECT_EQ(script.Session().window, engine::Vec2(1000, 640));
+    EXPECT_TRUE(script.UsesFocus());
     ASSERT_EQ(script.Commands().size(), commands.size()) << text;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const frontend::InputCommand& want = commands[i];

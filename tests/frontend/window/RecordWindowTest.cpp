@@ -192,8 +192,8 @@ TEST_F(RecordWindow, ALevelPlayedWithPointerAndKeysReplaysHeadlessToTheSameDump)
     const std::string session = ReadFile(dir / "session.txt");
     for (const char* line :
          {"session scene GamePlay\n", "session level 0\n", "\n1 frametime ", "97 frametime 0.1\n",
-          " key escape\n", " press Fire1\n", " axis FirstArm 1\n", " down -1 ", " up -1 ",
-          " down 1 ", " move 1 ", " pointer "}) {
+          " focus back\n", " focus update\n", " press Fire1\n", " axis FirstArm 1\n", " down -1 ",
+          " up -1 ", " down 1 ", " move 1 ", " pointer "}) {
         EXPECT_NE(session.find(line), std::string::npos) << line;
     }
     EXPECT_NE(session.find("\n" + std::to_string(frames) + " frametime "), std::string::npos)
@@ -205,6 +205,18 @@ TEST_F(RecordWindow, ALevelPlayedWithPointerAndKeysReplaysHeadlessToTheSameDump)
 }
 
 }  // namespace
+
+// In a window of another size (controls laid out on it, anchors at its own edges) the
+// pointer lines press on a screen of the window's size, which the head names.
+TEST_F(RecordWindow, AWindowOfAnotherSizeReplaysOnAScreenOfItsSize) {
+    Open(1000, 640);
+    Play();
+    EXPECT_TRUE(Welded());
+    ASSERT_TRUE(frontend::WriteDump(game->Rt(), (dir / "window.json").string()));
+    game.reset();
+    EXPECT_NE(ReadFile(dir / "session.txt").find("\nsession window 1000 640\n"), std::string::npos);
+    EXPECT_EQ(Replay(), ReadFile(dir / "window.json"));
+}
 
 // A recording is the player's own input: a window run with an input script of its own, or a
 // recording that cannot be written, is refused before anything runs.
