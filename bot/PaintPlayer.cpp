@@ -10,6 +10,8 @@ namespace {
 
 // A deep racing red.
 const engine::Vec4 kPaint(0.78f, 0.06f, 0.08f, 1.0f);
+// The picker's colour before anyone chose one (its start colour).
+const engine::Vec4 kUntouched(1.0f, 1.0f, 1.0f, 1.0f);
 
 }  // namespace
 
@@ -49,8 +51,11 @@ bool PaintPlayer::Play(engine::Runtime& rt, Hands& hands) {
     if (level == nullptr) return false;
     if (!level->IsActiveAndEnabled()) return true;
     if (!picked_) {
-        // Picked once the picker is on screen; the level shows it on start.
-        picked_ = hands.PickColor(rt, picker_, kPaint);
+        // A colour the player already chose is kept; otherwise the bot picks once the picker
+        // is on screen (the level shows it on start).
+        const engine::ColorPicker* picker = dynamic_cast<const engine::ColorPicker*>(picker_.Get());
+        picked_ = (picker != nullptr && picker->Color() != kUntouched) ||
+                  hands.PickColor(rt, picker_, kPaint);
         return true;
     }
     Hold(rt, hands, static_cast<std::size_t>(level->armCount) < level->roticArms.size());

@@ -1,5 +1,12 @@
 #include "content/Assets.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/persistence/StoredSettingsKeys.h"
+
 namespace content {
 
 std::shared_ptr<game::ObjectiveStringScriptable> GameplayObjectives() {
@@ -93,6 +100,45 @@ std::shared_ptr<engine::Material> TorchTip() {
         return t;
     }();
     return m;
+}
+
+std::shared_ptr<engine::Material> CarPaint() {
+    static const auto m = Surface("CarPaint", FactoryRed(), 0.85f);
+    return m;
+}
+
+engine::Vec4 FactoryRed() { return {0.75f, 0.08f, 0.1f, 1.0f}; }
+
+namespace {
+
+int Channel(float c) {
+    // Not-a-number reads as 0; the rest is clamped to a byte.
+    const float v = std::isnan(c) ? 0.0f : std::clamp(c, 0.0f, 1.0f);
+    return static_cast<int>(std::lround(v * 255.0f));
+}
+
+}  // namespace
+
+std::optional<engine::Vec4> KeptCarColour(engine::StoredSettings& settings) {
+    const std::string_view key = game::StoredSettingsKeys::kCarColour;
+    if (!settings.HasKey(key)) return std::nullopt;
+    const int packed = settings.GetInt(key);
+    if (packed < 0 || packed > 0xFFFFFF) {
+        engine::Log::Error("stored " + std::string(key) + " " + std::to_string(packed) +
+                           " is no colour (0 to 16777215): the car keeps its own");
+        return std::nullopt;
+    }
+    auto byte = [&](int shift) { return static_cast<float>((packed >> shift) & 0xFF) / 255.0f; };
+    return engine::Vec4(byte(16), byte(8), byte(0), 1.0f);
+}
+
+void KeepCarColour(engine::StoredSettings& settings, const engine::Vec4& color) {
+    settings.SetInt(game::StoredSettingsKeys::kCarColour,
+                    (Channel(color.r) << 16) | (Channel(color.g) << 8) | Channel(color.b));
+}
+
+void WearKeptCarColour(engine::StoredSettings& settings, const engine::Vec4& fallback) {
+    CarPaint()->SetColor(KeptCarColour(settings).value_or(fallback));
 }
 
 std::shared_ptr<game::CarStateScriptAble> WeldingCarState() {

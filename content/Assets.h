@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/audio/Sound.h"
 #include "engine/render/Material.h"
+#include "engine/storage/StoredSettings.h"
 #include "game/assembly/CarStateScriptAble.h"
 #include "game/assembly/ObjectiveStringScriptable.h"
 
@@ -38,6 +40,20 @@ std::shared_ptr<engine::Material> PrimerBath();
 std::shared_ptr<engine::Material> WeldSpot();
 /// Shared material of the welding torch's tip (glows).
 std::shared_ptr<engine::Material> TorchTip();
+
+/// The car's paint: the one material of every painted panel of the car, at every station and
+/// in the mission, in the colour the player chose at the paint booth.
+std::shared_ptr<engine::Material> CarPaint();
+/// The red a car wears before any colour was chosen.
+engine::Vec4 FactoryRed();
+/// The colour kept in the stored settings as the player's choice, if one is kept. A stored
+/// value that is no colour is said once in the log and reads as none.
+std::optional<engine::Vec4> KeptCarColour(engine::StoredSettings& settings);
+/// Keeps `color` as the player's choice (8 bits a channel, opaque).
+void KeepCarColour(engine::StoredSettings& settings, const engine::Vec4& color);
+/// Gives CarPaint the kept colour, or `fallback` when none is kept. Each scene that shows the
+/// car calls it as it is built, so the car wears the choice of this run and of earlier ones.
+void WearKeptCarColour(engine::StoredSettings& settings, const engine::Vec4& fallback);
 
 /// The car at the welding station: a bare chassis, nothing fitted, weld points still to do.
 std::shared_ptr<game::CarStateScriptAble> WeldingCarState();

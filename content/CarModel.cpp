@@ -58,10 +58,6 @@ std::shared_ptr<engine::Material> TailLamp() {
     static const auto m = Lens("TailLamp", {0.8f, 0.05f, 0.05f, 1.0f}, {0.5f, 0.02f, 0.02f, 1.0f});
     return m;
 }
-std::shared_ptr<engine::Material> CarRed() {
-    static const auto m = Surface("CarRed", {0.75f, 0.08f, 0.1f, 1.0f}, 0.85f);
-    return m;
-}
 
 // --- mesh generators ------------------------------------------------------------------------
 
@@ -184,9 +180,13 @@ std::shared_ptr<game::CarStateScriptAble> CarState(int level) {
         for (int i = 0; i < 7; ++i) {
             auto r = std::make_shared<game::CarStateScriptAble>();
             // Before the dip the shell is bare steel; from the fitting station on it is primed,
-            // and from the windscreen station on it carries its paint.
-            r->carMaterials = {i == 0 ? BareSteel() : i <= 2 ? PrimerGrey() : CarRed()};
-            r->doorMaterils = {i <= 2 ? PrimerGrey() : CarRed(), Trim(), Chrome()};
+            // and from the windscreen station on it carries the player's paint.
+            r->carMaterials = {i == 0 ? BareSteel() : i <= 2 ? PrimerGrey() : CarPaint()};
+            // In the order of a door's slots: the handle (also the hub caps and the front
+            // bumper at the windscreen and tyre stations, the badge at the paint booth), the
+            // edges' trim, the skin's paint (also the pillars').
+            r->doorMaterils = {i <= 2 ? Chrome() : CarPaint(), Trim(),
+                               i <= 1 ? PrimerGrey() : CarPaint()};
             r->pickAbleMaterials = {PartPrimer()};
             r->hasChasisWeld = i >= 1;
             r->hasLeftDoor = r->hasRightDoor = r->hasBonat = i >= 2;
@@ -283,12 +283,49 @@ std::shared_ptr<engine::Mesh> CabinMesh() {
     return Loft(s, 24);
 }
 
+// Slots: 0 the handle, 1 the edges and inner face, 2 the outer skin (the slots of the car
+// state's door materials).
 std::shared_ptr<engine::Mesh> DoorMesh(float outward) {
     BoxMesh m;
-    m.Add(0, {0, 0, 0}, {0.05f, 0.55f, 1.05f});                         // edges and inner face
-    m.Add(1, {0.035f * outward, 0.12f, -0.3f}, {0.03f, 0.04f, 0.16f});  // handle
+    m.Add(0, {0.035f * outward, 0.12f, -0.3f}, {0.03f, 0.04f, 0.16f});  // handle
+    m.Add(1, {0, 0, 0}, {0.05f, 0.55f, 1.05f});                         // edges and inner face
     m.Add(2, {0.028f * outward, 0, 0}, {0.01f, 0.53f, 1.03f});          // outer skin
     return m.Make("Door");
+}
+
+// A wheel's rim in three slots: 0 the hub cap, 1 the rim itself, 2 the wheel nuts. A station
+// that gives the body's paint to the first slot of every panel paints only the hub cap.
+std::shared_ptr<engine::Mesh> RimMesh() {
+    std::vector<Vec3> v;
+    std::vector<Vec3> n;
+    std::vector<engine::Vec2> uv;
+    std::vector<std::uint32_t> all;
+    std::vector<engine::SubMesh> subs;
+    auto add = [&](const std::shared_ptr<engine::Mesh>& piece, const Vec3& at) {
+        const auto base = static_cast<std::uint32_t>(v.size());
+        for (const Vec3& p : piece->Vertices()) v.push_back(p + at);
+        for (const Vec3& q : piece->Normals()) n.push_back(q);
+        for (const engine::Vec2& t : piece->Uv()) uv.push_back(t);
+        const std::size_t first = all.size();
+        for (std::uint32_t i : piece->Triangles()) all.push_back(base + i);
+        subs.push_back({first, all.size() - first});
+    };
+    add(engine::Mesh::Cylinder(0.07f, 0.25f, 14), Vec3(0.0f));
+    add(engine::Mesh::Cylinder(0.2f, 0.235f, 20), Vec3(0.0f));
+    // The nuts: four small boxes round the hub, one submesh.
+    BoxMesh nuts;
+    for (int k = 0; k < 4; ++k) {
+        const float a = 1.5707963f * static_cast<float>(k);
+        nuts.Add(0, {0.11f * std::cos(a), 0.0f, 0.11f * std::sin(a)}, {0.035f, 0.245f, 0.035f});
+    }
+    add(nuts.Make("Nuts"), Vec3(0.0f));
+    auto mesh = std::make_shared<engine::Mesh>("Rim");
+    mesh->SetVertices(std::move(v));
+    mesh->SetNormals(std::move(n));
+    mesh->SetUv(std::move(uv));
+    mesh->SetTriangles(std::move(all));
+    mesh->SetSubMeshes(std::move(subs));
+    return mesh;
 }
 
 // A part slot: a box trigger where its part arrives, the name label on a screen panel, the
@@ -386,14 +423,13 @@ CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
         const WheelPlace& w = wheelPlaces[i];
         SceneObject& wheel = Node(rt, w.name, &panels, {w.x, car::kWheelRadius, w.z}, {0, 0, 90});
         Draw(wheel, engine::Mesh::Cylinder(car::kWheelRadius, 0.22f, 28), {Rubber()});
-        rims[i] = &BoxPart(rt, "Rim", wheel, Vec3(0.0f), Vec3(1.0f), Chrome());
-        rims[i]->mesh = engine::Mesh::Cylinder(0.2f, 0.235f, 20);
+        rims[i] = &Draw(Node(rt, "Rim", &wheel, Vec3(0.0f)), RimMesh(), {Chrome(), Chrome(), Chrome()});
         wheels[i] = &wheel;
     }
     SceneObject& leftDoor = Node(rt, "LeftDoor", &panels, car::kLeftDoorAt);
-    auto& leftDoorR = Draw(leftDoor, DoorMesh(-1.0f), {BareSteel(), Chrome(), PrimerGrey()});
+    auto& leftDoorR = Draw(leftDoor, DoorMesh(-1.0f), {Chrome(), Trim(), PrimerGrey()});
     SceneObject& rightDoor = Node(rt, "RightDoor", &panels, car::kRightDoorAt);
-    auto& rightDoorR = Draw(rightDoor, DoorMesh(1.0f), {BareSteel(), Chrome(), PrimerGrey()});
+    auto& rightDoorR = Draw(rightDoor, DoorMesh(1.0f), {Chrome(), Trim(), PrimerGrey()});
     BoxMesh pillars;
     for (float x : {-0.74f, 0.74f}) {
         pillars.Add(0, {x, 1.15f, -0.3f}, {0.05f, 0.5f, 0.08f});  // B pillars

@@ -56,6 +56,8 @@ void BuildGamePlay(engine::Runtime& rt) {
     rt.CreateObject("EventManager").AddComponent<game::EventManager>();
     auto& cueSource = rt.CreateObject("CueAudio").AddComponent<engine::SoundSource>();
 
+    // The car wears the colour the player chose at the paint booth, in this run or before.
+    WearKeptCarColour(rt.Settings(), FactoryRed());
     const GameplayScreen screen = BuildGameplayScreen(rt);
     BuildFloor(rt);
     BuildHall(rt);

@@ -75,10 +75,10 @@ std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& co
     return m;
 }
 
-std::shared_ptr<engine::Material> BodyBlue() {
-    static const auto m = Paint("MissionBody", {0.16f, 0.38f, 0.78f, 1.0f}, 0.85f);
-    return m;
-}
+// The mission's car wears the player's colour, or its own blue when none was chosen yet.
+const engine::Vec4 kMissionBlue{0.16f, 0.38f, 0.78f, 1.0f};
+
+std::shared_ptr<engine::Material> BodyBlue() { return CarPaint(); }
 
 std::shared_ptr<engine::Material> TyreBlack() {
     static const auto m = Paint("MissionTyre", {0.08f, 0.08f, 0.09f, 1.0f}, 0.15f);
@@ -270,6 +270,7 @@ void BuildMissionScene(engine::Runtime& rt) {
     rt.CreateObject("DataManager").AddComponent<game::DataManager>().playerData.unlockedLevels = 1;
     AddAdsManager(rt);
     rt.CreateObject("EventManager").AddComponent<game::EventManager>();
+    WearKeptCarColour(rt.Settings(), kMissionBlue);
 
     SceneObject& floor = rt.CreateObject("Floor");
     floor.SetPosition({0.0f, -0.25f, 0.0f});

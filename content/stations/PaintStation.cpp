@@ -1,5 +1,6 @@
 #include <string>
 
+#include "content/Assets.h"
 #include "content/stations/DrivingControls.h"
 #include "content/stations/Station.h"
 #include "content/stations/StationKit.h"
@@ -88,6 +89,23 @@ PaintArm BuildPaintArm(engine::Runtime& rt, SceneObject& parent, const std::stri
     return arm;
 }
 
+// Keeps the colour the booth gave the car once the last arm is done, for the stations after
+// this one, the mission and later starts.
+class ColourKeeper : public engine::Component {
+public:
+    engine::Ref<game::Level3> level;
+
+protected:
+    void OnUpdate() override {
+        if (kept_ || level->armCount < static_cast<int>(level->roticArms.size())) return;
+        kept_ = true;
+        KeepCarColour(GetRuntime().Settings(), level->carPaintMaterial->Color());
+    }
+
+private:
+    bool kept_ = false;
+};
+
 }  // namespace
 
 game::LevelManager& BuildPaintStation(StationSite& site) {
@@ -132,7 +150,8 @@ game::LevelManager& BuildPaintStation(StationSite& site) {
     level.carInitPoint = &carPoint;
     level.paintButton = &site.screen.paintButton->Owner();
     level.car = site.car.controller;
-    level.carPaintMaterial = kit::Paint("car paint", Vec4(1, 1, 1, 1));
+    level.carPaintMaterial = CarPaint();
+    site.levelObject.AddComponent<ColourKeeper>().level = &level;
     level.colorPicker = &picker;
     level.paintAudio = &audio;
     for (const PaintArm& a : arms) {

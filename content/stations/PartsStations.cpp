@@ -56,7 +56,48 @@ struct PartLook {
     Vec3 size;             // box parts
     float tyreRadius = 0;  // tyres: a wheel on its side, axle along x
     std::shared_ptr<engine::Material> material;
+    bool pane = false;  // a glass pane in a seal: `material` is the glass
 };
+
+std::shared_ptr<engine::Material> SealRubber() {
+    static const auto m = kit::Paint("pane seal", Vec4(0.08f, 0.08f, 0.09f, 1.0f));
+    return m;
+}
+
+// A flat pane of `size` (thin along y) in submesh 1, its seal round the edge in submesh 0.
+std::shared_ptr<engine::Mesh> PaneMesh(const Vec3& size) {
+    constexpr float kSeal = 0.05f;
+    std::vector<Vec3> v;
+    std::vector<Vec3> n;
+    std::vector<engine::Vec2> uv;
+    std::vector<std::uint32_t> seal;
+    std::vector<std::uint32_t> glass;
+    auto add = [&](std::vector<std::uint32_t>& into, const Vec3& at, const Vec3& box) {
+        const auto piece = engine::Mesh::Box(box);
+        const auto base = static_cast<std::uint32_t>(v.size());
+        for (const Vec3& p : piece->Vertices()) v.push_back(p + at);
+        for (const Vec3& q : piece->Normals()) n.push_back(q);
+        for (const engine::Vec2& t : piece->Uv()) uv.push_back(t);
+        for (std::uint32_t i : piece->Triangles()) into.push_back(base + i);
+    };
+    const float hx = 0.5f * size.x;
+    const float hz = 0.5f * size.z;
+    add(glass, Vec3(0.0f), {size.x - 2 * kSeal, 0.6f * size.y, size.z - 2 * kSeal});
+    add(seal, {0, 0, hz - 0.5f * kSeal}, {size.x, size.y, kSeal});
+    add(seal, {0, 0, -hz + 0.5f * kSeal}, {size.x, size.y, kSeal});
+    add(seal, {hx - 0.5f * kSeal, 0, 0}, {kSeal, size.y, size.z - 2 * kSeal});
+    add(seal, {-hx + 0.5f * kSeal, 0, 0}, {kSeal, size.y, size.z - 2 * kSeal});
+    auto mesh = std::make_shared<engine::Mesh>("Pane");
+    mesh->SetVertices(std::move(v));
+    mesh->SetNormals(std::move(n));
+    mesh->SetUv(std::move(uv));
+    const std::size_t sealCount = seal.size();
+    const std::size_t glassCount = glass.size();
+    seal.insert(seal.end(), glass.begin(), glass.end());
+    mesh->SetTriangles(std::move(seal));
+    mesh->SetSubMeshes({{0, sealCount}, {sealCount, glassCount}});
+    return mesh;
+}
 
 game::Pickables& BuildPart(engine::Runtime& rt, SceneObject& area, const PartLook& look) {
     SceneObject& o = kit::Node(rt, look.name, &area, look.rackAt);
@@ -80,6 +121,12 @@ game::Pickables& BuildPart(engine::Runtime& rt, SceneObject& area, const PartLoo
         r.mesh = engine::Mesh::Box(look.size);
     }
     r.SetSharedMaterial(look.material);
+    if (look.pane) {
+        // A pane in its seal: the seal is slot 0, which the windscreen station paints the
+        // car's colour; the glass in slot 1 stays clear.
+        r.mesh = PaneMesh(look.size);
+        r.SetSharedMaterials({SealRubber(), look.material});
+    }
     o.GetComponent<engine::BoxCollider>()->SetEnabled(false);
 
     auto& part = o.AddComponent<game::Pickables>();
@@ -132,7 +179,8 @@ game::LevelManager& BuildWindscreenStation(StationSite& site) {
     static const auto trim = kit::Paint("loose bumper", Vec4(0.15f, 0.15f, 0.16f, 1.0f));
     const game::CarOriginalParts& parts = site.car.controller->carParts;
     const std::vector<PartLook> looks = {
-        {"Windscreen", &parts.windScreen, {-3.2f, 0.53f, -2.2f}, {1.3f, 0.05f, 0.65f}, 0, glass},
+        {"Windscreen", &parts.windScreen, {-3.2f, 0.53f, -2.2f}, {1.3f, 0.05f, 0.65f}, 0, glass,
+         true},
         {"FrontBumper", &parts.frontBumber, {-3.2f, 0.63f, 0.2f}, {1.8f, 0.25f, 0.2f}, 0, trim},
         {"BackBumper", &parts.backBumber, {-3.2f, 0.63f, 2.4f}, {1.8f, 0.25f, 0.2f}, 0, trim},
     };

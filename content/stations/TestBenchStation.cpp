@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "content/Assets.h"
 #include "content/stations/DrivingControls.h"
 #include "content/stations/EngineSound.h"
 #include "content/stations/FinishedCar.h"
@@ -81,7 +82,7 @@ game::LevelManager& BuildTestBenchStation(StationSite& site) {
     static const auto steel = kit::Paint("bench steel", Vec4(0.45f, 0.47f, 0.5f, 1.0f));
     static const auto yellow = kit::Paint("bench yellow", Vec4(0.95f, 0.75f, 0.1f, 1.0f));
     static const auto dark = kit::Paint("bench dark", Vec4(0.16f, 0.17f, 0.19f, 1.0f));
-    static const auto paint = kit::Paint("finished paint", Vec4(0.78f, 0.06f, 0.08f, 1.0f));
+    const auto paint = CarPaint();
 
     // The lifter: two posts and a platform that rises while "Up" is set.
     SceneObject& lifterObject = kit::Node(rt, "CarLifter", &area, Vec3(0.0f));

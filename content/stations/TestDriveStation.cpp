@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/Assets.h"
 #include "content/stations/DrivingControls.h"
 #include "content/stations/EngineSound.h"
 #include "content/stations/FinishedCar.h"
@@ -111,7 +112,7 @@ game::LevelManager& BuildTestDriveStation(StationSite& site) {
     static const auto white = kit::Paint("road white", Vec4(0.95f, 0.95f, 0.92f, 1.0f));
     static const auto black = kit::Paint("finish black", Vec4(0.05f, 0.05f, 0.05f, 1.0f));
     static const auto kerb = kit::Paint("kerb red", Vec4(0.85f, 0.15f, 0.12f, 1.0f));
-    static const auto paint = kit::Paint("finished paint", Vec4(0.78f, 0.06f, 0.08f, 1.0f));
+    const auto paint = CarPaint();
 
     static const auto barrierGrey = kit::Paint("barrier grey", Vec4(0.72f, 0.72f, 0.7f, 1.0f));
 

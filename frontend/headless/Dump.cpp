@@ -7,6 +7,7 @@
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/files/AtomicFile.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LinkLabel.h"
@@ -151,6 +152,22 @@ void DumpTree(const engine::SceneObject& o, Json& out) {
                     {"speed", Round(car->ForwardSpeed())},
                     {"rpm", Round(car->EngineRpm())},
                     {"gear", car->Gear()}};
+    }
+    if (auto* r = o.GetComponent<engine::MeshRenderer>()) {
+        // The slots as drawn, read without making the renderer's own copies.
+        Json materials = Json::array();
+        for (std::size_t i = 0; i < r->MaterialCount(); ++i) {
+            const engine::Material* m = r->SharedMaterialAt(i);
+            if (m == nullptr) {
+                materials.push_back(nullptr);
+                continue;
+            }
+            const engine::Vec4 c = m->Color();
+            materials.push_back(
+                {{"name", m->name},
+                 {"color", Json::array({Round(c.r), Round(c.g), Round(c.b), Round(c.a)})}});
+        }
+        j["materials"] = std::move(materials);
     }
     if (auto* s = o.GetComponent<engine::SoundSource>()) {
         j["sound"] = {{"clip", s->clip ? s->clip->name : ""}, {"playing", s->IsPlaying()}};

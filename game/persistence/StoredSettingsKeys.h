@@ -17,9 +17,12 @@ inline constexpr std::string_view kUserConsent = "userConsent";
 inline constexpr std::string_view kCurrentMission = "CurrentMission";
 /// 1 loads the training scene on next in the mission mode, 0 the gameplay scene.
 inline constexpr std::string_view kCurrentMode = "CurrentMode";
+/// The colour the player painted the car at the paint booth, kept for the later stations, the
+/// mission and later starts: red, green and blue, 8 bits each, as 0xRRGGBB.
+inline constexpr std::string_view kCarColour = "CarColour";
 
 /// All of the above, for tools that list or reset the stored settings.
-inline constexpr std::array<std::string_view, 5> kAll = {kRateus, kTermsShown, kUserConsent,
-                                                         kCurrentMission, kCurrentMode};
+inline constexpr std::array<std::string_view, 6> kAll = {
+    kRateus, kTermsShown, kUserConsent, kCurrentMission, kCurrentMode, kCarColour};
 
 }  // namespace game::StoredSettingsKeys
