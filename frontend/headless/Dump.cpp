@@ -163,8 +163,15 @@ void DumpTree(const engine::SceneObject& o, Json& out) {
                 continue;
             }
             const engine::Vec4 c = m->Color();
+            // A renderer's own copy goes by the name of the material it was copied from: when
+            // the copy was made (the first touch) is no part of what the player sees.
+            std::string_view name = m->name;
+            constexpr std::string_view kCopy = " (copy)";
+            while (name.size() > kCopy.size() && name.ends_with(kCopy)) {
+                name.remove_suffix(kCopy.size());
+            }
             materials.push_back(
-                {{"name", m->name},
+                {{"name", std::string(name)},
                  {"color", Json::array({Round(c.r), Round(c.g), Round(c.b), Round(c.a)})}});
         }
         j["materials"] = std::move(materials);
