@@ -82,7 +82,7 @@ bool EmptyOrMissingFolder(const std::string& path) {
     return std::filesystem::is_directory(path, ec) && std::filesystem::is_empty(path, ec) && !ec;
 }
 
-#ifndef CARFACTORY_WITH_WINDOW
+#if !defined(CARFACTORY_WITH_WINDOW) && !defined(__EMSCRIPTEN__)
 // Replaces this process with the window build beside this executable, found through the
 // running executable itself (never through PATH or the arguments). Returns only on failure,
 // with the reason.
@@ -228,7 +228,19 @@ int main(int argc, char** argv) {
         return frontend::RunHeadless(options, registerScenes, std::cout);
     }
 
-#ifndef CARFACTORY_WITH_WINDOW
+#ifdef __EMSCRIPTEN__
+    // In the browser the page is the window; the frame loop goes on after main returns.
+    frontend::WindowOptions window;
+    window.run = options;
+    window.frameLimit = framesOption->count() > 0;
+    window.fixedFrameTime = frameTimeOption->count() > 0;
+    frontend::ParseRenderQuality(quality, &window.quality);
+    window.hideUi = hideUi;
+    (void)windowWidth;
+    (void)windowHeight;
+    (void)screenshot;
+    return frontend::RunInBrowser(window, registerScenes, std::cerr);
+#elif !defined(CARFACTORY_WITH_WINDOW)
     const std::string noWindowBuild = RunWindowBuild(argv);
     if (!record.empty()) {
         std::cerr << "carfactory: no window to record in: " << noWindowBuild << "\n";

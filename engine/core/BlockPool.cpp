@@ -1,6 +1,7 @@
 #include "engine/core/BlockPool.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 
@@ -19,6 +20,9 @@ struct Header {
     std::uint16_t sizeClass;  // kLarge: a block of its own from the heap
     std::uint16_t alignment;
     void* base;  // what the heap gave, for a large block
+#if UINTPTR_MAX == 0xffffffffu
+    std::uint32_t padding;  // 32-bit pointers (WebAssembly): the header still takes 16 bytes
+#endif
 };
 static_assert(sizeof(Header) == 16);
 

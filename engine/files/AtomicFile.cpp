@@ -110,7 +110,18 @@ int FileCalls::Rename(const char* from, const char* to) {
     return ::rename(from, to);
 }
 int FileCalls::Link(const char* from, const char* to) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no hard links. The page is the only one writing its data
+    // folder, from one thread, so a look and a rename make the same one step.
+    struct stat existing {};
+    if (::lstat(to, &existing) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
+#else
     return ::link(from, to);
+#endif
 }
 int FileCalls::Unlink(const char* path) {
     return ::unlink(path);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#ifdef CARFACTORY_WRITER_STEPPED
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 BackgroundWriter::BackgroundWriter(FileCalls& calls) : calls_(calls) {}
@@ -15,6 +19,9 @@ BackgroundWriter::~BackgroundWriter() {
     wake_.notify_all();
     // The thread empties the queue before it stops: nothing queued is lost at exit.
     if (thread_.joinable()) thread_.join();
+#ifdef CARFACTORY_WRITER_STEPPED
+    Finish();
+#endif
 }
 
 std::uint64_t BackgroundWriter::Write(std::filesystem::path path, std::vector<std::uint8_t> bytes,
@@ -32,7 +39,9 @@ std::uint64_t BackgroundWriter::Write(std::filesystem::path path, std::vector<st
             queue_.push_back(
                 Job{std::move(path), std::move(bytes), std::move(failurePrefix), ticket});
         }
+#ifndef CARFACTORY_WRITER_STEPPED
         if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+#endif
     }
     wake_.notify_one();
     return ticket;
@@ -46,6 +55,9 @@ bool BackgroundWriter::Pending(std::uint64_t ticket) const {
 
 void BackgroundWriter::WaitFor(std::uint64_t ticket) {
     std::unique_lock lock(mutex_);
+#ifdef CARFACTORY_WRITER_STEPPED
+    while (Pending(ticket)) WriteFront(lock);
+#endif
     idle_.wait(lock, [&] { return !Pending(ticket); });
 }
 
@@ -61,6 +73,9 @@ std::optional<std::vector<std::uint8_t>> BackgroundWriter::Newest(
 
 void BackgroundWriter::Finish() {
     std::unique_lock lock(mutex_);
+#ifdef CARFACTORY_WRITER_STEPPED
+    while (!queue_.empty()) WriteFront(lock);
+#endif
     idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
 }
 
@@ -79,20 +94,29 @@ void BackgroundWriter::Run() {
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
         if (queue_.empty()) return;  // stopping, and nothing is left to write
-        busy_ = std::move(queue_.front());
-        queue_.pop_front();
-        lock.unlock();
-        const FileWriteResult written =
-            WriteFileAtomically(busy_->path, busy_->bytes, true, calls_);
-        lock.lock();
-        if (!written) {
-            failures_.push_back(busy_->failurePrefix + written.error);
-            hasFailures_ = true;
-        }
-        // Cleared only now that the file holds the bytes: until then readers take them here.
-        busy_.reset();
-        idle_.notify_all();
+        WriteFront(lock);
     }
+}
+
+void BackgroundWriter::WriteFront(std::unique_lock<std::mutex>& lock) {
+    busy_ = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    const FileWriteResult written = WriteFileAtomically(busy_->path, busy_->bytes, true, calls_);
+    lock.lock();
+    if (!written) {
+        failures_.push_back(busy_->failurePrefix + written.error);
+        hasFailures_ = true;
+    }
+    // Cleared only now that the file holds the bytes: until then readers take them here.
+    busy_.reset();
+    idle_.notify_all();
+#ifdef CARFACTORY_WRITER_STEPPED
+    // The page keeps the data folder in the browser's storage: it copies it there now.
+    EM_ASM({
+        if (Module.carfactoryWritten) Module.carfactoryWritten();
+    });
+#endif
 }
 
 }  // namespace engine

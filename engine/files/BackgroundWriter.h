@@ -13,6 +13,13 @@
 
 #include "engine/files/AtomicFile.h"
 
+// In a browser page without threads the writer has no thread: what it holds is written when
+// it is waited for (WaitFor, Finish), which the runtime does at the end of the frame after the
+// write was handed over, the frame the thread has for it everywhere else.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define CARFACTORY_WRITER_STEPPED 1
+#endif
+
 namespace engine {
 
 /// Replaces files atomically (WriteFileAtomically) on a thread of its own, so that a save's
@@ -58,6 +65,8 @@ private:
     // Whether a job of `ticket` or earlier is queued or being written.
     bool Pending(std::uint64_t ticket) const;
     void Run();
+    // Writes the first queued job; `lock` holds mutex_, released while the file is written.
+    void WriteFront(std::unique_lock<std::mutex>& lock);
 
     FileCalls& calls_;
     mutable std::mutex mutex_;

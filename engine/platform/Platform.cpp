@@ -2,6 +2,9 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +73,12 @@ bool Platform::OpenAddress(std::string_view address) {
     opened_.emplace_back(address);
     Log::Info("open address " + std::string(address));
     if (!spawnOpener_) return true;
+#ifdef __EMSCRIPTEN__
+    // A new tab, which gets no handle on the game's page.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); },
+           std::string(address).c_str());
+    return true;
+#endif
     ReapOpeners();
     // The address is one argument of the opener; no shell ever sees it.
     std::string arg(address);

@@ -1,12 +1,43 @@
 #include "frontend/window/GlProgram.h"
 
-#include <epoxy/gl.h>
+#include "frontend/window/Gl.h"
+
+#ifdef __EMSCRIPTEN__
+#include <cstring>
+#include <vector>
+#endif
 
 namespace frontend {
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The shaders are written in GLSL 3.30; WebGL 2 takes GLSL ES 3.00, which differs in its first
+// line and wants the precision of floats and shadow samplers said.
+constexpr const char* kDesktopVersion = "#version 330 core";
+constexpr const char* kEsHeader =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision highp sampler2D;\n"
+    "precision highp sampler2DShadow;\n";
+
+}  // namespace
+#endif
+
 unsigned CompileShader(unsigned type, std::initializer_list<const char*> parts, std::string* error) {
     const GLuint shader = glCreateShader(type);
+#ifdef __EMSCRIPTEN__
+    std::vector<const char*> sources(parts.begin(), parts.end());
+    const std::size_t versionLength = std::strlen(kDesktopVersion);
+    if (!sources.empty() && std::strncmp(sources[0], kDesktopVersion, versionLength) == 0) {
+        sources[0] += versionLength;
+        sources.insert(sources.begin(), kEsHeader);
+    }
+    glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
+#else
     glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.begin(), nullptr);
+#endif
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

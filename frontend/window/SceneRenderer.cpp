@@ -1,6 +1,6 @@
 #include "frontend/window/SceneRenderer.h"
 
-#include <epoxy/gl.h>
+#include "frontend/window/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -973,7 +973,9 @@ void SceneRenderer::DrawParticles(const FrameScene& scene, const View& view,
     glUniformMatrix4fv(particleViewProj_, 1, GL_FALSE, glm::value_ptr(view.viewProj));
     // Pixels per world unit at distance 1; the shader divides by the distance (w).
     glUniform1f(particlePixels_, view.projection[1][1] * viewport.Size().y * 0.5f);
-    glEnable(GL_PROGRAM_POINT_SIZE);
+#ifndef __EMSCRIPTEN__
+    glEnable(GL_PROGRAM_POINT_SIZE);  // always on in WebGL
+#endif
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // sparks and spray glow where they pile up
     glDepthMask(GL_FALSE);

@@ -1,7 +1,7 @@
 #include "frontend/window/UiRenderer.h"
 
 #include <backends/imgui_impl_opengl3.h>
-#include <epoxy/gl.h>
+#include "frontend/window/Gl.h"
 #include <imgui.h>
 
 #include <algorithm>
@@ -110,7 +110,12 @@ bool UiRenderer::Init(std::string* error) {
     }
     discRect_ = io.Fonts->AddCustomRectRegular(kDiscTexels, kDiscTexels);
     MakeDisc();
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+#ifdef __EMSCRIPTEN__
+    const char* backendVersion = "#version 300 es";
+#else
+    const char* backendVersion = "#version 330 core";
+#endif
+    if (!ImGui_ImplOpenGL3_Init(backendVersion)) {
         *error = "the UI drawing could not set up its shaders";
         return false;
     }

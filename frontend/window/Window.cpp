@@ -1,11 +1,13 @@
 #include "frontend/window/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "frontend/window/Gl.h"
 #include <stb/stb_image_write.h>
 
+#ifndef __EMSCRIPTEN__
 #include <malloc.h>
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +23,9 @@ namespace {
 // on it gains nothing and each thread's memory counts, so the driver's own count stays. Read
 // when the driver starts; a count the user set stays. Other drivers do not read it.
 void SpreadRasterThreads() {
+#ifdef __EMSCRIPTEN__
+    return;  // the browser draws
+#endif
     if (std::getenv("LP_NUM_THREADS") != nullptr) return;
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
@@ -34,7 +39,11 @@ void SpreadRasterThreads() {
 // steps) are mapped from the system and given back when freed. Left to itself the allocator
 // raises that bar to the largest block freed so far and keeps such blocks in its heap, where a
 // long run of scale steps leaves them scattered: about 8 MB more at the peak of a whole game.
-void GiveBigBlocksBack() { mallopt(M_MMAP_THRESHOLD, 512 * 1024); }
+void GiveBigBlocksBack() {
+#ifndef __EMSCRIPTEN__
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
+}
 
 }  // namespace
 
@@ -58,9 +67,16 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
         driverLoaded = true;
     }
     std::unique_ptr<Window> w(new Window());
+#ifdef __EMSCRIPTEN__
+    // WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The 3D views draw into the renderer's own target with its depth buffer; the window's
     // picture needs none, which saves its memory.
@@ -79,10 +95,12 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         *error = "the OpenGL context is older than 3.3";
         return nullptr;
     }
+#endif
     w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!config.vsync) SDL_GL_SetSwapInterval(0);
     return w;

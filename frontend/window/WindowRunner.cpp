@@ -1,10 +1,13 @@
 #include "frontend/window/WindowRunner.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "frontend/window/Gl.h"
 
 #include <cstdlib>
 #include <iostream>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <string_view>
 
 #include "content/LevelDialogs.h"
@@ -543,5 +546,50 @@ std::optional<int> RunWindowed(const WindowOptions& options,
     game.Start();
     return game.Run(out);
 }
+
+#ifdef __EMSCRIPTEN__
+void WindowGame::BrowserFrame() {
+    const double now = emscripten_get_now() / 1000.0;
+    float dt = options_.run.frameTime;
+    if (frames_ > 0) {
+        const double took = now - lastBrowserFrame_;
+        if (!options_.fixedFrameTime) {
+            dt = std::clamp(static_cast<float>(took), 1e-4f, kMaxFrameSeconds);
+        }
+        // The animation frame comes at the display's refresh, as a paced swap does.
+        scene_->FrameTook(static_cast<float>(took), 1.3f);
+    }
+    lastBrowserFrame_ = now;
+    const bool more = Step(dt) && !(options_.frameLimit && frames_ >= options_.run.frames);
+    if (more) return;
+    emscripten_cancel_main_loop();
+    script_.ReportUnreached();
+    const HeadlessOptions& run = options_.run;
+    int code = botGaveUp_ ? 1 : 0;
+    if (!run.dumpPath.empty() && !WriteDump(*runtime_, run.dumpPath)) code = 1;
+    std::cout << "carfactory: the run ended after " << frames_ << " frames (exit code " << code
+              << ")" << std::endl;
+    EM_ASM({
+        if (Module.carfactoryEnded) Module.carfactoryEnded($0, $1);
+    }, code, static_cast<double>(frames_));
+}
+
+int RunInBrowser(const WindowOptions& options,
+                 const std::function<void(engine::Runtime&)>& registerScenes, std::ostream& err) {
+    // Lives as long as the page: the browser calls its frames after main has returned.
+    static WindowGame* game = nullptr;
+    game = new WindowGame(options);
+    if (const int code = game->Prepare(registerScenes, err); code != 0) return code;
+    std::string noWindow;
+    if (!game->Open(&noWindow)) {
+        err << "carfactory: no WebGL 2 here: " << noWindow << "\n";
+        return 1;
+    }
+    game->Start();
+    emscripten_set_main_loop_arg([](void* g) { static_cast<WindowGame*>(g)->BrowserFrame(); },
+                                 game, 0, 0);
+    return 0;
+}
+#endif
 
 }  // namespace frontend

@@ -77,6 +77,11 @@ public:
     /// One frame of `realSeconds`: window events, input, the frame, drawing. False once the
     /// loop should end (the window was closed or the game quit).
     bool Step(float realSeconds);
+#ifdef __EMSCRIPTEN__
+    /// One frame of the browser's animation frame, its time from the browser's clock; at the
+    /// end (frame limit, game quit) it stops the browser's loop and writes the dump.
+    void BrowserFrame();
+#endif
     /// Steps frames until the end (frame limit, window closed, game quit), then writes the
     /// screenshot and the dump when asked. Returns the process exit code.
     int Run(std::ostream& out);
@@ -171,11 +176,22 @@ private:
     int fastFrames_ = 0;
     float lastFrameSeconds_ = 1.0f / 60.0f;
     std::uint64_t frames_ = 0;
+#ifdef __EMSCRIPTEN__
+    double lastBrowserFrame_ = 0.0;
+#endif
 };
 
 /// Runs the game in a window to the end. Returns nullopt when no window could be opened here
 /// (with the reason in `noWindow`; nothing has run), else the exit code. Refusals of the
 /// options go to `err`, the screenshot's line to `out`.
+#ifdef __EMSCRIPTEN__
+/// Starts the game on the page's canvas, the browser's animation frame driving it; returns at
+/// once (0), or 2 when the options are refused and 1 when there is no WebGL 2, with the reason
+/// on `err`.
+int RunInBrowser(const WindowOptions& options,
+                 const std::function<void(engine::Runtime&)>& registerScenes, std::ostream& err);
+#endif
+
 std::optional<int> RunWindowed(const WindowOptions& options,
                                const std::function<void(engine::Runtime&)>& registerScenes,
                                std::ostream& out, std::ostream& err, std::string* noWindow);

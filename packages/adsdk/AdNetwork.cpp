@@ -107,7 +107,9 @@ MainAd* Core::Find(std::uint64_t id) {
 void Core::Submit(Command command) {
     command.time = rt_.RealTime();
     std::lock_guard lock(mutex_);
+#ifndef CARFACTORY_ADS_STEPPED
     if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
+#endif
     inbox_.push_back(std::move(command));
     ++submitted_;
     wake_.notify_all();
@@ -147,6 +149,25 @@ void Core::PostFromMain(std::function<void()> action) {
 }
 
 void Core::Drain(double now) {
+#ifdef CARFACTORY_ADS_STEPPED
+    {
+        // What the thread would have done before the wait below lets go.
+        std::vector<Command> commands;
+        bool due = false;
+        {
+            std::lock_guard lock(mutex_);
+            due = submitted_ != processed_ || nextDue_ <= now;
+            if (due && advanceTo_ < now) advanceTo_ = now;
+        }
+        while (due) {
+            tlsOnWorker = true;
+            WorkerPass(commands, false);
+            tlsOnWorker = false;
+            std::lock_guard lock(mutex_);
+            due = submitted_ != processed_ || advancedTo_ < now;
+        }
+    }
+#endif
     {
         std::unique_lock lock(mutex_);
         if (submitted_ != processed_ || nextDue_ <= now) {
@@ -215,12 +236,20 @@ void Core::Schedule(Timed t) {
 void Core::WorkerLoop() {
     tlsOnWorker = true;
     std::vector<Command> commands;
-    for (;;) {
+    while (WorkerPass(commands, true)) {
+    }
+}
+
+bool Core::WorkerPass(std::vector<Command>& commands, bool wait) {
+    {
         double target = 0.0;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || !inbox_.empty() || advanceTo_ > advancedTo_; });
-            if (stop_) return;
+            if (wait) {
+                wake_.wait(lock,
+                           [&] { return stop_ || !inbox_.empty() || advanceTo_ > advancedTo_; });
+            }
+            if (stop_) return false;
             commands.swap(inbox_);
             target = advanceTo_;
             busy_ = true;
@@ -246,6 +275,7 @@ void Core::WorkerLoop() {
         }
         done_.notify_all();
     }
+    return true;
 }
 
 // Calls `raise` on this thread as the event of `adId` due at `due`; what its handlers queue

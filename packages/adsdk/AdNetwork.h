@@ -18,6 +18,13 @@
 #include "packages/adsdk/AdOverlay.h"
 #include "packages/adsdk/AdSdk.h"
 
+// In a browser page without threads the SDK's thread is not started: each drain that would wait
+// for it does its pass there and then, with the same commands and the same due times, so the
+// events come in the same order at the same frames.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define CARFACTORY_ADS_STEPPED 1
+#endif
+
 namespace adsdk {
 namespace detail {
 
@@ -149,6 +156,8 @@ private:
     double Latency();
     void Schedule(Timed t);
     void WorkerLoop();
+    /// One pass of the SDK's thread over what it was given: false when it was told to stop.
+    bool WorkerPass(std::vector<Command>& commands, bool wait);
     template <class F>
     void RaiseEvent(double due, std::uint64_t adId, std::function<void()> internal, F&& raise);
     template <class List, class... A>
