@@ -121,6 +121,25 @@ void SessionRecorder::Key(const char* name) {
     Write(c);
 }
 
+void SessionRecorder::Stick(const std::string& path, engine::Vec2 value) {
+    InputCommand c;
+    c.frame = frame_;
+    c.verb = Verb::Stick;
+    c.name = path;
+    c.x = value.x;
+    c.y = value.y;
+    Write(c);
+}
+
+void SessionRecorder::Slider(const std::string& path, float value) {
+    InputCommand c;
+    c.frame = frame_;
+    c.verb = Verb::Slider;
+    c.name = path;
+    c.x = value;
+    Write(c);
+}
+
 void SessionRecorder::ButtonSet(std::string_view name, bool down) {
     InputCommand c;
     c.frame = frame_;

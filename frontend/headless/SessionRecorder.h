@@ -42,6 +42,9 @@ public:
     void Cancel();
     /// A key's own action besides the virtual input (`escape`).
     void Key(const char* name);
+    /// An on-screen stick or slider set directly (the pad moves them), by object path.
+    void Stick(const std::string& path, engine::Vec2 value);
+    void Slider(const std::string& path, float value);
 
     void ButtonSet(std::string_view name, bool down) override;
     void AxisSet(std::string_view name, float value) override;

@@ -8,6 +8,7 @@
 #include "content/LevelDialogs.h"
 #include "engine/core/Log.h"
 #include "engine/input/VirtualInput.h"
+#include "frontend/headless/SessionRecorder.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DrivingButton.h"
 
@@ -142,12 +143,12 @@ bool GamepadMap::Event(const SDL_Event& e, engine::Runtime& rt, const engine::Ui
             }
             // No way back on this screen: what Escape does (the menu's exit dialog).
             escapeHeld_ = true;
-            content::PauseFromKey(rt);
+            Pause(rt);
             refresh();
             return false;
         case SDL_CONTROLLER_BUTTON_START:
             if (!focus.Playing()) return false;
-            if (!focus.Back(rt)) content::PauseFromKey(rt);
+            if (!focus.Back(rt)) Pause(rt);
             refresh();
             return false;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
@@ -161,6 +162,21 @@ bool GamepadMap::Event(const SDL_Event& e, engine::Runtime& rt, const engine::Ui
         default:
             return false;
     }
+}
+
+void GamepadMap::SetStick(engine::Joystick& stick, engine::Vec2 value) {
+    if (recorder_ != nullptr) recorder_->Stick(stick.Owner().Path(), value);
+    stick.SetStick(value);
+}
+
+void GamepadMap::SetSlider(engine::Slider& slider, float value) {
+    if (recorder_ != nullptr) recorder_->Slider(slider.Owner().Path(), value);
+    slider.SetValue(value);
+}
+
+void GamepadMap::Pause(engine::Runtime& rt) {
+    if (recorder_ != nullptr) recorder_->Key("escape");
+    content::PauseFromKey(rt);
 }
 
 void GamepadMap::Hold(engine::Runtime& rt, const KeyboardMap& keys, Held& button, bool held) {
@@ -180,7 +196,7 @@ void GamepadMap::LetGoOfPlay(engine::Runtime& rt, const KeyboardMap& keys) {
         Hold(rt, keys, *b, false);
     }
     for (auto& driven : driven_) {
-        if (engine::Joystick* j = driven.Get()) j->SetStick({0, 0});
+        if (engine::Joystick* j = driven.Get()) SetStick(*j, {0, 0});
         driven = nullptr;
     }
     for (Sweep& s : sweeps_) s = Sweep{};
@@ -240,7 +256,7 @@ void GamepadMap::DriveSticks(const engine::UiLayout& layout, engine::Runtime& rt
     for (int side = 0; side < 2; ++side) {
         engine::Joystick* was = driven_[side].Get();
         if (was != nullptr && was != target[side]) {
-            was->SetStick({0, 0});
+            SetStick(*was, {0, 0});
             driven_[side] = nullptr;
             was = nullptr;
         }
@@ -248,11 +264,11 @@ void GamepadMap::DriveSticks(const engine::UiLayout& layout, engine::Runtime& rt
         if (j == nullptr || pointer.Holds(*j)) continue;
         const bool pushed = value[side].x != 0.0f || value[side].y != 0.0f;
         if (pushed) {
-            j->SetStick(value[side]);
+            SetStick(*j, value[side]);
             driven_[side] = j;
         } else if (was != nullptr) {
             // Let go: the stick springs back once, and the keys have it again.
-            j->SetStick({0, 0});
+            SetStick(*j, {0, 0});
             driven_[side] = nullptr;
         }
     }
@@ -293,7 +309,7 @@ void GamepadMap::MoveSliders(engine::Runtime& rt, const engine::UiLayout& layout
             v = s->Min();
             sweep.direction = 1.0f;
         }
-        s->SetValue(v);
+        SetSlider(*s, v);
     }
 }
 

@@ -26,6 +26,8 @@ namespace frontend {
 /// held) or steer the car; while a car has control the triggers accelerate and brake instead.
 /// Start pauses. On menus and dialogs the cross and the left stick move the focus, A presses
 /// it, B goes back (what Escape does).
+class SessionRecorder;
+
 class GamepadMap {
 public:
     GamepadMap();
@@ -49,6 +51,10 @@ public:
     void Apply(engine::Runtime& rt, const engine::UiLayout& layout, engine::ScreenFocus& focus,
                const std::vector<engine::UIControl*>& controls, const KeyboardMap& keys,
                const engine::ScreenPointer& pointer, float seconds);
+
+    /// Tells `recorder` (or nobody) what the pad does to the screen besides the virtual input
+    /// and the focus: the on-screen sticks and sliders it moves, the pauses it asks for.
+    void Record(SessionRecorder* recorder) { recorder_ = recorder; }
 
     /// How many controllers are connected.
     std::size_t Connected() const { return pads_.size(); }
@@ -76,6 +82,12 @@ private:
     bool Button(int button) const;
     void Close(std::int32_t instance);
 
+    // The stick or slider moved, for the recording.
+    void SetStick(engine::Joystick& stick, engine::Vec2 value);
+    void SetSlider(engine::Slider& slider, float value);
+    void Pause(engine::Runtime& rt);
+
+    SessionRecorder* recorder_ = nullptr;
     std::vector<_SDL_GameController*> pads_;
     bool escapeHeld_ = false;  // B down and not taken by a back button: the Escape button
     Held escape_{"Escape"};

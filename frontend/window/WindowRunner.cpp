@@ -215,7 +215,10 @@ void WindowGame::Start() {
     InputSession session = options_.recordSession;
     session.window = window_->DrawableSize();
     recorder_.Start(session);
-    if (recorder_.IsOpen()) focus_.Watch(&recorder_);
+    if (recorder_.IsOpen()) {
+        focus_.Watch(&recorder_);
+        pads_.Record(&recorder_);
+    }
 }
 
 PixelRect WindowGame::MapViewport(const MapView& map) const {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "content/AdCatalogue.h"
@@ -29,11 +30,52 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+// A game controller as SDL sees one plugged in, every button and axis of the standard layout.
+class VirtualPad {
+public:
+    VirtualPad() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "recorded pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index >= 0) {
+            instance_ = SDL_JoystickGetDeviceInstanceID(index);
+            joystick_ = SDL_JoystickOpen(index);
+        }
+        Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -1.0f);
+        Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -1.0f);
+    }
+    ~VirtualPad() {
+        if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+        for (int i = 0; i < SDL_NumJoysticks() && instance_ >= 0; ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == instance_) SDL_JoystickDetachVirtual(i);
+        }
+    }
+    bool Ready() const { return joystick_ != nullptr; }
+    void Button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
+    }
+    // -1 to 1; a stick's y is down-positive, as the hardware reports it.
+    void Axis(SDL_GameControllerAxis a, float value) {
+        SDL_JoystickSetVirtualAxis(
+            joystick_, a, static_cast<Sint16>(value < 0 ? value * 32768.0f : value * 32767.0f));
+    }
+
+private:
+    SDL_JoystickID instance_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
 class RecordWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The offscreen window never has the keyboard's focus; a pad is heard all the same.
+        ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     }
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "carfactory-record-XXXXXX").string();
@@ -41,6 +83,7 @@ protected:
         engine::Log::SetEchoToStderr(false);
     }
     void TearDown() override {
+        pad.reset();
         game.reset();
         engine::Log::SetEchoToStderr(true);
         fs::remove_all(dir);
@@ -125,10 +168,11 @@ protected:
     // player's mouse and keys joining in at set frames: the mouse sweeps across the screen,
     // Space is tapped and W held, Escape pauses and the mouse presses RESUME on the
     // dialog. Goes on until the station is welded and a little beyond.
-    void Play() {
+    void Play(const std::function<void(int)>& also = {}) {
         const engine::Vec2 size = game->GetWindow().DrawableSize();
         int after = -1;
         for (int frame = 1; frame <= 1500 && after != 0; ++frame) {
+            if (also) also(frame);
             if (frame >= 10 && frame < 30) {
                 PushMouse(SDL_MOUSEMOTION, size * (0.2f + 0.03f * static_cast<float>(frame - 10)));
             }
@@ -174,6 +218,7 @@ protected:
 
     fs::path dir;
     std::unique_ptr<frontend::WindowGame> game;
+    std::unique_ptr<VirtualPad> pad;
     bool paused = false;
     bool resumed = false;
 };
@@ -215,6 +260,37 @@ TEST_F(RecordWindow, AWindowOfAnotherSizeReplaysOnAScreenOfItsSize) {
     ASSERT_TRUE(frontend::WriteDump(game->Rt(), (dir / "window.json").string()));
     game.reset();
     EXPECT_NE(ReadFile(dir / "session.txt").find("\nsession window 1000 640\n"), std::string::npos);
+    EXPECT_EQ(Replay(), ReadFile(dir / "window.json"));
+}
+
+// A game controller joins in: its left stick pushes the arm's on-screen stick, its right
+// trigger welds, Start pauses and A presses RESUME in the pause dialog; all of it replays.
+TEST_F(RecordWindow, WhatAGamepadDoesReplaysToo) {
+    Open(1280, 720);
+    pad = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(pad->Ready()) << SDL_GetError();
+    bool padPaused = false;
+    Play([&](int frame) {
+        if (frame == 20) pad->Axis(SDL_CONTROLLER_AXIS_LEFTX, 0.8f);
+        if (frame == 50) pad->Axis(SDL_CONTROLLER_AXIS_LEFTX, 0.0f);
+        if (frame == 60) pad->Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f);
+        if (frame == 70) pad->Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -1.0f);
+        if (frame == 200) pad->Button(SDL_CONTROLLER_BUTTON_START, true);
+        if (frame == 202) pad->Button(SDL_CONTROLLER_BUTTON_START, false);
+        if (frame == 210) padPaused = game->Rt().TimeScale() == 0.0f;
+        if (frame == 215) pad->Button(SDL_CONTROLLER_BUTTON_A, true);
+        if (frame == 217) pad->Button(SDL_CONTROLLER_BUTTON_A, false);
+    });
+    EXPECT_EQ(game->Pads().Connected(), 1u);
+    EXPECT_TRUE(Welded());
+    EXPECT_TRUE(padPaused) << "Start paused the level";
+    ASSERT_TRUE(frontend::WriteDump(game->Rt(), (dir / "window.json").string()));
+    pad.reset();
+    game.reset();
+    const std::string session = ReadFile(dir / "session.txt");
+    for (const char* line : {" stick Canvas/RoboticArmControls/LeftStick ", " focus press\n"}) {
+        EXPECT_NE(session.find(line), std::string::npos) << line;
+    }
     EXPECT_EQ(Replay(), ReadFile(dir / "window.json"));
 }
 
