@@ -11,7 +11,9 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScreenPointer.h"
 #include "frontend/headless/Dump.h"
+#include "frontend/headless/FrameScene.h"
 #include "frontend/headless/InputScript.h"
+#include "frontend/headless/ScreenCameras.h"
 #include "game/flow/MainMenu.h"
 
 namespace frontend {
@@ -76,12 +78,25 @@ int RunHeadless(const HeadlessOptions& options,
     bot::PointerScreen screen(pointer);
     ScriptScreen scriptScreen;
     scriptScreen.pointer = &pointer;
-    // A recording that moves the focus looks at the screen with it at the start and after
-    // each frame, as the window did.
     if (const std::optional<engine::Vec2> window = script.Session().window) {
         scriptScreen.size = *window;
         scriptScreen.sized = true;
     }
+    // On a screen of another size than the one cameras are made for, the screen's camera turns
+    // the pointer into rays with that size, as the window's does: from the first such frame on
+    // (it may come back to the reference size) it is given the size before each frame, found
+    // among the cameras of the frame before.
+    FrameScene frame;
+    bool sizingCamera = false;
+    const auto sizeCamera = [&] {
+        if (!sizingCamera && scriptScreen.size == engine::UiLayout::kReferenceSize) return;
+        if (!sizingCamera) frame.Gather(rt);
+        sizingCamera = true;
+        SizeScreenCamera(rt, frame, scriptScreen.size);
+    };
+    sizeCamera();
+    // A recording that moves the focus looks at the screen with it at the start and after
+    // each frame, as the window did.
     engine::ScreenFocus focus;
     if (script.UsesFocus()) {
         scriptScreen.focus = &focus;
@@ -102,9 +117,11 @@ int RunHeadless(const HeadlessOptions& options,
                 break;
             }
         }
+        sizeCamera();
         const std::uint64_t loads = rt.SceneLoadCount();
         rt.Frame(scriptScreen.frameTime.value_or(options.frameTime));
         if (scriptScreen.focus != nullptr) focus.Update(rt, engine::UiLayout(scriptScreen.size));
+        if (sizingCamera) frame.Gather(rt);
         if (rt.SceneLoadCount() != loads) {
             out << "scene \"" << rt.ActiveSceneName() << "\" at frame " << f << "\n";
         }

@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "frontend/headless/ScreenCameras.h"
 #include "frontend/window/GlProgram.h"
 
 namespace frontend {
@@ -568,12 +569,7 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
 }
 
 engine::Camera* SceneRenderer::MainCamera(const FrameScene& scene, const engine::Camera* other) {
-    engine::Camera* best = nullptr;
-    for (engine::Camera* c : scene.cameras) {
-        if (c == other || !c->IsActiveAndEnabled()) continue;
-        if (best == nullptr || c->depth < best->depth) best = c;
-    }
-    return best;
+    return ScreenCamera(scene, other);
 }
 
 void SceneRenderer::DefaultView(float aspect, engine::Mat4* view, engine::Mat4* projection) {

@@ -12,7 +12,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Runtime.h"
-#include "frontend/window/FrameScene.h"
+#include "frontend/headless/FrameScene.h"
 #include "frontend/window/Layout.h"
 
 namespace frontend {

@@ -16,7 +16,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "frontend/headless/Dump.h"
-#include "frontend/window/MapView.h"
+#include "frontend/headless/MapView.h"
 #include "game/flow/MainMenu.h"
 
 namespace frontend {

@@ -19,7 +19,7 @@
 #include "frontend/window/Gamepad.h"
 #include "frontend/window/KeyboardMap.h"
 #include "frontend/window/Layout.h"
-#include "frontend/window/MapView.h"
+#include "frontend/headless/MapView.h"
 #include "frontend/window/SceneRenderer.h"
 #include "frontend/window/UiRenderer.h"
 #include "frontend/window/Window.h"

@@ -1,4 +1,4 @@
-#include "frontend/window/FrameScene.h"
+#include "frontend/headless/FrameScene.h"
 
 #include "engine/audio/Sound.h"
 #include "engine/render/Camera.h"

@@ -3,7 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Controls.h"
-#include "frontend/window/FrameScene.h"
+#include "frontend/headless/FrameScene.h"
 
 namespace frontend {
 

@@ -1,6 +1,6 @@
-#include "frontend/window/MapView.h"
+#include "frontend/headless/MapView.h"
 
-#include "frontend/window/Layout.h"
+#include "engine/ui/ScreenLayout.h"
 #include "game/assembly/GamePlayManager.h"
 #include "game/machines/LookAtScript.h"
 
@@ -32,7 +32,7 @@ MapView FindMapView(engine::Runtime& rt, const FrameScene& frame) {
     }
     if (view.camera == nullptr || !view.camera->IsActiveAndEnabled() || view.image == nullptr ||
         !view.image->IsActiveAndEnabled() ||
-        UiLayout::GroupAlpha(view.image->Owner()) * view.image->color.a <= 0.0f) {
+        engine::UiLayout::GroupAlpha(view.image->Owner()) * view.image->color.a <= 0.0f) {
         return {};
     }
     return view;
