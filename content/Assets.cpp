@@ -102,6 +102,23 @@ std::shared_ptr<engine::Material> TorchTip() {
     return m;
 }
 
+std::shared_ptr<engine::Material> Glass() {
+    static const auto m = Surface("Glass", {0.2f, 0.3f, 0.4f, 0.4f}, 0.95f);
+    return m;
+}
+std::shared_ptr<engine::Material> Rubber() {
+    static const auto m = Surface("Rubber", {0.07f, 0.07f, 0.08f, 1.0f}, 0.15f);
+    return m;
+}
+std::shared_ptr<engine::Material> Chrome() {
+    static const auto m = Surface("Chrome", {0.85f, 0.87f, 0.9f, 1.0f}, 0.7f, 1.0f);
+    return m;
+}
+std::shared_ptr<engine::Material> Trim() {
+    static const auto m = Surface("Trim", {0.12f, 0.12f, 0.13f, 1.0f}, 0.4f);
+    return m;
+}
+
 std::shared_ptr<engine::Material> CarPaint() {
     static const auto m = Surface("CarPaint", FactoryRed(), 0.85f);
     return m;

@@ -41,6 +41,13 @@ std::shared_ptr<engine::Material> WeldSpot();
 /// Shared material of the welding torch's tip (glows).
 std::shared_ptr<engine::Material> TorchTip();
 
+/// Shared materials of the car's glass (clear), tyres, bright metal (rims, badge, handles) and
+/// dark trim (bumpers, grille, door edges).
+std::shared_ptr<engine::Material> Glass();
+std::shared_ptr<engine::Material> Rubber();
+std::shared_ptr<engine::Material> Chrome();
+std::shared_ptr<engine::Material> Trim();
+
 /// The car's paint: the one material of every painted panel of the car, at every station and
 /// in the mission, in the colour the player chose at the paint booth.
 std::shared_ptr<engine::Material> CarPaint();

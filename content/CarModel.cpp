@@ -30,22 +30,6 @@ std::shared_ptr<engine::Material> Lens(const char* name, const engine::Vec4& col
     return m;
 }
 
-std::shared_ptr<engine::Material> Glass() {
-    static const auto m = Surface("Glass", {0.2f, 0.3f, 0.4f, 0.4f}, 0.95f);
-    return m;
-}
-std::shared_ptr<engine::Material> Rubber() {
-    static const auto m = Surface("Rubber", {0.07f, 0.07f, 0.08f, 1.0f}, 0.15f);
-    return m;
-}
-std::shared_ptr<engine::Material> Chrome() {
-    static const auto m = Surface("Chrome", {0.85f, 0.87f, 0.9f, 1.0f}, 0.7f, 1.0f);
-    return m;
-}
-std::shared_ptr<engine::Material> Trim() {
-    static const auto m = Surface("Trim", {0.12f, 0.12f, 0.13f, 1.0f}, 0.4f);
-    return m;
-}
 std::shared_ptr<engine::Material> Seat() {
     static const auto m = Surface("Seat", {0.25f, 0.2f, 0.18f, 1.0f}, 0.2f);
     return m;
@@ -366,6 +350,101 @@ engine::ParticleEmitter& BuildMarker(engine::Runtime& rt, SceneObject& parent, c
     return e;
 }
 
+CarLook BuildCarLook(engine::Runtime& rt, SceneObject& root) {
+    CarLook look;
+    // --- body panels, in carMeshparts order ---
+    SceneObject& panels = rt.CreateObject("Body", &root);
+    auto& shell = Draw(Node(rt, "Shell", &panels, Vec3(0.0f)), BodyShellMesh(), {BareSteel()});
+    auto& roof = BoxPart(rt, "Roof", panels, {0, car::kRoofTop - 0.01f, -0.25f},
+                         {1.5f, 0.04f, 1.0f}, BareSteel());
+    auto& boot = BoxPart(rt, "BootLid", panels, {0, car::kBeltLine + 0.01f, -1.65f},
+                         {1.5f, 0.04f, 0.8f}, BareSteel());
+    SceneObject& bonnet = Node(rt, "Bonnet", &panels, car::kBonnetAt, {-4.0f, 0, 0});
+    auto& bonnetR = Draw(bonnet, engine::Mesh::Box({1.5f, 0.05f, 1.3f}), {BareSteel()});
+    BoxPart(rt, "Badge", bonnet, {0, 0.03f, 0.55f}, {0.18f, 0.02f, 0.1f}, Chrome());
+    SceneObject& frontBumper = Node(rt, "FrontBumper", &panels, {0, 0.42f, 2.12f});
+    auto& frontBumperR = Draw(frontBumper, engine::Mesh::Box({1.62f, 0.22f, 0.16f}), {Trim()});
+    SceneObject& backBumper = Node(rt, "BackBumper", &panels, {0, 0.42f, -2.12f});
+    auto& backBumperR = Draw(backBumper, engine::Mesh::Box({1.62f, 0.22f, 0.16f}), {Trim()});
+
+    struct WheelPlace {
+        const char* name;
+        float x, z;
+    };
+    const WheelPlace wheelPlaces[4] = {{"WheelFL", -0.82f, car::kAxleZ},
+                                       {"WheelBL", -0.82f, -car::kAxleZ},
+                                       {"WheelFR", 0.82f, car::kAxleZ},
+                                       {"WheelBR", 0.82f, -car::kAxleZ}};
+    engine::MeshRenderer* rims[4];
+    for (int i = 0; i < 4; ++i) {
+        const WheelPlace& w = wheelPlaces[i];
+        SceneObject& wheel = BuildCarWheel(rt, panels, w.name, {w.x, car::kWheelRadius, w.z});
+        rims[i] = wheel.Child(0).GetComponent<engine::MeshRenderer>();
+        look.wheels[static_cast<std::size_t>(i)] = &wheel;
+    }
+    engine::MeshRenderer& leftDoorR = BuildCarDoor(rt, panels, "LeftDoor", car::kLeftDoorAt, -1.0f);
+    engine::MeshRenderer& rightDoorR =
+        BuildCarDoor(rt, panels, "RightDoor", car::kRightDoorAt, 1.0f);
+    BoxMesh pillars;
+    for (float x : {-0.74f, 0.74f}) {
+        pillars.Add(0, {x, 1.15f, -0.3f}, {0.05f, 0.5f, 0.08f});  // B pillars
+    }
+    auto& pillarsR =
+        Draw(Node(rt, "Pillars", &panels, Vec3(0.0f)), pillars.Make("Pillars"), {BareSteel()});
+    look.panels = {&shell,       &roof,       &boot,    &bonnetR, &frontBumperR,
+                   &backBumperR, rims[0],     rims[1],  rims[2],  rims[3],
+                   &leftDoorR,   &rightDoorR, &pillarsR};
+
+    // Glass, its own transparent mesh; the windscreen is the windscreen slot's part.
+    Draw(Node(rt, "Glass", &root, Vec3(0.0f)), CabinMesh(), {Glass()});
+    SceneObject& windscreen = Node(rt, "Windscreen", &panels, {0, 1.13f, 0.45f}, {-55.0f, 0, 0});
+    Draw(windscreen, engine::Mesh::Box({1.45f, 0.62f, 0.02f}), {Glass()});
+    BoxPart(rt, "Underbody", root, {0, 0.32f, 0}, {1.6f, 0.06f, 4.0f}, Trim());
+    // Lamps, grille and mirrors: they make the front and the back read from any side.
+    SceneObject& details = rt.CreateObject("Details", &root);
+    for (float x : {-0.55f, 0.55f}) {
+        BoxPart(rt, "HeadLamp", details, {x, 0.62f, 2.07f}, {0.36f, 0.12f, 0.06f}, Lamp());
+        BoxPart(rt, "TailLamp", details, {x, 0.74f, -2.08f}, {0.34f, 0.1f, 0.05f}, TailLamp());
+        BoxPart(rt, "Mirror", details, {std::copysign(0.92f, x), 0.98f, 0.62f},
+                {0.1f, 0.08f, 0.14f}, Trim());
+    }
+    BoxPart(rt, "Grille", details, {0, 0.55f, 2.09f}, {0.6f, 0.16f, 0.04f}, Trim());
+
+    // --- inside and under the bonnet ---
+    SceneObject& engineBlock = Node(rt, "Engine", &root, {0, 0.55f, 1.4f});
+    Draw(engineBlock, engine::Mesh::Box({0.7f, 0.4f, 0.6f}), {Trim()});
+    SceneObject& interior = rt.CreateObject("Interior", &root);
+    for (float x : {-0.4f, 0.4f})
+        BoxPart(rt, "Seat", interior, {x, 0.6f, -0.4f}, {0.5f, 0.5f, 0.5f}, Seat());
+    SceneObject& fittings = rt.CreateObject("Fittings", &root);
+    BoxPart(rt, "Dashboard", fittings, {0, 0.85f, 0.55f}, {1.5f, 0.18f, 0.25f}, Trim());
+
+    look.leftDoor = &leftDoorR.Owner();
+    look.rightDoor = &rightDoorR.Owner();
+    look.bonnet = &bonnet;
+    look.frontBumper = &frontBumper;
+    look.backBumper = &backBumper;
+    look.windscreen = &windscreen;
+    look.engine = &engineBlock;
+    look.interior = &interior;
+    look.fittings = &fittings;
+    return look;
+}
+
+SceneObject& BuildCarWheel(engine::Runtime& rt, SceneObject& parent, const char* name,
+                           const Vec3& local) {
+    SceneObject& wheel = Node(rt, name, &parent, local, {0, 0, 90});
+    Draw(wheel, engine::Mesh::Cylinder(car::kWheelRadius, 0.22f, 28), {Rubber()});
+    Draw(Node(rt, "Rim", &wheel, Vec3(0.0f)), RimMesh(), {Chrome(), Chrome(), Chrome()});
+    return wheel;
+}
+
+engine::MeshRenderer& BuildCarDoor(engine::Runtime& rt, SceneObject& parent, const char* name,
+                                   const Vec3& local, float outward) {
+    return Draw(Node(rt, name, &parent, local), DoorMesh(outward),
+                {Chrome(), Trim(), PrimerGrey()});
+}
+
 CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
     CarModel m;
     SceneObject& root = rt.CreateObject(name);
@@ -394,81 +473,22 @@ CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
     controller.partsEventName = "CarPartFitted";
     game::CarOriginalParts& parts = controller.carParts;
 
-    // --- body panels, in carMeshparts order ---
-    SceneObject& panels = rt.CreateObject("Body", &root);
-    auto& shell = Draw(Node(rt, "Shell", &panels, Vec3(0.0f)), BodyShellMesh(), {BareSteel()});
-    auto& roof = BoxPart(rt, "Roof", panels, {0, car::kRoofTop - 0.01f, -0.25f},
-                         {1.5f, 0.04f, 1.0f}, BareSteel());
-    auto& boot = BoxPart(rt, "BootLid", panels, {0, car::kBeltLine + 0.01f, -1.65f},
-                         {1.5f, 0.04f, 0.8f}, BareSteel());
-    SceneObject& bonnet = Node(rt, "Bonnet", &panels, car::kBonnetAt, {-4.0f, 0, 0});
-    auto& bonnetR = Draw(bonnet, engine::Mesh::Box({1.5f, 0.05f, 1.3f}), {BareSteel()});
-    BoxPart(rt, "Badge", bonnet, {0, 0.03f, 0.55f}, {0.18f, 0.02f, 0.1f}, Chrome());
-    SceneObject& frontBumper = Node(rt, "FrontBumper", &panels, {0, 0.42f, 2.12f});
-    auto& frontBumperR = Draw(frontBumper, engine::Mesh::Box({1.62f, 0.22f, 0.16f}), {Trim()});
-    SceneObject& backBumper = Node(rt, "BackBumper", &panels, {0, 0.42f, -2.12f});
-    auto& backBumperR = Draw(backBumper, engine::Mesh::Box({1.62f, 0.22f, 0.16f}), {Trim()});
-
-    struct WheelPlace {
-        const char* name;
-        float x, z;
-    };
-    const WheelPlace wheelPlaces[4] = {{"WheelFL", -0.82f, car::kAxleZ},
-                                       {"WheelBL", -0.82f, -car::kAxleZ},
-                                       {"WheelFR", 0.82f, car::kAxleZ},
-                                       {"WheelBR", 0.82f, -car::kAxleZ}};
-    SceneObject* wheels[4];
-    engine::MeshRenderer* rims[4];
-    for (int i = 0; i < 4; ++i) {
-        const WheelPlace& w = wheelPlaces[i];
-        SceneObject& wheel = Node(rt, w.name, &panels, {w.x, car::kWheelRadius, w.z}, {0, 0, 90});
-        Draw(wheel, engine::Mesh::Cylinder(car::kWheelRadius, 0.22f, 28), {Rubber()});
-        rims[i] = &Draw(Node(rt, "Rim", &wheel, Vec3(0.0f)), RimMesh(), {Chrome(), Chrome(), Chrome()});
-        wheels[i] = &wheel;
-    }
-    SceneObject& leftDoor = Node(rt, "LeftDoor", &panels, car::kLeftDoorAt);
-    auto& leftDoorR = Draw(leftDoor, DoorMesh(-1.0f), {Chrome(), Trim(), PrimerGrey()});
-    SceneObject& rightDoor = Node(rt, "RightDoor", &panels, car::kRightDoorAt);
-    auto& rightDoorR = Draw(rightDoor, DoorMesh(1.0f), {Chrome(), Trim(), PrimerGrey()});
-    BoxMesh pillars;
-    for (float x : {-0.74f, 0.74f}) {
-        pillars.Add(0, {x, 1.15f, -0.3f}, {0.05f, 0.5f, 0.08f});  // B pillars
-    }
-    auto& pillarsR =
-        Draw(Node(rt, "Pillars", &panels, Vec3(0.0f)), pillars.Make("Pillars"), {BareSteel()});
-    parts.carMeshparts = {&shell,       &roof,       &boot,    &bonnetR, &frontBumperR,
-                          &backBumperR, rims[0],     rims[1],  rims[2],  rims[3],
-                          &leftDoorR,   &rightDoorR, &pillarsR};
-
-    // Glass, its own transparent mesh; the windscreen is the windscreen slot's part.
-    Draw(Node(rt, "Glass", &root, Vec3(0.0f)), CabinMesh(), {Glass()});
-    SceneObject& windscreen = Node(rt, "Windscreen", &panels, {0, 1.13f, 0.45f}, {-55.0f, 0, 0});
-    Draw(windscreen, engine::Mesh::Box({1.45f, 0.62f, 0.02f}), {Glass()});
-    BoxPart(rt, "Underbody", root, {0, 0.32f, 0}, {1.6f, 0.06f, 4.0f}, Trim());
-    // Lamps, grille and mirrors: they make the front and the back read from any side.
-    SceneObject& details = rt.CreateObject("Details", &root);
-    for (float x : {-0.55f, 0.55f}) {
-        BoxPart(rt, "HeadLamp", details, {x, 0.62f, 2.07f}, {0.36f, 0.12f, 0.06f}, Lamp());
-        BoxPart(rt, "TailLamp", details, {x, 0.74f, -2.08f}, {0.34f, 0.1f, 0.05f}, TailLamp());
-        BoxPart(rt, "Mirror", details, {std::copysign(0.92f, x), 0.98f, 0.62f},
-                {0.1f, 0.08f, 0.14f}, Trim());
-    }
-    BoxPart(rt, "Grille", details, {0, 0.55f, 2.09f}, {0.6f, 0.16f, 0.04f}, Trim());
-
-    // --- inside and under the bonnet ---
-    SceneObject& engineBlock = Node(rt, "Engine", &root, {0, 0.55f, 1.4f});
-    Draw(engineBlock, engine::Mesh::Box({0.7f, 0.4f, 0.6f}), {Trim()});
-    engineBlock.SetActive(false);
-    parts.engine = &engineBlock;
-    SceneObject& interior = rt.CreateObject("Interior", &root);
-    for (float x : {-0.4f, 0.4f})
-        BoxPart(rt, "Seat", interior, {x, 0.6f, -0.4f}, {0.5f, 0.5f, 0.5f}, Seat());
-    interior.SetActive(false);
-    parts.interior = &interior;
-    SceneObject& fittings = rt.CreateObject("Fittings", &root);
-    BoxPart(rt, "Dashboard", fittings, {0, 0.85f, 0.55f}, {1.5f, 0.18f, 0.25f}, Trim());
-    fittings.SetActive(false);
-    parts.mislinious = &fittings;
+    const CarLook look = BuildCarLook(rt, root);
+    parts.carMeshparts.assign(look.panels.begin(), look.panels.end());
+    // The engine and the interior wait for the levels that show them.
+    look.engine->SetActive(false);
+    parts.engine = look.engine;
+    look.interior->SetActive(false);
+    parts.interior = look.interior;
+    look.fittings->SetActive(false);
+    parts.mislinious = look.fittings;
+    SceneObject* const* wheels = look.wheels.data();
+    SceneObject& leftDoor = *look.leftDoor;
+    SceneObject& rightDoor = *look.rightDoor;
+    SceneObject& bonnet = *look.bonnet;
+    SceneObject& frontBumper = *look.frontBumper;
+    SceneObject& backBumper = *look.backBumper;
+    SceneObject& windscreen = *look.windscreen;
 
     // --- part slots, all closed until a level opens them ---
     SceneObject& slots = rt.CreateObject("Slots", &root);
@@ -489,7 +509,7 @@ CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
     const char* tyreLabels[4] = {"Front Left Tyre", "Back Left Tyre", "Front Right Tyre",
                                  "Back Right Tyre"};
     for (int i = 0; i < 4; ++i) {
-        const Vec3 out{wheelPlaces[i].x < 0 ? -0.25f : 0.25f, 0, 0};
+        const Vec3 out{wheels[i]->LocalPosition().x < 0 ? -0.25f : 0.25f, 0, 0};
         tyreSlots[i] = &Slot(rt, slots, tyreNames[i], tyreLabels[i],
                              wheels[i]->LocalPosition() + out, {0.6f, 0.8f, 0.8f}, *wheels[i]);
     }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/math/Math.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Runtime.h"
 #include "game/assembly/CarPartsController.h"
 #include "game/assembly/CarStateScriptAble.h"
@@ -63,6 +64,34 @@ inline constexpr float kWeldSeconds = 2.0f;
 /// the part slots with their labels and markers, the weld points with their timers, engine,
 /// interior, the rigid body with its hull and the hook point, and its CarPartsController.
 CarModel BuildCar(engine::Runtime& rt, const char* name, const engine::Vec3& position);
+
+/// The car's look without its workings: under `root`, the body panels (`panels` in the order
+/// of `carMeshparts` above), glass, wheels, lamps, engine and interior, all shown, with no
+/// collider, part slot, weld point or controller. The gameplay car and the mission's car.
+struct CarLook {
+    std::array<engine::MeshRenderer*, 13> panels{};
+    /// Front left, back left, front right, back right.
+    std::array<engine::SceneObject*, 4> wheels{};
+    engine::SceneObject* leftDoor = nullptr;
+    engine::SceneObject* rightDoor = nullptr;
+    engine::SceneObject* bonnet = nullptr;
+    engine::SceneObject* frontBumper = nullptr;
+    engine::SceneObject* backBumper = nullptr;
+    engine::SceneObject* windscreen = nullptr;
+    engine::SceneObject* engine = nullptr;
+    engine::SceneObject* interior = nullptr;
+    engine::SceneObject* fittings = nullptr;
+};
+CarLook BuildCarLook(engine::Runtime& rt, engine::SceneObject& root);
+
+/// One of the car's wheels (tyre, and the rim as child 0) named `name` under `parent`, its axle
+/// along the parent's x: on the car, and loose where a station offers it.
+engine::SceneObject& BuildCarWheel(engine::Runtime& rt, engine::SceneObject& parent,
+                                   const char* name, const engine::Vec3& local);
+/// One of the car's doors, its outer skin towards `outward` (-1 the left side, +1 the right),
+/// in primer: on the car, and loose where a station offers it.
+engine::MeshRenderer& BuildCarDoor(engine::Runtime& rt, engine::SceneObject& parent,
+                                   const char* name, const engine::Vec3& local, float outward);
 
 /// Adds under `parent` a small upward glow of `color` named `name`, sending `rate` particles a
 /// second: the marker of a part slot, a weld point or a pickup. The scene builders own it.

@@ -5,6 +5,7 @@
 
 #include "content/AdCatalogue.h"
 #include "content/Assets.h"
+#include "content/CarModel.h"
 #include "content/GameplayScreen.h"
 #include "content/Hall.h"
 #include "content/Machines.h"
@@ -38,12 +39,8 @@ using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
 
-// The arm's build, as at the welding station: shoulder height, links, the gripper's reach.
-constexpr float kShoulderHeight = 2.0f;
-constexpr float kFirstLink = 1.5f;
-constexpr float kSecondLink = 1.5f;
-constexpr float kGripReach = 0.3f;
-constexpr float kElbow = -45.0f;
+// The arms' start pose: the first joint raised a little more than at the stations.
+constexpr float kStartTilt = 20.0f;
 // The arms stand either side of the chassis, facing it.
 constexpr float kArmDistance = 3.4f;
 
@@ -68,22 +65,8 @@ constexpr std::array<StepContent, mission::kStepCount> kSteps = {{
     {"LeftDoor", "the left door", false, -100.0f, 5.0f, 0.0f, 0.0f},
 }};
 
-std::shared_ptr<engine::Material> Paint(const char* name, const engine::Vec4& color, float gloss) {
-    auto m = std::make_shared<engine::Material>(name);
-    m->SetColor(color);
-    m->SetFloat(engine::Material::kGloss, gloss);
-    return m;
-}
-
 // The mission's car wears the player's colour, or its own blue when none was chosen yet.
 const engine::Vec4 kMissionBlue{0.16f, 0.38f, 0.78f, 1.0f};
-
-std::shared_ptr<engine::Material> BodyBlue() { return CarPaint(); }
-
-std::shared_ptr<engine::Material> TyreBlack() {
-    static const auto m = Paint("MissionTyre", {0.08f, 0.08f, 0.09f, 1.0f}, 0.15f);
-    return m;
-}
 
 SceneObject& Node(engine::Runtime& rt, const std::string& name, SceneObject* parent,
                   const Vec3& local, const Vec3& euler = Vec3(0.0f)) {
@@ -103,28 +86,6 @@ engine::MeshRenderer& Shape(engine::Runtime& rt, SceneObject& parent, const char
     return r;
 }
 
-engine::ParticleEmitter& Glow(engine::Runtime& rt, SceneObject& parent, const char* name,
-                              const engine::Vec4& color) {
-    auto& e = Node(rt, name, &parent, Vec3(0.0f), {-90.0f, 0.0f, 0.0f})
-                  .AddComponent<engine::ParticleEmitter>();
-    e.startColor = color;
-    e.startSpeed = 0.6f;
-    e.startLifetime = 0.8f;
-    e.emissionRate = 12.0f;
-    e.maxParticles = 16;
-    return e;
-}
-
-game::CraneControls::RoboticArm Joint(const char* name, SceneObject& node, const char* axis,
-                                      game::CraneControls::Boundry limit = {}) {
-    game::CraneControls::RoboticArm j;
-    j.armName = name;
-    j.armTransform = &node;
-    j.armMovementAxisName = axis;
-    j.boundryLimit = limit;
-    return j;
-}
-
 struct Arm {
     game::CraneControls* controls = nullptr;
     SceneObject* base = nullptr;
@@ -134,63 +95,23 @@ struct Arm {
     float facing = 0.0f;
 };
 
+// The stations' robot arm, working with its gripper alone; a part is held at the gripper's
+// centre, whatever its number.
 Arm BuildArm(engine::Runtime& rt, const char* name, bool right) {
-    Arm a;
-    SceneObject& root = rt.CreateObject(name);
-    root.SetPosition({right ? kArmDistance : -kArmDistance, 0.0f, 0.0f});
     // Each arm faces the chassis, so the orbit camera, seen from behind the arm, frames both.
-    root.SetEulerAngles({0.0f, right ? -90.0f : 90.0f, 0.0f});
-    Shape(rt, root, "Pedestal", {0, 0.25f, 0}, engine::Mesh::Box({0.9f, 0.5f, 0.9f}),
-          MachineOrange());
+    const RobotArm built = BuildRobotArm(rt, name, nullptr,
+                                         {right ? kArmDistance : -kArmDistance, 0.0f, 0.0f},
+                                         right ? -90.0f : 90.0f);
+    Arm a{built.controls, built.base, built.first, built.toolHead, -90.0f};
     // The links reach along the base's +x; a turn of -90 lays them along the arm's +z.
-    a.facing = -90.0f;
-    a.base = &Node(rt, "Base", &root, {0, 0.5f, 0}, {0, a.facing, 0});
-    Shape(rt, *a.base, "Column", {0, 0.75f, 0}, engine::Mesh::Box({0.4f, 1.5f, 0.4f}),
-          MachineOrange());
-    a.first = &Node(rt, "First", a.base, {0, kShoulderHeight - 0.5f, 0}, {0, 0, 20.0f});
-    Shape(rt, *a.first, "FirstLink", {kFirstLink / 2, 0, 0},
-          engine::Mesh::Box({kFirstLink, 0.25f, 0.25f}), MachineOrange());
-    SceneObject& second = Node(rt, "Second", a.first, {kFirstLink, 0, 0}, {0, 0, kElbow});
-    Shape(rt, second, "SecondLink", {kSecondLink / 2, 0, 0},
-          engine::Mesh::Box({kSecondLink, 0.2f, 0.2f}), MachineOrange());
-    SceneObject& third = Node(rt, "Third", &second, {kSecondLink, 0, 0});
-
-    a.toolHead = &Node(rt, "ToolHead", &third, {kGripReach, 0, 0});
-    a.toolHead->AddComponent<engine::RigidBody>().SetKinematic(true);
-    auto& volume = a.toolHead->AddComponent<engine::SphereCollider>();
-    volume.SetRadius(0.15f);
-    volume.SetTrigger(true);
-    a.toolHead->AddComponent<engine::SoundSource>().clip = WeldingSound();
-    auto& joint = a.toolHead->AddComponent<engine::PhysicsJoint>();
-    joint.SetAutoConfigureConnectedAnchor(false);
-    auto& tool = a.toolHead->AddComponent<game::RobotTriggerScript>();
-    tool.joint = &joint;
-    for (const char* nozzleName : {"Torch", "PaintNozzle", "Gripper"}) {
-        SceneObject& nozzle = Node(rt, nozzleName, a.toolHead, {-0.1f, 0, 0});
-        Shape(rt, nozzle, "Model", Vec3(0.0f), engine::Mesh::Box({0.2f, 0.12f, 0.12f}),
-              BareSteel());
-        // The mission works with the gripper alone.
-        nozzle.SetActive(std::string(nozzleName) == "Gripper");
-        tool.nozles.emplace_back(&nozzle);
+    a.base->SetLocalEulerAngles({0, a.facing, 0});
+    a.first->SetLocalEulerAngles({0, 0, kStartTilt});
+    auto& tool = *a.toolHead->GetComponent<game::RobotTriggerScript>();
+    for (const engine::Ref<SceneObject>& nozzle : tool.nozles) {
+        nozzle->SetActive(nozzle->Name() == "Gripper");
     }
-    tool.rayCastPoint = &Node(rt, "RayPoint", a.toolHead, {0.2f, 0, 0});
-    // A part is held at the gripper's centre, whatever its number.
     SceneObject& mount = Node(rt, "Mount", a.toolHead, Vec3(0.0f));
     for (int id = 0; id < mission::kStepCount; ++id) tool.attachPositions.emplace_back(&mount);
-    auto& sparks = Node(rt, "Sparks", &root, Vec3(0.0f)).AddComponent<engine::ParticleEmitter>();
-    sparks.Owner().SetActive(false);
-    tool.weldingparticles = &sparks;
-
-    auto& motor = root.AddComponent<engine::SoundSource>();
-    motor.clip = ArmMotorSound();
-    a.controls = &root.AddComponent<game::CraneControls>();
-    a.controls->armBase = Joint("base", *a.base, axes::kArmBase);
-    a.controls->firstArm =
-        Joint("first arm", *a.first, axes::kFirstArm, {.maxAngel = 60.0f, .minAngel = -30.0f});
-    a.controls->secondArm =
-        Joint("second arm", second, axes::kSecondArm, {.maxAngel = 30.0f, .minAngel = -80.0f});
-    a.controls->thirdArm = Joint("wrist", third, axes::kThirdArm);
-    a.controls->audioSource = &motor;
     return a;
 }
 
@@ -207,21 +128,26 @@ Vec3 GripAt(const Arm& arm, float turn, float tilt) {
     return at;
 }
 
-std::shared_ptr<engine::Mesh> PartMesh(const StepContent& s) {
+// The car's own wheel or door, loose, named `name` under `parent`.
+SceneObject& BuildLoosePart(engine::Runtime& rt, SceneObject& parent, const StepContent& s,
+                            const char* name) {
     const std::string part = s.part;
-    if (part.find("Wheel") != std::string::npos) return engine::Mesh::Cylinder(0.34f, 0.24f);
-    return engine::Mesh::Box({0.08f, 0.6f, 1.1f});
+    if (part.find("Wheel") != std::string::npos) {
+        return BuildCarWheel(rt, parent, name, Vec3(0.0f));
+    }
+    engine::MeshRenderer& door = BuildCarDoor(rt, parent, name, Vec3(0.0f), s.right ? 1.0f : -1.0f);
+    door.SetSharedMaterials({CarPaint(), Trim(), CarPaint()});
+    return door.Owner();
 }
 
-Vec3 PartEuler(const StepContent& s) {
+// The part of the car's look that step `s` fits.
+SceneObject& FittedPart(const CarLook& look, const StepContent& s) {
     const std::string part = s.part;
-    // Wheels turn about the car's cross axis.
-    return part.find("Wheel") != std::string::npos ? Vec3(0.0f, 0.0f, 90.0f) : Vec3(0.0f);
-}
-
-std::shared_ptr<engine::Material> PartMaterial(const StepContent& s) {
-    const std::string part = s.part;
-    return part.find("Wheel") != std::string::npos ? TyreBlack() : BodyBlue();
+    if (part == "FrontRightWheel") return *look.wheels[2];
+    if (part == "FrontLeftWheel") return *look.wheels[0];
+    if (part == "RearRightWheel") return *look.wheels[3];
+    if (part == "RearLeftWheel") return *look.wheels[1];
+    return s.right ? *look.rightDoor : *look.leftDoor;
 }
 
 // The screen's panel group with a dimmed backdrop and a title; shown by the panel switch.
@@ -280,14 +206,23 @@ void BuildMissionScene(engine::Runtime& rt) {
     const Arm right = BuildArm(rt, mission::kRightArm, true);
     const Arm left = BuildArm(rt, mission::kLeftArm, false);
 
-    // The chassis: a bare frame with the parts to fit hidden on it.
+    // The car, painted and trimmed, its wheels and doors still to fit (hidden on it).
     SceneObject& chassis = rt.CreateObject(mission::kChassis);
     chassis.SetPosition({0.0f, 0.0f, 0.0f});
-    Shape(rt, chassis, "Frame", {0, 0.55f, 0}, engine::Mesh::Box({1.5f, 0.3f, 3.8f}), BareSteel());
-    Shape(rt, chassis, "Cabin", {0, 1.05f, -0.2f}, engine::Mesh::Box({1.4f, 0.7f, 1.8f}),
-          BodyBlue());
-    Shape(rt, chassis, "Bonnet", {0, 0.85f, 1.3f}, engine::Mesh::Box({1.4f, 0.3f, 1.1f}),
-          BodyBlue());
+    const CarLook look = BuildCarLook(rt, chassis);
+    for (engine::MeshRenderer* panel : look.panels) {
+        std::vector<engine::AssetRef<engine::Material>> slots = panel->GetSharedMaterials();
+        slots[0] = CarPaint();
+        panel->SetSharedMaterials(std::move(slots));
+    }
+    // The door skins are painted too; the rims' own metal stays.
+    for (engine::MeshRenderer* door : {look.panels[10], look.panels[11]}) {
+        door->SetSharedMaterials({CarPaint(), Trim(), CarPaint()});
+    }
+    for (std::size_t i = 6; i <= 9; ++i) {
+        look.panels[i]->SetSharedMaterials({Chrome(), Chrome(), Chrome()});
+    }
+    look.engine->SetActive(false);
     auto& parts = chassis.AddComponent<game::CarPartsManager>();
 
     auto& missionObject = rt.CreateObject("MissionBehavior");
@@ -301,10 +236,9 @@ void BuildMissionScene(engine::Runtime& rt) {
         const std::string n = std::to_string(id);
 
         const Vec3 dropAt = GripAt(arm, s.dropTurn, s.dropTilt);
-        auto& fitted =
-            Shape(rt, chassis, s.part, dropAt, PartMesh(s), PartMaterial(s), PartEuler(s));
-        fitted.Owner().SetActive(false);
-        parts.items.emplace_back(&fitted.Owner());
+        SceneObject& fitted = FittedPart(look, s);
+        fitted.SetActive(false);
+        parts.items.emplace_back(&fitted);
 
         SceneObject& drop = Node(rt, "Drop" + n, &chassis, dropAt);
         auto& volume = drop.AddComponent<engine::BoxCollider>();
@@ -312,7 +246,7 @@ void BuildMissionScene(engine::Runtime& rt) {
         volume.SetTrigger(true);
         auto& point = drop.AddComponent<game::AttacherPoint>();
         point.id = id;
-        point.particleObject = &Glow(rt, drop, "Highlight", {0.3f, 1.0f, 0.5f, 1.0f}).Owner();
+        point.particleObject = &BuildMarker(rt, drop, "Highlight", {0.3f, 1.0f, 0.5f, 1.0f}).Owner();
         drop.SetActive(false);
 
         // The stand, with the part waiting on it.
@@ -324,8 +258,8 @@ void BuildMissionScene(engine::Runtime& rt) {
         SceneObject& part = rt.CreateObject("Part", &pick);
         part.SetLocalPosition(Vec3(0.0f));
         // The first child is the part's "pick me" glow, hidden once it is held.
-        Glow(rt, part, "Glow", {1.0f, 0.85f, 0.3f, 1.0f});
-        Shape(rt, part, "Model", Vec3(0.0f), PartMesh(s), PartMaterial(s), PartEuler(s));
+        BuildMarker(rt, part, "Glow", {1.0f, 0.85f, 0.3f, 1.0f});
+        BuildLoosePart(rt, part, s, "Model");
         part.AddComponent<engine::BoxCollider>().SetSize({0.3f, 0.3f, 0.3f});
         auto& pickable = part.AddComponent<game::CustomPickableObjects>();
         pickable.id = id;

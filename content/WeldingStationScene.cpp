@@ -39,15 +39,8 @@ using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
 
-// The arm's build: shoulder height, link lengths and the torch's reach past the wrist.
-constexpr float kShoulderHeight = 2.0f;
-constexpr float kFirstLink = 1.5f;
-constexpr float kSecondLink = 1.5f;
-constexpr float kTorchReach = 0.3f;
-// Start pose, and the pose of the first weld: the first joint lowered to level.
-constexpr float kStartYaw = -20.0f;
-constexpr float kStartTilt = 15.0f;
-constexpr float kElbow = -45.0f;
+// The arm's start pose is the stations' own (content/Machines.h).
+using arm::kStartYaw;
 constexpr float kYawStep = 20.0f;
 constexpr float kWeldSeconds = 2.0f;
 constexpr float kDipSeconds = 3.0f;
@@ -85,41 +78,9 @@ engine::BoxCollider& Volume(SceneObject& o, const Vec3& size, bool trigger,
 
 using Arm = RobotArm;
 
+// The stations' robot arm, standing at the origin.
 Arm BuildArm(engine::Runtime& rt) {
-    Arm a;
-    SceneObject& root = rt.CreateObject(welding::kArm);
-    Shape(rt, root, "Pedestal", {0, 0.25f, 0}, {0.9f, 0.5f, 0.9f}, MachineOrange());
-    a.base = &Node(rt, "Base", &root, {0, 0.5f, 0}, {0, kStartYaw, 0});
-    Shape(rt, *a.base, "Column", {0, 0.75f, 0}, {0.4f, 1.5f, 0.4f}, MachineOrange());
-    a.first = &Node(rt, "First", a.base, {0, kShoulderHeight - 0.5f, 0}, {0, 0, kStartTilt});
-    Shape(rt, *a.first, "FirstLink", {kFirstLink / 2, 0, 0}, {kFirstLink, 0.25f, 0.25f},
-          MachineOrange());
-    SceneObject& second = Node(rt, "Second", a.first, {kFirstLink, 0, 0}, {0, 0, kElbow});
-    Shape(rt, second, "SecondLink", {kSecondLink / 2, 0, 0}, {kSecondLink, 0.2f, 0.2f},
-          MachineOrange());
-    SceneObject& third = Node(rt, "Third", &second, {kSecondLink, 0, 0});
-
-    a.toolHead = &Node(rt, "ToolHead", &third, {kTorchReach, 0, 0});
-    a.toolHead->AddComponent<engine::RigidBody>().SetKinematic(true);
-    auto& volume = a.toolHead->AddComponent<engine::SphereCollider>();
-    volume.SetRadius(0.15f);
-    volume.SetTrigger(true);
-    auto& weldSound = a.toolHead->AddComponent<engine::SoundSource>();
-    weldSound.clip = WeldingSound();
-    auto& joint = a.toolHead->AddComponent<engine::PhysicsJoint>();
-    // Grabbed parts hang by their own pivot point, which the tool head sets.
-    joint.SetAutoConfigureConnectedAnchor(false);
-    auto& tool = a.toolHead->AddComponent<game::RobotTriggerScript>();
-    tool.joint = &joint;
-    for (const char* name : {"Torch", "PaintNozzle", "Gripper"}) {
-        SceneObject& nozzle = Node(rt, name, a.toolHead, {0.1f, 0, 0});
-        Shape(rt, nozzle, "Model", Vec3(0.0f), {0.2f, 0.08f, 0.08f}, BareSteel());
-        nozzle.SetActive(false);
-        tool.nozles.emplace_back(&nozzle);
-    }
-    tool.rayCastPoint = &Node(rt, "RayPoint", a.toolHead, {0.2f, 0, 0});
-    FinishRobotArm(rt, root, second, third, tool, a);
-    return a;
+    return BuildRobotArm(rt, welding::kArm, nullptr, Vec3(0.0f), 0.0f);
 }
 
 // Where the torch is with the base at `yaw` and the first joint level: the place of a weld.

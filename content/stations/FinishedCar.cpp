@@ -1,5 +1,6 @@
 #include "content/stations/FinishedCar.h"
 
+#include "content/Assets.h"
 #include "content/stations/StationKit.h"
 #include "engine/physics/RigidBody.h"
 
@@ -20,10 +21,10 @@ constexpr float kHalfBase = 1.35f;
 vehicle::CarController& BuildFinishedCar(engine::Runtime& rt, engine::SceneObject* parent,
                                          const std::shared_ptr<engine::Material>& paint,
                                          bool kinematic) {
-    static const auto glass = kit::Paint("car glass", Vec4(0.55f, 0.75f, 0.9f, 0.45f));
-    static const auto trim = kit::Paint("car trim", Vec4(0.12f, 0.12f, 0.13f, 1.0f));
-    static const auto rubber = kit::Paint("tyre rubber", Vec4(0.06f, 0.06f, 0.07f, 1.0f));
-    static const auto rim = kit::Paint("wheel rim", Vec4(0.75f, 0.76f, 0.78f, 1.0f));
+    const auto glass = Glass();
+    const auto trim = Trim();
+    const auto rubber = Rubber();
+    const auto rim = Chrome();
     static const auto lamp = kit::Paint("head lamp", Vec4(1.0f, 0.95f, 0.75f, 1.0f));
     static const auto tail = kit::Paint("tail lamp", Vec4(0.85f, 0.08f, 0.05f, 1.0f));
 

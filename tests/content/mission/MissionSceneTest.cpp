@@ -10,6 +10,7 @@
 #include "game/flow/AttacherPoint.h"
 #include "game/flow/MainMenu.h"
 #include "game/flow/MissionBehavior.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/persistence/DataManager.h"
 #include "tests/support/SceneFixture.h"
 
@@ -74,6 +75,38 @@ TEST_F(MissionScene, TheBotFitsEveryPartWithTheSticksAloneAndEndsOnThePraise) {
     // Both arms took their turns: each was reset to rest when the other took over.
     auto* m = Rt().FindComponent<game::MissionBehavior>();
     EXPECT_EQ(m->currentIndex, mission::kStepCount - 1);
+}
+
+// The mission's car and arms are the stations' own: a part fitted is the car's own wheel or
+// door, drawn as the loose part the arm carried to it.
+TEST_F(MissionScene, ItsCarAndArmsAreTheStationsOwnAndEachPartFittedLooksAsCarried) {
+    Load();
+    const std::string chassis = mission::kChassis;
+    for (const char* path : {"/Body/Shell", "/Body/Pillars", "/Glass", "/Interior"}) {
+        EXPECT_NE(Rt().FindPath(chassis + path), nullptr) << path;
+    }
+    for (const char* arm : {mission::kRightArm, mission::kLeftArm}) {
+        EXPECT_NE(Rt().FindPath(std::string(arm) + "/Base/First/Shoulder"), nullptr) << arm;
+    }
+    const auto* car = Rt().FindPath(mission::kChassis)->GetComponent<game::CarPartsManager>();
+    ASSERT_EQ(car->items.size(), static_cast<std::size_t>(mission::kStepCount));
+    for (int id = 0; id < mission::kStepCount; ++id) {
+        SCOPED_TRACE(id);
+        const engine::SceneObject& fitted = *car->items[static_cast<std::size_t>(id)];
+        EXPECT_EQ(fitted.Parent()->Path(), chassis + "/Body");
+        engine::SceneObject* loose =
+            Rt().FindPath(std::string(mission::kPickPrefix) + std::to_string(id) + "/Part/Model");
+        ASSERT_NE(loose, nullptr);
+        const auto* a = fitted.GetComponent<engine::MeshRenderer>();
+        const auto* b = loose->GetComponent<engine::MeshRenderer>();
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        EXPECT_EQ(a->mesh->Vertices().size(), b->mesh->Vertices().size());
+        EXPECT_EQ(a->mesh->SubMeshes().size(), b->mesh->SubMeshes().size());
+        ASSERT_EQ(a->MaterialCount(), b->MaterialCount());
+        for (std::size_t i = 0; i < a->MaterialCount(); ++i) {
+            EXPECT_EQ(a->SharedMaterialAt(i), b->SharedMaterialAt(i)) << "slot " << i;
+        }
+    }
 }
 
 TEST_F(MissionScene, TheCommittedScriptReachesThePraiseTheSameWayEachTime) {
