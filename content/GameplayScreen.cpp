@@ -118,13 +118,15 @@ GameplayScreen BuildGameplayScreen(engine::Runtime& rt) {
     Stick(rt, s.armControls->Owner(), "RightStick", {1, 0}, {-kCornerAd.x - 100, 140},
           axes::kThirdArm, axes::kSecondArm);
 
-    // Between the arm's sticks, so both machines can be driven while control passes over.
-    s.lifterControls = &AddControl<engine::PanelGroup>(rt, canvas, "RightJoyStick", {0.5f, 0},
-                                                       {-90, 140}, {400, 200});
-    Stick(rt, s.lifterControls->Owner(), "TurnAndHoist", {0, 0.5f}, {100, 0}, axes::kLifterTurn,
+    // Where the arm's sticks stand (the arm's are hidden while the lifter works), in the
+    // corners clear of the middle of the view, where the lifter's camera shows the hook and
+    // the car below it.
+    s.lifterControls =
+        &AddControl<engine::PanelGroup>(rt, canvas, "RightJoyStick", {0, 0}, {0, 0}, {1280, 260});
+    Stick(rt, s.lifterControls->Owner(), "TurnAndHoist", {0, 0}, {140, 140}, axes::kLifterTurn,
           axes::kLifterHoist);
-    Stick(rt, s.lifterControls->Owner(), "Travel", {1, 0.5f}, {-100, 0}, axes::kLifterTravelX,
-          axes::kLifterTravelZ);
+    Stick(rt, s.lifterControls->Owner(), "Travel", {1, 0}, {-kCornerAd.x - 100, 140},
+          axes::kLifterTravelX, axes::kLifterTravelZ);
     s.lifterControls->alpha = 0.0f;
     s.lifterControls->interactable = false;
     s.lifterControls->blocksInput = false;

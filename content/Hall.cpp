@@ -171,8 +171,8 @@ constexpr std::array kGlyphs = {
 
 // The signs' words, by station.
 constexpr std::array<std::string_view, stations::kStationCount> kSignTexts = {
-    "WELDING",      "DOORS & BONNET", "PAINT SHOP", "WINDSCREEN & BUMPERS",
-    "TYRES",        "TEST BENCH",     "TEST DRIVE"};
+    "WELDING", "DOORS & BONNET", "PAINT SHOP", "WINDSCREEN & BUMPERS",
+    "TYRES",   "TEST BENCH",     "TEST DRIVE"};
 
 // `text` in block letters on the sign's face, centred on `centre`, reading along +x for a
 // viewer looking along +z; each cell `cell` wide; runs of lit cells in a row are one block.
@@ -219,8 +219,8 @@ void LineCar(Merged& m, const Vec3& at, int stage, Slot paint) {
                                                      {1.3f, 0.66f, 0.85f, 0.95f, 0.2f}},
                                                     10);
     // The loft runs along z; turned so the car's length runs along x.
-    const Mat4 place = glm::rotate(glm::translate(Mat4(1.0f), at), glm::radians(90.0f),
-                                   engine::kUp);
+    const Mat4 place =
+        glm::rotate(glm::translate(Mat4(1.0f), at), glm::radians(90.0f), engine::kUp);
     if (stage == 0) {
         // The welded floor pan and rails only.
         m.Box(kBodyPrimer, at + Vec3(0, 0.32f, 0), {4.0f, 0.12f, 1.5f});
@@ -254,8 +254,11 @@ std::shared_ptr<Mesh> HallMesh() {
     constexpr float kPaint = 0.006f;  // how far the floor paint stands over the floor
     m.Box(kFloor, {midX, -0.06f, midZ}, {lengthX, 0.1f, depthZ});
 
-    // Floor: concrete wall to wall, walkway lines along the hall and a band of hazard stripes round each station.
-    for (float z : {-11.0f, -10.7f, 10.7f, 11.0f}) {
+    // Floor: concrete wall to wall, walkway lines along the hall and a band of hazard stripes round
+    // each station.
+    constexpr float kFront = -9.8f;  // the stations' areas, from the walkway to the line
+    constexpr float kBack = 17.0f;
+    for (float z : {kFront - 1.2f, kFront - 0.9f, kBack + 0.6f, kBack + 0.9f}) {
         m.Box(kFloorPaint, {midX, kPaint / 2, z}, {lengthX, kPaint, 0.12f});
     }
     for (int s = 0; s < stations::kStationCount - 1; ++s) {
@@ -267,14 +270,14 @@ std::shared_ptr<Mesh> HallMesh() {
         for (int i = 0; i < alongX; ++i) {
             const Slot slot = i % 2 == 0 ? kFloorPaint : kFloorDark;
             const float x = o.x - halfX + (static_cast<float>(i) + 0.5f) * kStripe;
-            for (float z : {-9.8f, 9.8f}) {
+            for (float z : {kFront, kBack}) {
                 m.Box(slot, {x, kPaint / 2, z}, {kStripe, kPaint, kBand});
             }
         }
-        const int alongZ = static_cast<int>(19.6f / kStripe);
+        const int alongZ = static_cast<int>((kBack - kFront) / kStripe);
         for (int i = 0; i < alongZ; ++i) {
             const Slot slot = i % 2 == 0 ? kFloorPaint : kFloorDark;
-            const float z = -9.8f + (static_cast<float>(i) + 0.5f) * kStripe;
+            const float z = kFront + (static_cast<float>(i) + 0.5f) * kStripe;
             for (float x : {o.x - halfX, o.x + halfX}) {
                 m.Box(slot, {x, kPaint / 2, z}, {kBand, kPaint, kStripe});
             }
@@ -341,7 +344,7 @@ std::shared_ptr<Mesh> HallMesh() {
     // Lamps in rows along the hall, hung below the trusses.
     for (float x = kMinX + 4.0f; x < kMaxX - 1.0f; x += 6.0f) {
         for (float z : {-6.0f, 3.0f, 12.0f}) {
-            const float y = kChord - 1.2f;
+            const float y = kChord - 1.5f;
             m.Box(kSteel, {x, 0.5f * (y + kChord), z}, {0.04f, kChord - y, 0.04f});
             m.Box(kLampHousing, {x, y + 0.1f, z}, {1.6f, 0.22f, 0.5f});
             m.Box(kLampGlow, {x, y - 0.02f, z}, {1.4f, 0.04f, 0.36f});
@@ -350,7 +353,7 @@ std::shared_ptr<Mesh> HallMesh() {
 
     // The line behind the stations: a belt on legs with rollers, a car at each station's
     // stage and more between them.
-    constexpr float kLineZ = 15.0f;
+    constexpr float kLineZ = 19.5f;
     constexpr float kBeltTop = 0.8f;
     m.Box(kBelt, {midX, kBeltTop - 0.05f, kLineZ}, {lengthX - 1.0f, 0.1f, 2.4f});
     m.Box(kSteel, {midX, kBeltTop - 0.2f, kLineZ - 1.3f}, {lengthX - 1.0f, 0.3f, 0.15f});
@@ -368,15 +371,16 @@ std::shared_ptr<Mesh> HallMesh() {
         LineCar(m, {x + 6.0f, kBeltTop, kLineZ}, s + 1, paint);
     }
 
-    // A sign over each station in the hall, hung from the trusses, facing the way the
-    // cameras look (the test drive, outside, has its name on its start gate).
+    // A sign over the line behind each station in the hall, hung from the trusses, facing the
+    // way the cameras look, low enough to show under the top of their views and clear of the
+    // lifters' reach (the test drive, outside, has its name on its start gate).
     for (int s = 0; s < stations::kStationCount - 1; ++s) {
         const std::string_view text = kSignTexts[static_cast<std::size_t>(s)];
-        const float cell = 0.13f;
+        const float cell = 0.16f;
         const float width = 6.0f * cell * static_cast<float>(text.size()) + 1.0f;
         const float x = stations::StationOrigin(s).x;
-        const Vec3 at{x, 6.8f, 11.5f};
-        m.Box(kSignBoard, at, {width, 1.5f, 0.12f});
+        const Vec3 at{x, 4.6f, kLineZ + 2.7f};
+        m.Box(kSignBoard, at, {width, 1.8f, 0.12f});
         for (float dx : {-0.4f * width, 0.4f * width}) {
             m.Box(kSteel, {x + dx, 0.5f * (at.y + kChord), at.z}, {0.05f, kChord - at.y, 0.05f});
         }

@@ -23,7 +23,7 @@ inline constexpr float kMinX = -14.0f;
 inline constexpr float kMaxX = 132.0f;
 inline constexpr float kMinZ = -18.0f;
 inline constexpr float kMaxZ = 23.0f;
-inline constexpr float kRoof = 12.0f;
+inline constexpr float kRoof = 16.0f;
 }  // namespace hall
 
 }  // namespace content

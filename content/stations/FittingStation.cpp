@@ -34,7 +34,7 @@ constexpr float kChain = 1.5f;
 // row across the screen.
 constexpr float kFirstViewHeading = 20.0f;
 constexpr float kSlotHeight = kLowestOrbitPoint;
-const Vec3 kLifterView{0.0f, 0.0f, -1.0f};
+const Vec3 kLifterView{0.0f, 0.0f, 1.0f};
 const Vec3 kDoorSize{0.05f, 0.55f, 1.05f};
 const Vec3 kBonnetSize{1.5f, 0.05f, 1.3f};
 
@@ -154,8 +154,9 @@ game::LevelManager& BuildFittingStation(StationSite& site) {
                           .minZ = o.z - 3.0f,
                           .maxZ = o.z + 10.0f});
     lifter.Owner().SetActive(false);
-    // The lifter's camera looks steeply down on its target; from above and behind the trolley
-    // it shows the hook and the bonnet clear of the lifter's sticks, with the car below them.
+    // The lifter's camera looks steeply down on its target, a little ahead of the trolley: the
+    // hook and the bonnet stand below the objective and the part's name, with the car below
+    // them, clear of the lifter's sticks in the corners.
     SceneObject& lifterView = rt.CreateObject("CameraView", &lifter.Owner());
     lifterView.SetLocalPosition(kLifterView);
 

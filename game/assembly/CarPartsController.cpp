@@ -67,7 +67,8 @@ void CarPartsController::EnableNextWeldingPart() {
     if (manager.levelIndex != kWeldingLevel) return;
 
     CraneLifterScript& lifter = *manager.gpItems.chainLifter;
-    manager.gpItems.camera->SetTarget(false, &lifter.Owner(), 0.0f);
+    manager.gpItems.camera->SetTarget(false, &lifter.Owner(), MouseOrbitScript::kLifterLookUp,
+                                      MouseOrbitScript::kLifterLookBack);
     manager.RightSideJoyStickEnableDisable(true);
     CraneControls& arm = *manager.gpItems.roboticArm;
     arm.canControl = false;

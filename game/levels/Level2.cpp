@@ -87,7 +87,9 @@ void Level2::SwitchControlsFromRobotToCrane() {
     manager.gpItems.chainLifter->Owner().SetActive(true);
     engine::Tween::RotateTo(*second.armBase.armTransform, {0.0f, 80.0f, 0.0f}, kSwingSeconds);
     Require<CraneLifterScript>(lifter, "CraneLifterScript").canControl = true;
-    manager.gpItems.camera->SetTarget(false, ViewOf(lifterView, lifter), 0.0f);
+    manager.gpItems.camera->SetTarget(false, ViewOf(lifterView, lifter),
+                                      MouseOrbitScript::kLifterLookUp,
+                                      MouseOrbitScript::kLifterLookBack);
 }
 
 }  // namespace game

@@ -42,7 +42,8 @@ void Level4::Init() {
     carObject.SetPosition(carInitPoint->Position());
     carObject.SetRotation(carInitPoint->Rotation());
 
-    gpManager->gpItems.camera->SetTarget(false, chainLifter, 0.0f);
+    gpManager->gpItems.camera->SetTarget(false, chainLifter, MouseOrbitScript::kLifterLookUp,
+                                         MouseOrbitScript::kLifterLookBack);
     if (gpManager->levelIndex == 3) {
         carController.carParts.windScreen->Owner().SetActive(true);
         gpManager->ShowAndChangeText(7);

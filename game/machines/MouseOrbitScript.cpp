@@ -46,10 +46,12 @@ void MouseOrbitScript::OnEndDrag(const engine::DragEvent& /*eventData*/) {
     isDrag = false;
 }
 
-void MouseOrbitScript::SetTarget(bool canDrag, engine::Ref<engine::SceneObject> t, float yOffset) {
+void MouseOrbitScript::SetTarget(bool canDrag, engine::Ref<engine::SceneObject> t, float yOffset,
+                                 float back) {
     targetSet_ = true;
     target = t;
     offset.y = yOffset;
+    back_ = canDrag ? 0.0f : back;
     canRotate = canDrag;
     if (canDrag) {
         x = t->EulerAngles().y;
@@ -71,7 +73,8 @@ void MouseOrbitScript::OnLateUpdate() {
         y = ClampAngle(y, yMinLimit, yMaxLimit);
     }
     rotation = engine::QuatFromEuler(engine::Vec3(y, x, 0.0f));
-    position = rotation * engine::Vec3(0.0f, 0.0f, -distance) + target->Position() + offset;
+    position = rotation * engine::Vec3(0.0f, 0.0f, -distance) + target->Position() + offset +
+               engine::Vec3(0.0f, 0.0f, -back_);
     Owner().SetRotation(rotation);
     Owner().SetPosition(position);
 }

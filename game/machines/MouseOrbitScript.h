@@ -57,10 +57,18 @@ public:
     /// The gameplay manager, taken on start when `gameManager` is true; nothing reads it.
     engine::Ref<GamePlayManager> gpManager;
 
+    /// Where a chain lifter's fixed view looks from its trolley: this much higher and this
+    /// much nearer (along -z, the fixed view's yaw 0), so that the part carried and the car
+    /// below stand in the middle of the view, clear of the sticks in the bottom corners.
+    static constexpr float kLifterLookUp = 1.0f;
+    static constexpr float kLifterLookBack = 2.5f;
+
     /// Retargets the camera: draggable targets are seen from behind their heading at pitch 30
-    /// and `maxDistance`, fixed ones at yaw 0, pitch 70 and the current distance. The camera
-    /// jumps to the origin until the next per-frame placement.
-    void SetTarget(bool canDrag, engine::Ref<engine::SceneObject> t, float yOffset);
+    /// and `maxDistance`, fixed ones at yaw 0, pitch 70 and the current distance, looking
+    /// `yOffset` above the target (and, fixed ones, `back` nearer along -z). The camera jumps
+    /// to the origin until the next per-frame placement.
+    void SetTarget(bool canDrag, engine::Ref<engine::SceneObject> t, float yOffset,
+                   float back = 0.0f);
     /// Adds the drag and end-of-drag handlers to `eventTrigger`; called once on start.
     void HandleDragEvent();
     /// A drag began or goes on; bindable in the editor.
@@ -76,6 +84,7 @@ private:
     static float ClampAngle(float angle, float min, float max);
 
     bool targetSet_ = false;  // SetTarget ran; its view outranks the start step's read-back
+    float back_ = 0.0f;       // how much nearer along -z a fixed view looks than its target
 };
 
 }  // namespace game
