@@ -5,6 +5,7 @@
 #include "game/assembly/GamePlayManager.h"
 #include "game/assembly/Pickables.h"
 #include "game/assembly/WeldingParts.h"
+#include "game/machines/CraneControls.h"
 #include "game/machines/CustomPickableObjects.h"
 #include "game/machines/LookAtScript.h"
 
@@ -28,6 +29,7 @@ void RobotTriggerScript::OnCreate() {
 
 void RobotTriggerScript::OnStart() {
     gpmanager = GamePlayManager::Instance();
+    arm_ = Owner().GetComponentInParent<CraneControls>();
 }
 
 void RobotTriggerScript::OnEnable() {
@@ -59,7 +61,11 @@ void RobotTriggerScript::StopWelding() {
 void RobotTriggerScript::OnTriggerEnter(engine::Collider& other) {
     engine::SceneObject& touched = other.Owner();
 
-    if (touched.CompareTag("Pickable")) {
+    // The gripper of an arm that has handed its control on stays shut: a part carried past it
+    // on another machine would be held between the two for good, as nobody steers this arm.
+    const CraneControls* arm = arm_.Get();
+    const bool idle = arm != nullptr && !arm->canControl;
+    if (touched.CompareTag("Pickable") && !idle) {
         engine::RigidBody& body =
             Require<engine::RigidBody>(touched, "a grabbed part has no RigidBody");
         joint->SetConnectedBody(&body);

@@ -13,6 +13,7 @@
 
 namespace game {
 
+class CraneControls;
 class GamePlayManager;
 
 /// The tool at the end of a robot arm, in the arm's hierarchy below its CraneControls. Its
@@ -59,7 +60,8 @@ public:
     /// Listener of "CarWelding": starts welding when the welding torch is selected.
     void DoWelding();
 
-    /// Grab, mount and weld-point offer, each checked on its own, in this order.
+    /// Grab, mount and weld-point offer, each checked on its own, in this order. The tool head
+    /// of an arm that has no control (CraneControls::canControl) grabs nothing.
     void OnTriggerEnter(engine::Collider& other) override;
     /// Welds a touched weld point while welding, once per physics step.
     void OnTriggerStay(engine::Collider& other) override;
@@ -76,6 +78,10 @@ protected:
 private:
     /// Listener of "StopWelding": stops welding and hides the sparks.
     void StopWelding();
+
+    /// The arm the tool head belongs to (the CraneControls above it), taken on start; none for
+    /// a tool head on its own.
+    engine::Ref<CraneControls> arm_;
 };
 
 }  // namespace game

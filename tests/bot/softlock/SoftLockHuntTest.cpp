@@ -107,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         // left (grazed, or mid-weld) could not be found again.
         Kept{"Level0", 119, "the second weld, left with its marker hidden"},
         Kept{"WeldingStation", 5, "the third weld, left with its marker hidden"},
+        // The game: the gripper of an arm that had handed control on took the bonnet lowered
+        // onto it on the lifter's hook, and the bonnet hung between the two for good.
+        Kept{"Level1", 4742, "the bonnet taken by the idle second arm"},
+        Kept{"Level1", 4760, "the bonnet taken by the idle second arm"},
         // The bot: its look ahead at the arm's joints took a push against a joint's limit,
         // which turns nothing, for the best move, and pushed it for good.
         Kept{"Mission", 14, "the arm pushed against its first joint's limit"},

@@ -372,6 +372,46 @@ TEST_F(Stations, TheCommittedScriptSetsTheBodyDownOnlyAfterTheDip) {
     EXPECT_EQ(Errors(), 0);
 }
 
+// Once the lifter has control of the fitting station, the arms' grippers stand idle: the bonnet
+// lowered on the hook onto the second arm's gripper stays on the hook and goes on to its slot
+// (the gripper took it once, and it hung between the two for good; the soft-lock hunt met it).
+TEST_F(Stations, AnIdleArmsGripperLeavesTheBonnetOnTheHook) {
+    Restart();
+    content::RegisterBuildOrder(Rt());
+    game::MainMenu::selectedLevelIndex = 1;
+    ASSERT_TRUE(Rt().LoadSceneNow("GamePlay"));
+    frontend::InputScript script;
+    std::string error;
+    ASSERT_TRUE(frontend::InputScript::ParseFile(
+        std::string(CARFACTORY_SOURCE_DIR) + "/content/scripts/gameplay_level1_bonnet_past_arm.txt",
+        &script, &error))
+        << error;
+    auto& secondHead = *At(gameplay::kSecondArm)
+                            .GetComponentInChildren<game::RobotTriggerScript>(true)
+                            ->joint;
+    auto& hook = *At(gameplay::kFittingLifter).GetComponent<game::CraneLifterScript>()->joint;
+    int appreciated = 0;
+    for (int f = 1; f <= 2400 && appreciated == 0; ++f) {
+        script.Apply(Rt(), static_cast<std::uint64_t>(f));
+        Rt().Frame(1.0f / 60.0f);
+        if (f == 1385) {
+            SCOPED_TRACE("the bonnet down on the idle gripper");
+            ASSERT_NE(hook.ConnectedBody().Get(), nullptr);
+            EXPECT_EQ(hook.ConnectedBody()->Owner().Name(), "BonnetPart");
+            EXPECT_LT(glm::distance(hook.ConnectedBody()->Owner().Position(),
+                                    secondHead.Owner().Position()),
+                      0.5f);
+            EXPECT_EQ(secondHead.ConnectedBody().Get(), nullptr);
+        }
+        if (Appreciated()) appreciated = f;
+    }
+    EXPECT_GT(appreciated, 1700);
+    EXPECT_EQ(Car().partsIndex, 3);
+    EXPECT_TRUE(Car().carParts.bonat->originalPart->ActiveSelf());
+    EXPECT_EQ(script.UnreachedCount(), 0u);
+    EXPECT_EQ(Errors(), 0);
+}
+
 TEST_F(Stations, TheHolderSetsTheBodyDownOnceAndEndsTheWeldingLevel) {
     Load(0);
     FinishWelding();

@@ -9,6 +9,7 @@
 #include "game/assembly/CarParts.h"
 #include "game/assembly/CarPartsController.h"
 #include "game/assembly/Pickables.h"
+#include "game/machines/CraneControls.h"
 #include "game/machines/CraneLifterScript.h"
 #include "game/machines/RobotTriggerScript.h"
 #include "tests/game/assembly/CarTestSupport.h"
@@ -149,6 +150,8 @@ protected:
     Slot slotA, slotB;
 };
 
+class IdleArmsGripper : public testing_support::SceneFixture {};
+
 TEST_P(Grabbing, GrabsAPartLetsItHangTakesAnotherInsteadAndLetsGoInTheSlot) {
     Glide({2.0f, 2.4f, 0.0f});  // down onto part A
     ASSERT_EQ(joint->ConnectedBody().Get(), a.body);
@@ -208,5 +211,61 @@ INSTANTIATE_TEST_SUITE_P(BothMachines, Grabbing,
                          [](const testing::TestParamInfo<Machine>& info) {
                              return info.param == Machine::ToolHead ? "ToolHead" : "Lifter";
                          });
+
+// The tool head of an arm that has handed its control on: a part carried into it on another
+// machine (the bonnet on the fitting station's hook, past the second arm's gripper) is left to
+// that machine; once nobody steers the arm, a part it took would hang between the two for good.
+TEST_F(IdleArmsGripper, TakesNothingWhileItsArmHasNoControl) {
+    for (const bool control : {false, true}) {
+        SCOPED_TRACE(control ? "the arm in control" : "the arm idle");
+        Restart();
+        SceneObject* head = nullptr;
+        engine::PhysicsJoint* joint = nullptr;
+        game::CraneControls* arm = nullptr;
+        SceneObject* part = nullptr;
+        car_test::EventLog* log = nullptr;
+        Build([&](engine::Runtime& rt) {
+            car_test::Station(rt, 1, {}, &log);
+            SceneObject& root = rt.CreateObject("Arm");
+            root.AddComponent<engine::RigidBody>().SetKinematic(true);
+            arm = &root.AddComponent<game::CraneControls>();
+            arm->firstArm.armTransform = &root;
+            arm->audioSource = &root.AddComponent<engine::SoundSource>();
+            arm->canControl = control;
+            head = &rt.CreateObject("ToolHead", &root);
+            head->SetPosition({0, 4, 0});
+            auto& volume = head->AddComponent<engine::SphereCollider>();
+            volume.SetTrigger(true);
+            volume.SetRadius(0.25f);
+            joint = &head->AddComponent<engine::PhysicsJoint>();
+            joint->SetAutoConfigureConnectedAnchor(false);
+            head->AddComponent<engine::SoundSource>();
+            auto& tool = head->AddComponent<game::RobotTriggerScript>();
+            tool.joint = joint;
+            SceneObject& sparks = rt.CreateObject("Sparks");
+            tool.weldingparticles = &sparks.AddComponent<engine::ParticleEmitter>();
+            sparks.SetActive(false);
+
+            part = &rt.CreateObject("Bonnet");
+            part->SetTag("Pickable");
+            part->SetPosition({3, 4, 0});
+            part->AddComponent<engine::RigidBody>().SetKinematic(true);
+            part->AddComponent<engine::BoxCollider>().SetSize({0.4f, 0.4f, 0.4f});
+            auto& pickable = part->AddComponent<game::Pickables>();
+            pickable.partName = "Bonnet";
+            rt.CreateObject("GrabMarker", part);
+            rt.CreateObject("NextMarker", part);
+            pickable.pivotTransform = &rt.CreateObject("Pivot", part);
+        });
+        Frames(2, kStep);
+        part->SetPosition(head->Position());  // carried into the gripper
+        Frames(2, kStep);
+        EXPECT_EQ(joint->ConnectedBody().Get() != nullptr, control);
+        EXPECT_EQ(part->GetComponent<engine::RigidBody>()->IsKinematic(), !control);
+        EXPECT_EQ(part->Child(0).ActiveSelf(), !control) << "the grab marker";
+        EXPECT_EQ(part->GetComponent<game::Pickables>()->joint.Get() != nullptr, control);
+        EXPECT_EQ(Errors(), 0);
+    }
+}
 
 }  // namespace
