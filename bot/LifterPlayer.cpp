@@ -23,6 +23,8 @@ constexpr float kOver = 0.12f;
 constexpr float kTravelBelowTop = 0.3f;
 // A load moving slower than this has settled enough to be set down.
 constexpr float kSettled = 0.25f;
+// Frames a load over its place may swing before it goes down all the same.
+constexpr int kMostWait = 180;
 
 // The lifter's axes, in the order the bot sets them.
 enum Axis { kHoist, kTravelX, kTravelZ, kTurn };
@@ -44,6 +46,7 @@ bool LifterPlayer::Bind(engine::Runtime& rt) {
     slots_.clear();
     body_ = pool_ = holder_ = nullptr;
     steering_ = false;
+    waited_ = 0;
     if (!manager_) return false;
     for (auto* l : rt.FindComponents<game::CraneLifterScript>(true)) lifters_.emplace_back(l);
     if (lifters_.empty()) return false;
@@ -131,6 +134,7 @@ bool LifterPlayer::Play(engine::Runtime& rt, Hands& hands) {
     }
 
     float hoist = 0.0f, travelX = 0.0f, travelZ = 0.0f;
+    bool over = false;
     if (haveGoal) {
         // The travel stick moves the lifter along its own right and forward, which a turn of
         // the lifter has turned away from the world's axes.
@@ -146,11 +150,15 @@ bool LifterPlayer::Play(engine::Runtime& rt, Hands& hands) {
                 if (std::abs(dx) > kOver) travelX = dx > 0.0f ? 1.0f : -1.0f;
                 if (std::abs(dz) > kOver) travelZ = dz > 0.0f ? 1.0f : -1.0f;
             }
-        } else if (held == nullptr || glm::length(held->Velocity()) < kSettled) {
-            // Over the place: down, once the load has stopped swinging.
-            hoist = -1.0f;
+        } else {
+            // Over the place: down, once the load has stopped swinging, or has swung there for
+            // long enough (a load that keeps swinging goes down swinging).
+            over = true;
+            const bool settled = held == nullptr || glm::length(held->Velocity()) < kSettled;
+            if (settled || ++waited_ > kMostWait) hoist = -1.0f;
         }
     }
+    if (!over) waited_ = 0;
     hands.SetAxis(rt, axes_[kHoist], hoist);
     hands.SetAxis(rt, axes_[kTravelX], travelX);
     hands.SetAxis(rt, axes_[kTravelZ], travelZ);

@@ -24,8 +24,9 @@ namespace bot {
 /// Drives the chain lifter that has control: over what it is to hook (the welded body at the
 /// welding station, else the part on offer), down until the hook holds it, up to travel
 /// height, over where it goes (the primer pool until the dip is done, then the car holder; a
-/// part's open slot), and down again. It only ever pushes the hoist and travel sticks, along
-/// whatever heading the lifter has.
+/// part's open slot), and down again once the load has stopped swinging (or after 3 s of
+/// it). It only ever pushes the hoist and travel sticks, along whatever heading the lifter
+/// has.
 class LifterPlayer : public AreaPlayer {
 public:
     /// Finds the lifters, the hook point, the pool, the holder, the loose parts and the slots.
@@ -45,6 +46,7 @@ private:
     /// The lifter's axes and their sticks: hoist, travel x, travel z, turn.
     std::array<StickAxis, 4> axes_;
     bool steering_ = false;
+    int waited_ = 0;
 };
 
 }  // namespace bot

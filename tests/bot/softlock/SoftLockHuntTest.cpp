@@ -136,6 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
         Kept{"Level1", 5, "the lifter turned at the fitting station"},
         Kept{"Level3", 141, "the lifter turned at the windscreen station"},
         Kept{"Level4", 141, "the lifter turned at the tyre station"},
+        // The bot: over a tyre's slot it lowered the lifter only once the tyre had stopped
+        // swinging, and a tyre hooked on a turned lifter kept swinging; it goes down after 3 s.
+        Kept{"Level4", 3924, "the tyre swinging over its slot"},
+        Kept{"Level4", 5113, "the tyre swinging over its slot"},
         // The bot: a car stopped against a barrier, or facing away from the finish, was driven
         // on into it for good; it now backs up a while first.
         Kept{"Level6", 1, "the car stopped against a barrier"},
