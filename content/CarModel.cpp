@@ -148,6 +148,41 @@ std::shared_ptr<engine::Mesh> Loft(const std::vector<LoftSection>& sections, int
     return mesh;
 }
 
+// A flat pane of `size` (thin along y) in submesh 1, its seal round the edge in submesh 0.
+std::shared_ptr<engine::Mesh> CarPaneMesh(const Vec3& size) {
+    constexpr float kSeal = 0.05f;
+    std::vector<Vec3> v;
+    std::vector<Vec3> n;
+    std::vector<engine::Vec2> uv;
+    std::vector<std::uint32_t> seal;
+    std::vector<std::uint32_t> glass;
+    auto add = [&](std::vector<std::uint32_t>& into, const Vec3& at, const Vec3& box) {
+        const auto piece = engine::Mesh::Box(box);
+        const auto base = static_cast<std::uint32_t>(v.size());
+        for (const Vec3& p : piece->Vertices()) v.push_back(p + at);
+        for (const Vec3& q : piece->Normals()) n.push_back(q);
+        for (const engine::Vec2& t : piece->Uv()) uv.push_back(t);
+        for (std::uint32_t i : piece->Triangles()) into.push_back(base + i);
+    };
+    const float hx = 0.5f * size.x;
+    const float hz = 0.5f * size.z;
+    add(glass, Vec3(0.0f), {size.x - 2 * kSeal, 0.6f * size.y, size.z - 2 * kSeal});
+    add(seal, {0, 0, hz - 0.5f * kSeal}, {size.x, size.y, kSeal});
+    add(seal, {0, 0, -hz + 0.5f * kSeal}, {size.x, size.y, kSeal});
+    add(seal, {hx - 0.5f * kSeal, 0, 0}, {kSeal, size.y, size.z - 2 * kSeal});
+    add(seal, {-hx + 0.5f * kSeal, 0, 0}, {kSeal, size.y, size.z - 2 * kSeal});
+    auto mesh = std::make_shared<engine::Mesh>("Pane");
+    mesh->SetVertices(std::move(v));
+    mesh->SetNormals(std::move(n));
+    mesh->SetUv(std::move(uv));
+    const std::size_t sealCount = seal.size();
+    const std::size_t glassCount = glass.size();
+    seal.insert(seal.end(), glass.begin(), glass.end());
+    mesh->SetTriangles(std::move(seal));
+    mesh->SetSubMeshes({{0, sealCount}, {sealCount, glassCount}});
+    return mesh;
+}
+
 std::shared_ptr<engine::Material> PrimerGrey() {
     static const auto m = Surface("Primer", {0.62f, 0.64f, 0.66f, 1.0f}, 0.35f);
     return m;
@@ -267,9 +302,11 @@ std::shared_ptr<engine::Mesh> CabinMesh() {
     return Loft(s, 24);
 }
 
+}  // namespace
+
 // Slots: 0 the handle, 1 the edges and inner face, 2 the outer skin (the slots of the car
 // state's door materials).
-std::shared_ptr<engine::Mesh> DoorMesh(float outward) {
+std::shared_ptr<engine::Mesh> CarDoorMesh(float outward) {
     BoxMesh m;
     m.Add(0, {0.035f * outward, 0.12f, -0.3f}, {0.03f, 0.04f, 0.16f});  // handle
     m.Add(1, {0, 0, 0}, {0.05f, 0.55f, 1.05f});                         // edges and inner face
@@ -277,9 +314,10 @@ std::shared_ptr<engine::Mesh> DoorMesh(float outward) {
     return m.Make("Door");
 }
 
-// A wheel's rim in three slots: 0 the hub cap, 1 the rim itself, 2 the wheel nuts. A station
-// that gives the body's paint to the first slot of every panel paints only the hub cap.
-std::shared_ptr<engine::Mesh> RimMesh() {
+// A wheel's rim in three slots: 0 the hub cap (in the car's paint), 1 the rim itself, 2 the
+// wheel nuts. A station that gives the body's paint to the first slot of every panel paints
+// only the hub cap.
+std::shared_ptr<engine::Mesh> CarRimMesh() {
     std::vector<Vec3> v;
     std::vector<Vec3> n;
     std::vector<engine::Vec2> uv;
@@ -311,6 +349,8 @@ std::shared_ptr<engine::Mesh> RimMesh() {
     mesh->SetSubMeshes(std::move(subs));
     return mesh;
 }
+
+namespace {
 
 // A part slot: a box trigger where its part arrives, the name label on a screen panel, the
 // marker, and the part as it looks fitted (`fitted`, hidden until then). Starts inactive.
@@ -350,6 +390,10 @@ engine::ParticleEmitter& BuildMarker(engine::Runtime& rt, SceneObject& parent, c
     return e;
 }
 
+std::shared_ptr<engine::Mesh> CarTyreMesh() {
+    return engine::Mesh::Cylinder(car::kWheelRadius, 0.22f, 28);
+}
+
 CarLook BuildCarLook(engine::Runtime& rt, SceneObject& root) {
     CarLook look;
     // --- body panels, in carMeshparts order ---
@@ -363,9 +407,9 @@ CarLook BuildCarLook(engine::Runtime& rt, SceneObject& root) {
     auto& bonnetR = Draw(bonnet, engine::Mesh::Box({1.5f, 0.05f, 1.3f}), {BareSteel()});
     BoxPart(rt, "Badge", bonnet, {0, 0.03f, 0.55f}, {0.18f, 0.02f, 0.1f}, Chrome());
     SceneObject& frontBumper = Node(rt, "FrontBumper", &panels, {0, 0.42f, 2.12f});
-    auto& frontBumperR = Draw(frontBumper, engine::Mesh::Box({1.62f, 0.22f, 0.16f}), {Trim()});
+    auto& frontBumperR = Draw(frontBumper, engine::Mesh::Box(car::kBumperSize), {Trim()});
     SceneObject& backBumper = Node(rt, "BackBumper", &panels, {0, 0.42f, -2.12f});
-    auto& backBumperR = Draw(backBumper, engine::Mesh::Box({1.62f, 0.22f, 0.16f}), {Trim()});
+    auto& backBumperR = Draw(backBumper, engine::Mesh::Box(car::kBumperSize), {Trim()});
 
     struct WheelPlace {
         const char* name;
@@ -397,8 +441,9 @@ CarLook BuildCarLook(engine::Runtime& rt, SceneObject& root) {
 
     // Glass, its own transparent mesh; the windscreen is the windscreen slot's part.
     Draw(Node(rt, "Glass", &root, Vec3(0.0f)), CabinMesh(), {Glass()});
-    SceneObject& windscreen = Node(rt, "Windscreen", &panels, {0, 1.13f, 0.45f}, {-55.0f, 0, 0});
-    Draw(windscreen, engine::Mesh::Box({1.45f, 0.62f, 0.02f}), {Glass()});
+    // Its seal in the car's paint (the loose windscreen's seal takes it at its station).
+    SceneObject& windscreen = Node(rt, "Windscreen", &panels, {0, 1.13f, 0.45f}, {35.0f, 0, 0});
+    Draw(windscreen, CarPaneMesh(kWindscreenPane), {CarPaint(), Glass()});
     BoxPart(rt, "Underbody", root, {0, 0.32f, 0}, {1.6f, 0.06f, 4.0f}, Trim());
     // Lamps, grille and mirrors: they make the front and the back read from any side.
     SceneObject& details = rt.CreateObject("Details", &root);
@@ -434,14 +479,14 @@ CarLook BuildCarLook(engine::Runtime& rt, SceneObject& root) {
 SceneObject& BuildCarWheel(engine::Runtime& rt, SceneObject& parent, const char* name,
                            const Vec3& local) {
     SceneObject& wheel = Node(rt, name, &parent, local, {0, 0, 90});
-    Draw(wheel, engine::Mesh::Cylinder(car::kWheelRadius, 0.22f, 28), {Rubber()});
-    Draw(Node(rt, "Rim", &wheel, Vec3(0.0f)), RimMesh(), {Chrome(), Chrome(), Chrome()});
+    Draw(wheel, CarTyreMesh(), {Rubber()});
+    Draw(Node(rt, "Rim", &wheel, Vec3(0.0f)), CarRimMesh(), {CarPaint(), Chrome(), Chrome()});
     return wheel;
 }
 
 engine::MeshRenderer& BuildCarDoor(engine::Runtime& rt, SceneObject& parent, const char* name,
                                    const Vec3& local, float outward) {
-    return Draw(Node(rt, name, &parent, local), DoorMesh(outward),
+    return Draw(Node(rt, name, &parent, local), CarDoorMesh(outward),
                 {Chrome(), Trim(), PrimerGrey()});
 }
 

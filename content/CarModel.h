@@ -50,6 +50,8 @@ inline constexpr float kRoofTop = 1.42f;
 inline constexpr float kBeltLine = 0.9f;
 inline constexpr float kAxleZ = 1.3f;
 inline constexpr float kWheelRadius = 0.33f;
+/// A bumper's size.
+inline const engine::Vec3 kBumperSize{1.62f, 0.22f, 0.16f};
 /// Centres of the door, bonnet and weld-point places.
 inline const engine::Vec3 kLeftDoorAt{-0.9f, 0.62f, 0.05f};
 inline const engine::Vec3 kRightDoorAt{0.9f, 0.62f, 0.05f};
@@ -92,6 +94,16 @@ engine::SceneObject& BuildCarWheel(engine::Runtime& rt, engine::SceneObject& par
 /// in primer: on the car, and loose where a station offers it.
 engine::MeshRenderer& BuildCarDoor(engine::Runtime& rt, engine::SceneObject& parent,
                                    const char* name, const engine::Vec3& local, float outward);
+
+/// The car's parts' meshes, for the loose parts the stations offer: a door (slots: handle, edges,
+/// outer skin; the skin towards `outward`), a tyre (its axle along y), a rim (slots: hub cap,
+/// rim, nuts), and a pane of `size`, thin along y, in its seal (slots: seal, glass).
+std::shared_ptr<engine::Mesh> CarDoorMesh(float outward);
+std::shared_ptr<engine::Mesh> CarTyreMesh();
+std::shared_ptr<engine::Mesh> CarRimMesh();
+std::shared_ptr<engine::Mesh> CarPaneMesh(const engine::Vec3& size);
+/// The windscreen's pane.
+inline const engine::Vec3 kWindscreenPane{1.45f, 0.02f, 0.62f};
 
 /// Adds under `parent` a small upward glow of `color` named `name`, sending `rate` particles a
 /// second: the marker of a part slot, a weld point or a pickup. The scene builders own it.

@@ -215,12 +215,9 @@ void BuildMissionScene(engine::Runtime& rt) {
         slots[0] = CarPaint();
         panel->SetSharedMaterials(std::move(slots));
     }
-    // The door skins are painted too; the rims' own metal stays.
+    // The door skins are painted too; the rims keep their metal past the hub caps.
     for (engine::MeshRenderer* door : {look.panels[10], look.panels[11]}) {
         door->SetSharedMaterials({CarPaint(), Trim(), CarPaint()});
-    }
-    for (std::size_t i = 6; i <= 9; ++i) {
-        look.panels[i]->SetSharedMaterials({Chrome(), Chrome(), Chrome()});
     }
     look.engine->SetActive(false);
     auto& parts = chassis.AddComponent<game::CarPartsManager>();

@@ -9,6 +9,9 @@
 
 #include <string>
 
+#include <string_view>
+#include <vector>
+
 #include "content/Assets.h"
 #include "content/CarModel.h"
 #include "content/stations/Station.h"
@@ -55,10 +58,12 @@ void Prop(engine::Runtime& rt, SceneObject& parent, const char* name, const Vec3
 
 // A loose part: tagged "Pickable", kinematic until grabbed, its collider enabled only while it
 // is the current part; child 0 the marker the grabbing tool hides, child 1 the marker shown
-// when it becomes current, then its pivot and model.
+// when it becomes current, then its pivot and model: the car's own part, in primer as the car
+// is here.
 game::Pickables& Pickable(engine::Runtime& rt, SceneObject& parent, const char* name,
                           const char* partName, const Vec3& at, const Vec3& size, const Vec3& pivot,
-                          bool current) {
+                          bool current, std::shared_ptr<engine::Mesh> mesh,
+                          std::vector<engine::AssetRef<engine::Material>> materials) {
     SceneObject& o = Node(rt, name, &parent, at);
     o.SetTag("Pickable");
     auto& body = o.AddComponent<engine::RigidBody>();
@@ -75,7 +80,10 @@ game::Pickables& Pickable(engine::Runtime& rt, SceneObject& parent, const char* 
     currentMarker.SetActive(current);
     SceneObject& pivotNode = rt.CreateObject("Pivot", &o);
     pivotNode.SetLocalPosition(pivot);
-    Prop(rt, o, "Model", Vec3(0.0f), size, PartPrimer());
+    SceneObject& model = rt.CreateObject("Model", &o);
+    auto& drawn = model.AddComponent<engine::MeshRenderer>();
+    drawn.mesh = std::move(mesh);
+    drawn.SetSharedMaterials(std::move(materials));
     auto& p = o.AddComponent<game::Pickables>();
     p.partName = partName;
     p.pivotTransform = &pivotNode;
@@ -89,7 +97,10 @@ game::Pickables& Door(engine::Runtime& rt, SceneObject& parent, const RobotArm& 
     const Vec3 head = ToolHeadAt(arm, kRackYaw, 0.0f, arm::kElbow);
     const Vec3 pivot{0.0f, 0.5f * kDoorSize.y, 0.0f};
     const Vec3 at = head - pivot - Vec3(0.0f, 0.05f, 0.0f);
-    game::Pickables& door = Pickable(rt, parent, name, partName, at, kDoorSize, pivot, current);
+    const float outward = std::string_view(partName) == "LeftDoor" ? -1.0f : 1.0f;
+    game::Pickables& door =
+        Pickable(rt, parent, name, partName, at, kDoorSize, pivot, current, CarDoorMesh(outward),
+                 {PrimerGrey(), Trim(), PrimerGrey()});
     SceneObject& rack = Node(rt, "Rack", &parent, {at.x, 0.0f, at.z});
     Prop(rt, rack, "Post", {0, 0.5f * (at.y - 0.5f * kDoorSize.y), 0},
          {0.1f, at.y - 0.5f * kDoorSize.y, 0.8f}, MachineOrange());
@@ -141,7 +152,9 @@ game::LevelManager& BuildFittingStation(StationSite& site) {
 
     const Vec3 bonnetAt = o + Vec3(kCarX, 0.9f, 6.0f);
     game::Pickables& bonnet =
-        Pickable(rt, level, "BonnetPart", "Bonnet", bonnetAt, kBonnetSize, Vec3(0.0f), false);
+        Pickable(rt, level, "BonnetPart", "Bonnet", bonnetAt, kBonnetSize, Vec3(0.0f), false,
+                 engine::Mesh::Box(kBonnetSize), {PrimerGrey()});
+    Prop(rt, bonnet.Owner().Child(3), "Badge", {0, 0.03f, 0.55f}, {0.18f, 0.02f, 0.1f}, Chrome());
     SceneObject& stand = Node(rt, "BonnetStand", &level, {bonnetAt.x, 0.0f, bonnetAt.z});
     Prop(rt, stand, "Table", {0, 0.44f, 0}, {1.2f, 0.88f, 1.0f}, MachineOrange());
 

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Assets.h"
 #include "content/Machines.h"
 #include "content/stations/Station.h"
 #include "content/stations/StationKit.h"
@@ -56,48 +57,10 @@ struct PartLook {
     Vec3 size;             // box parts
     float tyreRadius = 0;  // tyres: a wheel on its side, axle along x
     std::shared_ptr<engine::Material> material;
-    bool pane = false;  // a glass pane in a seal: `material` is the glass
+    bool pane = false;  // the car's windscreen: a glass pane in its seal
+    Vec3 drawn{0.0f};   // box parts drawn at another size than their collider (the car's own)
 };
 
-std::shared_ptr<engine::Material> SealRubber() {
-    static const auto m = kit::Paint("pane seal", Vec4(0.08f, 0.08f, 0.09f, 1.0f));
-    return m;
-}
-
-// A flat pane of `size` (thin along y) in submesh 1, its seal round the edge in submesh 0.
-std::shared_ptr<engine::Mesh> PaneMesh(const Vec3& size) {
-    constexpr float kSeal = 0.05f;
-    std::vector<Vec3> v;
-    std::vector<Vec3> n;
-    std::vector<engine::Vec2> uv;
-    std::vector<std::uint32_t> seal;
-    std::vector<std::uint32_t> glass;
-    auto add = [&](std::vector<std::uint32_t>& into, const Vec3& at, const Vec3& box) {
-        const auto piece = engine::Mesh::Box(box);
-        const auto base = static_cast<std::uint32_t>(v.size());
-        for (const Vec3& p : piece->Vertices()) v.push_back(p + at);
-        for (const Vec3& q : piece->Normals()) n.push_back(q);
-        for (const engine::Vec2& t : piece->Uv()) uv.push_back(t);
-        for (std::uint32_t i : piece->Triangles()) into.push_back(base + i);
-    };
-    const float hx = 0.5f * size.x;
-    const float hz = 0.5f * size.z;
-    add(glass, Vec3(0.0f), {size.x - 2 * kSeal, 0.6f * size.y, size.z - 2 * kSeal});
-    add(seal, {0, 0, hz - 0.5f * kSeal}, {size.x, size.y, kSeal});
-    add(seal, {0, 0, -hz + 0.5f * kSeal}, {size.x, size.y, kSeal});
-    add(seal, {hx - 0.5f * kSeal, 0, 0}, {kSeal, size.y, size.z - 2 * kSeal});
-    add(seal, {-hx + 0.5f * kSeal, 0, 0}, {kSeal, size.y, size.z - 2 * kSeal});
-    auto mesh = std::make_shared<engine::Mesh>("Pane");
-    mesh->SetVertices(std::move(v));
-    mesh->SetNormals(std::move(n));
-    mesh->SetUv(std::move(uv));
-    const std::size_t sealCount = seal.size();
-    const std::size_t glassCount = glass.size();
-    seal.insert(seal.end(), glass.begin(), glass.end());
-    mesh->SetTriangles(std::move(seal));
-    mesh->SetSubMeshes({{0, sealCount}, {sealCount, glassCount}});
-    return mesh;
-}
 
 game::Pickables& BuildPart(engine::Runtime& rt, SceneObject& area, const PartLook& look) {
     SceneObject& o = kit::Node(rt, look.name, &area, look.rackAt);
@@ -111,21 +74,21 @@ game::Pickables& BuildPart(engine::Runtime& rt, SceneObject& area, const PartLoo
     if (look.tyreRadius > 0) {
         const float width = 0.24f;
         kit::Volume(o, {width, 2 * look.tyreRadius, 2 * look.tyreRadius}, false);
-        r.mesh = engine::Mesh::Cylinder(look.tyreRadius, width, 20);
+        r.mesh = CarTyreMesh();
         // The mesh runs along y; the wheel lies with its axle along x.
         o.SetLocalEulerAngles({0, 0, 90});
         o.GetComponent<engine::BoxCollider>()->SetSize(
             {2 * look.tyreRadius, width, 2 * look.tyreRadius});
     } else {
         kit::Volume(o, look.size, false);
-        r.mesh = engine::Mesh::Box(look.size);
+        r.mesh = engine::Mesh::Box(look.drawn == Vec3(0.0f) ? look.size : look.drawn);
     }
     r.SetSharedMaterial(look.material);
     if (look.pane) {
         // A pane in its seal: the seal is slot 0, which the windscreen station paints the
         // car's colour; the glass in slot 1 stays clear.
-        r.mesh = PaneMesh(look.size);
-        r.SetSharedMaterials({SealRubber(), look.material});
+        r.mesh = CarPaneMesh(kWindscreenPane);
+        r.SetSharedMaterials({CarPaint(), Glass()});
     }
     o.GetComponent<engine::BoxCollider>()->SetEnabled(false);
 
@@ -143,6 +106,11 @@ game::Pickables& BuildPart(engine::Runtime& rt, SceneObject& area, const PartLoo
     glow.maxParticles = 16;
     offer.SetActive(false);
     part.pivotTransform = &kit::Node(rt, "Pivot", &o, Vec3(0.0f));
+    if (look.tyreRadius > 0) {
+        auto& rim = kit::Node(rt, "Rim", &o, Vec3(0.0f)).AddComponent<engine::MeshRenderer>();
+        rim.mesh = CarRimMesh();
+        rim.SetSharedMaterials({CarPaint(), Chrome(), Chrome()});
+    }
     return part;
 }
 
@@ -175,20 +143,22 @@ game::Level4& BuildPartsStation(StationSite& site, const std::vector<PartLook>& 
 }  // namespace
 
 game::LevelManager& BuildWindscreenStation(StationSite& site) {
-    static const auto glass = kit::Paint("loose glass", Vec4(0.55f, 0.75f, 0.9f, 0.5f));
-    static const auto trim = kit::Paint("loose bumper", Vec4(0.15f, 0.15f, 0.16f, 1.0f));
+    const auto glass = Glass();
+    const auto trim = Trim();
     const game::CarOriginalParts& parts = site.car.controller->carParts;
     const std::vector<PartLook> looks = {
         {"Windscreen", &parts.windScreen, {-3.2f, 0.53f, -2.2f}, {1.3f, 0.05f, 0.65f}, 0, glass,
          true},
-        {"FrontBumper", &parts.frontBumber, {-3.2f, 0.63f, 0.2f}, {1.8f, 0.25f, 0.2f}, 0, trim},
-        {"BackBumper", &parts.backBumber, {-3.2f, 0.63f, 2.4f}, {1.8f, 0.25f, 0.2f}, 0, trim},
+        {"FrontBumper", &parts.frontBumber, {-3.2f, 0.63f, 0.2f}, {1.8f, 0.25f, 0.2f}, 0, trim,
+         false, car::kBumperSize},
+        {"BackBumper", &parts.backBumber, {-3.2f, 0.63f, 2.4f}, {1.8f, 0.25f, 0.2f}, 0, trim,
+         false, car::kBumperSize},
     };
     return BuildPartsStation(site, looks, {-1.0f, kTrolleyHeight, -1.0f}, nullptr);
 }
 
 game::LevelManager& BuildTyreStation(StationSite& site) {
-    static const auto rubber = kit::Paint("loose tyre", Vec4(0.07f, 0.07f, 0.08f, 1.0f));
+    const auto rubber = Rubber();
     const game::CarOriginalParts& parts = site.car.controller->carParts;
     const float r = 0.33f;
     const std::vector<PartLook> looks = {

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/BuildOrder.h"
+#include "content/GamePlayScene.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/assembly/CarPartsController.h"
+#include "game/assembly/GamePlayManager.h"
+#include "game/flow/MainMenu.h"
+#include "game/levels/Level4.h"
+#include "tests/support/SceneFixture.h"
+
+// The loose parts on the racks, stands and trolleys are the car's own parts: a part fitted
+// looks like the part that was carried to it.
+namespace {
+
+using engine::MeshRenderer;
+using engine::SceneObject;
+
+class LooseParts : public testing_support::SceneFixture {
+protected:
+    void Load(int level) {
+        content::RegisterBuildOrder(Rt());
+        game::MainMenu::selectedLevelIndex = level;
+        ASSERT_TRUE(Rt().LoadSceneNow("GamePlay"));
+        Frames(2);
+    }
+    game::CarOriginalParts& Car() {
+        return Rt().FindPath(content::gameplay::kCar)->GetComponent<game::CarPartsController>()
+            ->carParts;
+    }
+    // The drawn part of a loose part: its own renderer, or its "Model" child's.
+    static const SceneObject& Drawn(const game::Pickables& part) {
+        const SceneObject& o = part.Owner();
+        if (o.GetComponent<MeshRenderer>() != nullptr) return o;
+        for (const SceneObject* c : o.Children()) {
+            if (c->Name() == "Model") return *c;
+        }
+        ADD_FAILURE() << o.Path() << " draws nothing";
+        return o;
+    }
+    static std::vector<std::string> Names(const MeshRenderer& r) {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < r.MaterialCount(); ++i) names.push_back(r.SharedMaterialAt(i)->name);
+        return names;
+    }
+    // The same shape in the same materials, on the object and on its drawn children.
+    static void ExpectSameLook(const SceneObject& fitted, const SceneObject& loose) {
+        const auto* a = fitted.GetComponent<MeshRenderer>();
+        const auto* b = loose.GetComponent<MeshRenderer>();
+        ASSERT_TRUE(a != nullptr && b != nullptr) << fitted.Path() << " / " << loose.Path();
+        EXPECT_EQ(a->mesh->Vertices(), b->mesh->Vertices()) << fitted.Path();
+        EXPECT_EQ(a->mesh->SubMeshes().size(), b->mesh->SubMeshes().size()) << fitted.Path();
+        EXPECT_EQ(Names(*a), Names(*b)) << fitted.Path() << " / " << loose.Path();
+        for (const SceneObject* c : fitted.Children()) {
+            if (c->GetComponent<MeshRenderer>() == nullptr) continue;
+            const SceneObject* match = nullptr;
+            for (const SceneObject* d : loose.Children()) {
+                if (d->Name() == c->Name()) match = d;
+            }
+            ASSERT_NE(match, nullptr) << "no " << c->Name() << " on " << loose.Path();
+            ExpectSameLook(*c, *match);
+        }
+    }
+    const game::CarParts& SlotNamed(const std::string& name) {
+        game::CarOriginalParts& p = Car();
+        for (const auto* slot : {&p.leftDoor, &p.rightDoor, &p.bonat, &p.frontBumber, &p.backBumber,
+                                 &p.windScreen, &p.frontleftTyre, &p.frontRightTyre,
+                                 &p.backlefttyre, &p.backRightTyre}) {
+            if ((*slot)->partName == name) return **slot;
+        }
+        throw std::runtime_error("no slot " + name);
+    }
+};
+
+TEST_F(LooseParts, TheDoorsAndTheBonnetAtTheFittingStationAreTheCarsOwn) {
+    Load(1);
+    const auto* controller =
+        Rt().FindPath(content::gameplay::kCar)->GetComponent<game::CarPartsController>();
+    ASSERT_EQ(controller->carPartsPickAbles.size(), 3u);
+    for (const auto& part : controller->carPartsPickAbles) {
+        SCOPED_TRACE(part->partName);
+        ExpectSameLook(*SlotNamed(part->partName).originalPart, Drawn(*part));
+    }
+}
+
+TEST_F(LooseParts, TheWindscreenBumpersAndTyresOnTheRacksAreTheCarsOwn) {
+    for (int level : {3, 4}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Load(level);
+        auto& level4 = dynamic_cast<game::Level4&>(
+            *game::GamePlayManager::Instance()->levelManager[static_cast<std::size_t>(level)]);
+        ASSERT_FALSE(level4.carPartsPickAbles.empty());
+        for (const auto& part : level4.carPartsPickAbles) {
+            SCOPED_TRACE(part->partName);
+            ExpectSameLook(*SlotNamed(part->partName).originalPart, Drawn(*part));
+        }
+    }
+}
+
+}  // namespace
