@@ -5,6 +5,7 @@
 
 #include "content/AdCatalogue.h"
 #include "content/GameplayScreen.h"
+#include "content/Hall.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LinkLabel.h"
@@ -25,9 +26,13 @@ using engine::Vec2;
 namespace fe = frontend_paths;
 
 SceneObject& Canvas(engine::Runtime& rt) {
-    // A camera for the clear colour behind the screens.
-    auto& camera = rt.CreateObject("Camera").AddComponent<engine::Camera>();
-    camera.clearColor = {0.09f, 0.11f, 0.15f, 1.0f};
+    // Behind the screens, the factory: a camera over the hall's floor looking along the line
+    // and the stations' signs.
+    BuildHall(rt);
+    SceneObject& view = rt.CreateObject("Camera");
+    view.SetPosition({10.0f, 3.2f, -9.0f});
+    view.LookAt({38.0f, 2.6f, 19.0f});
+    view.AddComponent<engine::Camera>();
     SceneObject& canvas = rt.CreateObject("Canvas");
     canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
     return canvas;
@@ -54,9 +59,12 @@ SceneObject& Panel(engine::Runtime& rt, SceneObject& parent, const char* name, V
                    bool shown, Vec2 backdropOffset = {0, 0}) {
     auto& group =
         AddControl<engine::PanelGroup>(rt, parent, name, {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    auto& back = AddControl<engine::Image>(rt, group.Owner(), "Backdrop", {0.5f, 0.5f},
-                                           backdropOffset, size);
-    back.color = {0.12f, 0.16f, 0.24f, 0.95f};
+    // A screen-wide panel has no backdrop of its own: the hall shows behind its controls.
+    if (size != Vec2(1280, 720)) {
+        auto& back = AddControl<engine::Image>(rt, group.Owner(), "Backdrop", {0.5f, 0.5f},
+                                               backdropOffset, size);
+        back.color = {0.12f, 0.16f, 0.24f, 0.95f};
+    }
     group.Owner().SetActive(shown);
     return group.Owner();
 }
@@ -69,6 +77,8 @@ PanelSwitch& Switch(SceneObject& holder, SceneObject& panel) {
 
 SceneObject& LoadingScreen(engine::Runtime& rt, SceneObject& canvas, const char* name) {
     SceneObject& screen = Panel(rt, canvas, name, {1280, 720}, true);
+    AddControl<engine::Image>(rt, screen, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1280, 720}).color = {
+        0.12f, 0.16f, 0.24f, 0.95f};
     screen.AddComponent<game::SceneLoading>();
     Label(rt, screen, "Title", "Loading...", {0, 40}, 40.0f);
     auto& progress =
