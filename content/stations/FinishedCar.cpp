@@ -1,6 +1,9 @@
 #include "content/stations/FinishedCar.h"
 
+#include <vector>
+
 #include "content/Assets.h"
+#include "content/CarModel.h"
 #include "content/stations/StationKit.h"
 #include "engine/physics/RigidBody.h"
 
@@ -20,37 +23,33 @@ constexpr float kHalfBase = 1.35f;
 
 vehicle::CarController& BuildFinishedCar(engine::Runtime& rt, engine::SceneObject* parent,
                                          const std::shared_ptr<engine::Material>& paint,
-                                         bool kinematic) {
-    const auto glass = Glass();
-    const auto trim = Trim();
-    const auto rubber = Rubber();
-    const auto rim = Chrome();
-    static const auto lamp = kit::Paint("head lamp", Vec4(1.0f, 0.95f, 0.75f, 1.0f));
-    static const auto tail = kit::Paint("tail lamp", Vec4(0.85f, 0.08f, 0.05f, 1.0f));
-
+                                         bool kinematic, bool bonnetOpen) {
     engine::SceneObject& chassis = rt.CreateObject("FinishedCar", parent);
     auto& body = chassis.AddComponent<engine::RigidBody>();
     body.SetMass(1200.0f);
     body.SetKinematic(kinematic);
     kit::Volume(chassis, {1.8f, 0.7f, 4.3f}, false, {0, 0.15f, 0});
 
-    engine::SceneObject& look = kit::Node(rt, "Body", &chassis, Vec3(0.0f));
-    kit::Box(rt, look, "Lower", {0, 0.1f, 0}, {1.8f, 0.5f, 4.2f}, paint);
-    kit::Box(rt, look, "Bonnet", {0, 0.38f, 1.25f}, {1.7f, 0.12f, 1.5f}, paint, {-4, 0, 0});
-    kit::Box(rt, look, "Boot", {0, 0.4f, -1.55f}, {1.7f, 0.12f, 0.9f}, paint);
-    kit::Box(rt, look, "Cabin", {0, 0.75f, -0.25f}, {1.5f, 0.5f, 1.9f}, paint);
-    kit::Box(rt, look, "Roof", {0, 1.02f, -0.3f}, {1.45f, 0.06f, 1.6f}, paint);
-    kit::Box(rt, look, "Windscreen", {0, 0.75f, 0.78f}, {1.4f, 0.55f, 0.05f}, glass, {-35, 0, 0});
-    kit::Box(rt, look, "RearWindow", {0, 0.75f, -1.27f}, {1.4f, 0.5f, 0.05f}, glass, {30, 0, 0});
-    kit::Box(rt, look, "SideWindowL", {-0.76f, 0.78f, -0.25f}, {0.04f, 0.36f, 1.6f}, glass);
-    kit::Box(rt, look, "SideWindowR", {0.76f, 0.78f, -0.25f}, {0.04f, 0.36f, 1.6f}, glass);
-    kit::Box(rt, look, "FrontBumper", {0, -0.05f, 2.15f}, {1.85f, 0.25f, 0.15f}, trim);
-    kit::Box(rt, look, "BackBumper", {0, -0.05f, -2.15f}, {1.85f, 0.25f, 0.15f}, trim);
-    kit::Box(rt, look, "LampL", {-0.6f, 0.2f, 2.11f}, {0.35f, 0.12f, 0.04f}, lamp);
-    kit::Box(rt, look, "LampR", {0.6f, 0.2f, 2.11f}, {0.35f, 0.12f, 0.04f}, lamp);
-    kit::Box(rt, look, "TailL", {-0.6f, 0.22f, -2.11f}, {0.35f, 0.1f, 0.04f}, tail);
-    kit::Box(rt, look, "TailR", {0.6f, 0.22f, -2.11f}, {0.35f, 0.1f, 0.04f}, tail);
-    kit::Box(rt, look, "Exhaust", {0.5f, -0.22f, -2.2f}, {0.12f, 0.12f, 0.25f}, trim);
+    // The car as it left the line: the lofted car's look, its floor where the chassis's wheels
+    // stand, every panel in `paint`, the engine under the bonnet (open when asked) and the interior
+    // behind the glass. Its wheels are the chassis's own below.
+    engine::SceneObject& lookRoot =
+        kit::Node(rt, "Body", &chassis, {0, kAxleDrop - kWheelRadius, 0});
+    const CarLook look = BuildCarLook(rt, lookRoot);
+    for (engine::MeshRenderer* panel : look.panels) {
+        std::vector<engine::AssetRef<engine::Material>> slots = panel->GetSharedMaterials();
+        slots[0] = paint;
+        panel->SetSharedMaterials(std::move(slots));
+    }
+    for (engine::MeshRenderer* door : {look.panels[10], look.panels[11]}) {
+        door->SetSharedMaterials({paint, Trim(), paint});
+    }
+    for (engine::SceneObject* wheel : look.wheels) wheel->SetActive(false);
+    if (bonnetOpen) {
+        // Open about its back edge, under the windscreen.
+        look.bonnet->SetLocalPosition(car::kBonnetAt + Vec3(0.0f, 0.46f, -0.19f));
+        look.bonnet->SetLocalEulerAngles({-45.0f, 0, 0});
+    }
 
     auto& car = chassis.AddComponent<vehicle::CarController>();
     struct Place {
@@ -63,12 +62,11 @@ vehicle::CarController& BuildFinishedCar(engine::Runtime& rt, engine::SceneObjec
                            Place{"WheelBL", -kHalfTrack, -kHalfBase, false},
                            Place{"WheelBR", kHalfTrack, -kHalfBase, false}}) {
         engine::SceneObject& wheel = kit::Node(rt, p.name, &chassis, {p.x, kAxleDrop, p.z});
-        kit::Cylinder(rt, wheel, "Tyre", Vec3(0.0f), kWheelRadius, 0.26f, rubber, {0, 0, 90});
-        kit::Cylinder(rt, wheel, "Rim", Vec3(p.x < 0 ? -0.03f : 0.03f, 0, 0), 0.22f, 0.24f, rim,
-                      {0, 0, 90});
-        // A spoke, so that the wheel is seen to turn.
-        kit::Box(rt, wheel, "Spoke", Vec3(p.x < 0 ? -0.14f : 0.14f, 0, 0), {0.02f, 0.36f, 0.06f},
-                 trim);
+        // The car's own wheel, grown to this chassis's tyre.
+        engine::SceneObject& drawn = BuildCarWheel(rt, wheel, "Wheel", Vec3(0.0f));
+        drawn.SetLocalScale(Vec3(kWheelRadius / car::kWheelRadius));
+        drawn.Child(0).GetComponent<engine::MeshRenderer>()->SetSharedMaterials(
+            {paint, Chrome(), Chrome()});
         vehicle::Wheel w;
         w.visual = &wheel;
         w.connection = {p.x, kAxleDrop + car.suspensionRestLength, p.z};

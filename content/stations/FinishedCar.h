@@ -9,10 +9,11 @@
 namespace content {
 
 /// The finished car as the last two stations show it, on the vehicle package's ray-cast wheels:
-/// body, cabin, glass, bumpers, lights and four wheels. The chassis object carries a rigid body
-/// (kinematic when asked: a car standing on a lifter), a box collider and the car controller.
+/// the lofted car's look in `paint` (its bonnet open on the engine when asked) on four of the
+/// car's wheels. The chassis object carries a rigid body (kinematic when asked: a car standing
+/// on a lifter), a box collider and the car controller.
 vehicle::CarController& BuildFinishedCar(engine::Runtime& rt, engine::SceneObject* parent,
                                          const std::shared_ptr<engine::Material>& paint,
-                                         bool kinematic);
+                                         bool kinematic, bool bonnetOpen = false);
 
 }  // namespace content

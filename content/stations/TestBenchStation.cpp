@@ -100,7 +100,7 @@ game::LevelManager& BuildTestBenchStation(StationSite& site) {
                       .blendSeconds = kLiftSeconds});
 
     // The finished car on the platform, wheels free: the bench spins them.
-    vehicle::CarController& car = BuildFinishedCar(rt, &platform, paint, true);
+    vehicle::CarController& car = BuildFinishedCar(rt, &platform, paint, true, true);
     car.Owner().SetLocalPosition({0, 0.7f, 0});
     auto& engineSound = car.Owner().AddComponent<EngineSound>();
     engineSound.car = &car;

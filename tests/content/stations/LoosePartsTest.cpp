@@ -10,6 +10,7 @@
 #include "game/assembly/GamePlayManager.h"
 #include "game/flow/MainMenu.h"
 #include "game/levels/Level4.h"
+#include "packages/vehicle/CarController.h"
 #include "tests/support/SceneFixture.h"
 
 // The loose parts on the racks, stands and trolleys are the car's own parts: a part fitted
@@ -96,6 +97,30 @@ TEST_F(LooseParts, TheWindscreenBumpersAndTyresOnTheRacksAreTheCarsOwn) {
         for (const auto& part : level4.carPartsPickAbles) {
             SCOPED_TRACE(part->partName);
             ExpectSameLook(*SlotNamed(part->partName).originalPart, Drawn(*part));
+        }
+    }
+}
+
+// The test bench and the test drive show the same car, the lofted one, not a car of its own:
+// with its engine under the bonnet, open at the bench and shut on the road.
+TEST_F(LooseParts, TheBenchAndTheDriveShowTheLoftedCarWithItsEngine) {
+    for (int level : {5, 6}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Load(level);
+        auto* car = Rt().FindComponent<vehicle::CarController>();
+        ASSERT_NE(car, nullptr);
+        const std::string look = car->Owner().Path() + "/Body";
+        for (const char* part : {"/Body/Shell", "/Glass", "/Engine", "/Interior"}) {
+            SceneObject* o = Rt().FindPath(look + part);
+            ASSERT_NE(o, nullptr) << part;
+            EXPECT_TRUE(o->ActiveInHierarchy()) << part;
+        }
+        const float lift = Rt().FindPath(look + "/Body/Bonnet")->Position().y -
+                           Rt().FindPath(look + "/Engine")->Position().y;
+        if (level == 5) {
+            EXPECT_GT(lift, 0.6f);
+        } else {
+            EXPECT_LT(lift, 0.4f);
         }
     }
 }
