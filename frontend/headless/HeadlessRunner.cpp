@@ -17,7 +17,6 @@
 #include "game/flow/MainMenu.h"
 
 namespace frontend {
-namespace {
 
 void PrintSummary(engine::Runtime& rt, std::ostream& out) {
     out << "scene \"" << rt.ActiveSceneName() << "\" after " << rt.FrameCount() << " frames ("
@@ -29,8 +28,6 @@ void PrintSummary(engine::Runtime& rt, std::ostream& out) {
         }
     }
 }
-
-}  // namespace
 
 int RunHeadless(const HeadlessOptions& options,
                 const std::function<void(engine::Runtime&)>& registerScenes, std::ostream& out) {

@@ -32,6 +32,9 @@ struct HeadlessOptions {
     std::function<void(engine::Runtime&, std::uint64_t)> afterFrame;
 };
 
+/// The closing lines of a run: the scene, frames and game time, then every text on screen.
+void PrintSummary(engine::Runtime& rt, std::ostream& out);
+
 /// Runs the game with no window: fixed frame time, scripted input, a JSON dump at the end,
 /// a short summary on `out`. Returns the process exit code (2 for bad arguments or a
 /// malformed script, before anything runs; 1 when the touch bot gave up).

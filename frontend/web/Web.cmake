@@ -42,9 +42,10 @@ add_library(PkgConfig::IMGUI ALIAS carfactory_imgui)
 # <coroutine> where the C++ library has it only as <experimental/coroutine>.
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
 
-# C++ exceptions are caught where the game catches them (option parsing, content errors).
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# C++ exceptions are caught where the game catches them (option parsing, content errors), with
+# the WebAssembly exceptions the browser runs at no cost until one is thrown.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
 
 # The game's page: WebGL 2, memory that grows, the data folder kept in IndexedDB by the page
 # (IDBFS), the UI's font packed beside the .wasm, and the page's own loader (index.html) in

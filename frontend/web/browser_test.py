@@ -13,12 +13,14 @@ import json
 import os
 import shutil
 import socketserver
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import urllib.request
+import zlib
 
 import websockets
 
@@ -76,6 +78,12 @@ class Page:
                         deviceScaleFactor=1, mobile=False)
         await self.call("Page.navigate", url=url)
         await self.wait_for("window.carfactory && window.carfactory.firstPicture !== null", 60)
+
+    async def open_quietly(self, url):
+        """Opens a page that may never show a picture."""
+        await self.call("Page.navigate", url=url)
+        await asyncio.sleep(0.5)
+        await self.wait_for("window.carfactory !== undefined", 30)
 
     async def wait_for(self, expression, seconds):
         end = time.monotonic() + seconds
@@ -146,6 +154,160 @@ class Chromium:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
+def png_pixels(data):
+    """The pixels of an 8-bit RGB or RGBA PNG (what the browser's screenshots are)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6) and body[12] == 0, "an unexpected PNG"
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, channels, rows
+
+
+def picture_problem(data):
+    """Why a screenshot is no picture of the game (blank, one colour), or None."""
+    width, height, channels, rows = png_pixels(data)
+    counts = {}
+    for y in range(0, height, 4):
+        row = rows[y]
+        for x in range(0, width, 4):
+            key = row[x * channels:x * channels + 3]
+            counts[key] = counts.get(key, 0) + 1
+    total = sum(counts.values())
+    top = max(counts.values())
+    if len(counts) < 64:
+        return "only %d colours" % len(counts)
+    if top > 0.8 * total:
+        return "%.0f%% of it is one colour" % (100.0 * top / total)
+    return None
+
+
+def scene_lines(lines):
+    return [l for l in lines if l.startswith("scene ")]
+
+
+class Failed(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failed(what)
+    print("  ok: " + what, flush=True)
+
+
+async def whole_game(page, base, game, shots):
+    """The bot plays from build index 0 to the mission's praise, as headless; the canvas shows
+    the game at three moments; a reload keeps the save's unlockedLevels."""
+    options = ["--autoplay", "--ads", "none", "--seed", "3", "--frame-time", "0.016666668",
+               "--frames", "17000"]
+    with tempfile.TemporaryDirectory() as data:
+        headless = subprocess.run([game, "--headless", "--data-dir", data] + options,
+                                  capture_output=True, text=True, timeout=120).stdout.splitlines()
+    query = "?autoplay&ads=none&seed=3&frame-time=0.016666668&frames=17000"
+    begin = time.monotonic()
+    # A small window: the software rasteriser's time goes with the pixels, the bot's run not.
+    await page.open(base + query, 640, 360)
+    print("  first picture after %.2f s" % (time.monotonic() - begin), flush=True)
+    moments = [("consent", 'scene "Consent"'), ("level 0", 'scene "GamePlay" at frame'),
+               ("praise", None)]
+    for name, line in moments:
+        if line is None:
+            await page.wait_for("window.carfactory.ended", 1800)
+        else:
+            await page.wait_for("window.carfactory.lines.some(l => l.startsWith(%s))"
+                                % json.dumps(line), 600)
+            await asyncio.sleep(1.0)
+        data = await page.screenshot(os.path.join(shots, name.replace(" ", "-") + ".png"))
+        problem = picture_problem(data)
+        check(problem is None, "the canvas shows the game at %s (%s)" % (name, problem or "ok"))
+    played = time.monotonic() - begin
+    lines = await page.lines()
+    frames = await page.eval("window.carfactory.frames")
+    print("  %d frames in %.0f s: %.1f frames a second, %.2fx real time"
+          % (frames, played, frames / played, frames / 60.0 / played), flush=True)
+    check(await page.eval("window.carfactory.exitCode") == 0, "the run ends well")
+    check(scene_lines(lines) == scene_lines(headless),
+          "the scene order is the headless run's: %s" % scene_lines(lines))
+    check(any('"Well done!"' in l for l in lines), "the mission's praise shows")
+    save = await page.eval("""window.carfactory.storage""")
+    check(save in ("loaded", "saved"), "the data folder is kept in IndexedDB (%s)" % save)
+
+    # A reload starts from what IndexedDB kept.
+    await page.open(base + "?scene=MainMenu&frames=30")
+    await page.wait_for("window.carfactory.ended", 120)
+    stored = await page.eval("""(() => {
+        const dir = "/home/web_user/.local/share/io.carfactory.game/";
+        const bytes = Module.FS.readFile(dir + "io.carfactory.game.txt");
+        let text = ""; for (const b of bytes) text += String.fromCharCode(b);
+        return btoa(text); })()""")
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "save")
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(stored))
+        tool = os.path.join(os.path.dirname(game), "carfactory-save")
+        record = json.loads(subprocess.run([tool, "dump", path], capture_output=True,
+                                           text=True, check=True).stdout)
+    check(record.get("unlockedLevels") == 8,
+          "after a reload the save holds unlockedLevels 8 (%s)" % record.get("unlockedLevels"))
+
+
+async def bad_option(page, base):
+    """A page option the command line would refuse stops the game with the command line's line."""
+    await page.open_quietly(base + "?level=9")
+    await page.wait_for("window.carfactory.ended", 60)
+    lines = await page.lines()
+    check(await page.eval("window.carfactory.exitCode") == 2 and
+          any("level" in l for l in lines), "?level=9 is refused as --level 9 is")
+
+
+async def run(site, game, shots):
+    server, base = serve(site)
+    chromium = Chromium()
+    try:
+        await chromium.start()
+        page = await chromium.page()
+        print("web test: an option the command line refuses", flush=True)
+        await bad_option(page, base)
+        print("web test: the whole game by the bot", flush=True)
+        await whole_game(page, base, game, shots)
+        if page.console:
+            print("\n".join(page.console))
+        check(not page.console, "no script errors on the page")
+    finally:
+        chromium.stop()
+        server.shutdown()
+
+
 async def shot(site, query, frames_wait, out):
     server, base = serve(site)
     chromium = Chromium()
@@ -168,11 +330,23 @@ async def shot(site, query, frames_wait, out):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("site")
-    parser.add_argument("--shot", nargs=3, metavar=("QUERY", "SECONDS", "PNG"))
+    parser.add_argument("--game", default="build/bin/carfactory",
+                        help="the headless game, for the run the browser's must repeat")
+    parser.add_argument("--shots", default=None, help="folder for the screenshots")
+    parser.add_argument("--shot", nargs=3, metavar=("QUERY", "SECONDS", "PNG"),
+                        help="only take one screenshot of the page with QUERY")
     a = parser.parse_args()
     if a.shot:
         asyncio.run(shot(a.site, a.shot[0], float(a.shot[1]), a.shot[2]))
         return 0
+    shots = a.shots or tempfile.mkdtemp(prefix="carfactory-web-shots.")
+    os.makedirs(shots, exist_ok=True)
+    try:
+        asyncio.run(run(a.site, os.path.abspath(a.game), shots))
+    except (Failed, TimeoutError, RuntimeError) as e:
+        print("web test FAILED: %s (screenshots in %s)" % (e, shots))
+        return 1
+    print("web test passed (screenshots in %s)" % shots)
     return 0
 
 

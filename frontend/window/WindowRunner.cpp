@@ -563,15 +563,25 @@ void WindowGame::BrowserFrame() {
         scene_->FrameTook(static_cast<float>(took), 1.3f);
     }
     lastBrowserFrame_ = now;
+    const std::uint64_t loads = runtime_->SceneLoadCount();
     const bool more = Step(dt) && !(options_.frameLimit && frames_ >= options_.run.frames);
+    // Each scene the run passes through, as it is entered, in the headless run's words.
+    if (runtime_->SceneLoadCount() != loads) {
+        std::cout << "scene \"" << runtime_->ActiveSceneName() << "\" at frame " << frames_
+                  << std::endl;
+    }
     if (more) return;
     emscripten_cancel_main_loop();
     script_.ReportUnreached();
     const HeadlessOptions& run = options_.run;
     int code = botGaveUp_ ? 1 : 0;
     if (!run.dumpPath.empty() && !WriteDump(*runtime_, run.dumpPath)) code = 1;
+    PrintSummary(*runtime_, std::cout);
     std::cout << "carfactory: the run ended after " << frames_ << " frames (exit code " << code
-              << ")" << std::endl;
+              << "; " << 1000.0 * workSeconds_ / static_cast<double>(std::max<std::uint64_t>(frames_, 1))
+              << " ms of work a frame, 3D view at "
+              << static_cast<int>(scene_->RenderScale() * 100.0f + 0.5f) << "% of the window)"
+              << std::endl;
     EM_ASM({
         if (Module.carfactoryEnded) Module.carfactoryEnded($0, $1);
     }, code, static_cast<double>(frames_));
@@ -589,6 +599,7 @@ int RunInBrowser(const WindowOptions& options,
         return 1;
     }
     game->Start();
+    std::cout << "scene \"" << game->Rt().ActiveSceneName() << "\" at frame 0" << std::endl;
     emscripten_set_main_loop_arg([](void* g) { static_cast<WindowGame*>(g)->BrowserFrame(); },
                                  game, 0, 0);
     return 0;
