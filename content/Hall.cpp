@@ -41,6 +41,9 @@ enum Slot : std::size_t {
     kBodyPaint,    // a painted car on the line
     kBodyBlue,     // another painted car
     kGlass,        // the cars' windows
+    kGrass,        // the test track's field
+    kKerbRed,      // kerbs and barriers
+    kKerbWhite,
     kSlotCount,
 };
 
@@ -68,6 +71,9 @@ std::vector<engine::AssetRef<engine::Material>> HallMaterials() {
         Surface("line paint red", Vec4(0.78f, 0.08f, 0.08f, 1.0f), 0.7f),
         Surface("line paint blue", Vec4(0.10f, 0.25f, 0.70f, 1.0f), 0.7f),
         Surface("line glass", Vec4(0.12f, 0.16f, 0.2f, 1.0f), 0.9f),
+        Surface("track grass", Vec4(0.30f, 0.52f, 0.22f, 1.0f), 0.05f),
+        Surface("track red", Vec4(0.82f, 0.12f, 0.10f, 1.0f), 0.35f),
+        Surface("track white", Vec4(0.93f, 0.93f, 0.90f, 1.0f), 0.35f),
     };
     return materials;
 }
@@ -150,6 +156,7 @@ constexpr std::array kGlyphs = {
     Glyph{'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
     Glyph{'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
     Glyph{'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    Glyph{'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
     Glyph{'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"}},
     Glyph{'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
     Glyph{'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
@@ -389,7 +396,77 @@ std::shared_ptr<Mesh> HallMesh() {
     return m.Build("Hall", Vec3(0.0f, -kHigh, 0.0f));
 }
 
+std::shared_ptr<Mesh> TrackMesh(const TrackPlan& p) {
+    Merged m;
+    constexpr float kLift = 0.004f;  // over the floor the renderer draws at y = 0
+    const float kerbOut = 0.5f * p.roadWidth + 0.6f;
+    // Grass from the kerbs out, the whole length of the field.
+    for (float side : {-1.0f, 1.0f}) {
+        const float width = p.grassHalfWidth - kerbOut;
+        m.Box(kGrass, {side * (kerbOut + 0.5f * width), kLift / 2, 0},
+              {width, kLift, 2.0f * p.grassHalfLength});
+    }
+    for (float z : {-1.0f, 1.0f}) {
+        const float length = p.grassHalfLength - 0.5f * p.roadLength;
+        m.Box(kGrass, {0, kLift / 2, z * (0.5f * p.roadLength + 0.5f * length)},
+              {2.0f * kerbOut, kLift, length});
+    }
+    // Kerbs: red and white along both edges of the road.
+    constexpr float kKerb = 2.0f;
+    const int kerbs = static_cast<int>(p.roadLength / kKerb);
+    for (int i = 0; i < kerbs; ++i) {
+        const float z = -0.5f * p.roadLength + (static_cast<float>(i) + 0.5f) * kKerb;
+        for (float side : {-1.0f, 1.0f}) {
+            m.Box(i % 2 == 0 ? kKerbRed : kKerbWhite, {side * (kerbOut - 0.3f), 0.03f, z},
+                  {0.6f, 0.06f, kKerb});
+        }
+    }
+    // Barriers: blocks of red and white, a little proud of the volumes they dress.
+    constexpr float kBlock = 3.0f;
+    const float h = p.barrierHeight + 0.02f;
+    const float t = p.barrierThickness + 0.02f;
+    const float sideX = p.innerHalfWidth + 0.5f * p.barrierThickness;
+    const float endZ = p.innerHalfLength + 0.5f * p.barrierThickness;
+    const int along = static_cast<int>(2.0f * endZ / kBlock);
+    for (int i = 0; i < along; ++i) {
+        const float z = -endZ + (static_cast<float>(i) + 0.5f) * (2.0f * endZ / along);
+        for (float side : {-1.0f, 1.0f}) {
+            m.Box(i % 2 == 0 ? kKerbRed : kKerbWhite, {side * sideX, 0.5f * h, z},
+                  {t, h, 2.0f * endZ / along});
+        }
+    }
+    const int across = static_cast<int>(2.0f * p.innerHalfWidth / kBlock);
+    for (int i = 0; i < across; ++i) {
+        const float x =
+            -p.innerHalfWidth + (static_cast<float>(i) + 0.5f) * (2.0f * p.innerHalfWidth / across);
+        for (float end : {-1.0f, 1.0f}) {
+            m.Box(i % 2 == 0 ? kKerbWhite : kKerbRed, {x, 0.5f * h, end * endZ},
+                  {2.0f * p.innerHalfWidth / across, h, t});
+        }
+    }
+    // The start gate a little ahead of the car, with the station's name facing it.
+    const float gateZ = p.startZ + 6.0f;
+    const float postX = 0.5f * p.roadWidth + 1.2f;
+    for (float side : {-1.0f, 1.0f}) {
+        m.Box(kSteel, {side * postX, 2.6f, gateZ}, {0.35f, 5.2f, 0.35f});
+    }
+    m.Box(kSignBoard, {0, 4.6f, gateZ}, {2.0f * postX + 0.4f, 1.4f, 0.2f});
+    Letters(m, "TEST DRIVE", {0, 4.6f, gateZ - 0.12f}, 0.15f);
+    // FINISH on the arch's banner, facing the car as it comes.
+    Letters(m, "FINISH", {0, 4.2f, p.finishZ - 0.1f}, 0.09f);
+    return m.Build("Track", Vec3(0.0f));
+}
+
 }  // namespace
+
+engine::SceneObject& BuildTrackDressing(engine::Runtime& rt, engine::SceneObject& parent,
+                                        const TrackPlan& plan) {
+    engine::SceneObject& o = rt.CreateObject("Dressing", &parent);
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = TrackMesh(plan);
+    r.SetSharedMaterials(HallMaterials());
+    return o;
+}
 
 engine::SceneObject& BuildHall(engine::Runtime& rt) {
     static const std::shared_ptr<Mesh> mesh = HallMesh();

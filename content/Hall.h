@@ -17,6 +17,30 @@ namespace content {
 /// `stations::StationOrigin`, so a scene whose work is at the origin stands at the first bay.
 engine::SceneObject& BuildHall(engine::Runtime& rt);
 
+/// The test track's layout, in the track's own frame (the road along +z, its top at y = 0).
+struct TrackPlan {
+    float roadWidth = 9.0f;
+    float roadLength = 140.0f;
+    /// The barriers' inner faces, their height and thickness.
+    float innerHalfWidth = 8.5f;
+    float innerHalfLength = 72.0f;
+    float barrierHeight = 1.2f;
+    float barrierThickness = 0.6f;
+    /// Where the car starts and where the finish arch stands.
+    float startZ = -60.0f;
+    float finishZ = 7.0f;
+    /// How far the grass reaches from the road's middle, across and along.
+    float grassHalfWidth = 40.0f;
+    float grassHalfLength = 90.0f;
+};
+
+/// The test track's look under `parent` (its frame): grass beside the road, red and white
+/// kerbs, barriers of red and white blocks over the barriers' volumes, the start gate with the
+/// station's name over the road and FINISH on the arch's banner. One merged renderer, drawn
+/// only; the colliders are the station's own.
+engine::SceneObject& BuildTrackDressing(engine::Runtime& rt, engine::SceneObject& parent,
+                                        const TrackPlan& plan);
+
 /// The hall's inside, in world space: the floor between the walls and the height of the roof.
 namespace hall {
 inline constexpr float kMinX = -14.0f;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "content/Assets.h"
+#include "content/Hall.h"
 #include "content/stations/DrivingControls.h"
 #include "content/stations/EngineSound.h"
 #include "content/stations/FinishedCar.h"
@@ -114,8 +115,6 @@ game::LevelManager& BuildTestDriveStation(StationSite& site) {
     static const auto kerb = kit::Paint("kerb red", Vec4(0.85f, 0.15f, 0.12f, 1.0f));
     const auto paint = CarPaint();
 
-    static const auto barrierGrey = kit::Paint("barrier grey", Vec4(0.72f, 0.72f, 0.7f, 1.0f));
-
     SceneObject& track = kit::Node(rt, "TestTrack", &area, Vec3(0.0f));
     // Solid ground all round, its top just under the road's, so a car that runs off the road
     // drives on and back again.
@@ -150,8 +149,19 @@ game::LevelManager& BuildTestDriveStation(StationSite& site) {
           Wall{"End", {0, 0, endZ}, {2 * kInnerHalfWidth, kBarrierHeight, kBarrierThickness}}}) {
         SceneObject& wall = kit::Node(rt, w.name, &barriers, w.at + Vec3(0, w.size.y / 2, 0));
         kit::Volume(wall, w.size, false);
-        kit::Box(rt, wall, "Blocks", Vec3(0.0f), w.size, barrierGrey);
     }
+    // The grass, the kerbs, the barriers' blocks, the start gate and the finish's name.
+    BuildTrackDressing(rt, track,
+                       {.roadWidth = kRoadWidth,
+                        .roadLength = kRoadLength,
+                        .innerHalfWidth = kInnerHalfWidth,
+                        .innerHalfLength = kInnerHalfLength,
+                        .barrierHeight = kBarrierHeight,
+                        .barrierThickness = kBarrierThickness,
+                        .startZ = kStartZ,
+                        .finishZ = kFinishZ,
+                        .grassHalfWidth = field.x / 2,
+                        .grassHalfLength = field.z / 2});
 
     vehicle::CarController& car = BuildFinishedCar(rt, &track, paint, false);
     car.Owner().SetLocalPosition({0, kCarHeight, kStartZ});
