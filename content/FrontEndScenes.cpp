@@ -1,5 +1,6 @@
 #include "content/FrontEndScenes.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,10 @@ using engine::SceneObject;
 using engine::Vec2;
 
 namespace fe = frontend_paths;
+
+// The level tiles' station names, by level index.
+constexpr std::array<const char*, fe::kLevelCount> kTileNames = {
+    "Welding", "Doors", "Paint shop", "Glass", "Tyres", "Test bench", "Test drive"};
 
 SceneObject& Canvas(engine::Runtime& rt) {
     // Behind the screens, the factory: a camera over the hall's floor looking along the line
@@ -200,6 +205,11 @@ void BuildMainMenuScene(engine::Runtime& rt) {
         auto& lock =
             AddControl<engine::Image>(rt, b.Owner(), "Lock", {0.5f, 0.5f}, {0, -34}, {96, 28});
         lock.sprite = "LOCKED";
+        // The station's name across the tile's top, above its number.
+        auto& title = AddControl<engine::TextLabel>(rt, b.Owner(), "StationName", {0.5f, 0.5f},
+                                                    {0, 38}, {126, 26});
+        title.text = kTileNames[static_cast<std::size_t>(n)];
+        title.fontSize = 15.0f;
         menu.levelButton.emplace_back(&b);
         // The first station, always open, is where a player without a pointer starts.
         if (n == 0) engine::FocusRole::Main(b);
