@@ -562,6 +562,37 @@ TEST_F(Stations, TheFittingCameraShowsEachMachineItsPartAndTheCarClearOfTheContr
     expectShown("car", carMiddle);
 }
 
+// The lifter's view at the windscreen and tyre stations shows the trolley and the whole car
+// clear of the controls: its sticks stand in the corners, not on the car.
+TEST_F(Stations, TheLifterViewShowsTheCarClearOfTheControlsAtThePartsStations) {
+    for (int level : {3, 4}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Load(level);
+        Frames(5);
+        game::GamePlayManager& m = Manager();
+        ASSERT_FALSE(m.gpItems.camera->canRotate);
+        EXPECT_EQ(m.uiItems.rigthJoyStick->alpha, 1.0f);
+        const engine::Camera& camera = *m.gpItems.camera->Owner().GetComponent<engine::Camera>();
+        const engine::UiLayout layout(engine::UiLayout::kReferenceSize);
+        const SceneObject& body = At(gameplay::kCar);
+        const float half = 0.45f * content::car::kLength;
+        for (const Vec3& local :
+             {Vec3(0.0f, 0.8f, 0.0f), Vec3(0.0f, 0.8f, half), Vec3(0.0f, 0.8f, -half),
+              Vec3(content::car::kHalfWidth, 0.5f, -half),
+              Vec3(-content::car::kHalfWidth, 0.5f, -half)}) {
+            const Vec3 p = camera.WorldToScreenPoint(body.TransformPoint(local));
+            SCOPED_TRACE("car point " + std::to_string(local.x) + ", " + std::to_string(local.z));
+            ASSERT_GT(p.z, 0.0f) << "behind the camera";
+            EXPECT_TRUE(p.x > 0.0f && p.x < 1280.0f && p.y > 0.0f && p.y < 720.0f)
+                << "off screen at " << p.x << ", " << p.y;
+            const engine::UIControl* over = engine::ControlAt(Rt(), layout, {p.x, p.y});
+            EXPECT_TRUE(over == nullptr ||
+                        dynamic_cast<const engine::DragSurface*>(over) != nullptr)
+                << "under " << over->Owner().Path();
+        }
+    }
+}
+
 // --- the welding level's start ------------------------------------------------------------
 
 TEST_F(Stations, TheHandHintStaysForFourSecondsOfPlayAlsoWhenPaused) {
