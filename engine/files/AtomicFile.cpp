@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -197,6 +200,12 @@ FileWriteResult WriteFileAtomically(const std::filesystem::path& path,
             QuotedPath(path) +
             ": written, but the folder could not be flushed to disk: " + ErrnoText(error));
     }
+#ifdef __EMSCRIPTEN__
+    // The page keeps the data folder in the browser's storage: it copies it there now.
+    EM_ASM({
+        if (Module.carfactoryWritten) Module.carfactoryWritten();
+    });
+#endif
     return {FileWriteStatus::Written, {}};
 }
 

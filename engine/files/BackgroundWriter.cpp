@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#ifdef CARFACTORY_WRITER_STEPPED
-#include <emscripten.h>
-#endif
-
 namespace engine {
 
 BackgroundWriter::BackgroundWriter(FileCalls& calls) : calls_(calls) {}
@@ -111,12 +107,6 @@ void BackgroundWriter::WriteFront(std::unique_lock<std::mutex>& lock) {
     // Cleared only now that the file holds the bytes: until then readers take them here.
     busy_.reset();
     idle_.notify_all();
-#ifdef CARFACTORY_WRITER_STEPPED
-    // The page keeps the data folder in the browser's storage: it copies it there now.
-    EM_ASM({
-        if (Module.carfactoryWritten) Module.carfactoryWritten();
-    });
-#endif
 }
 
 }  // namespace engine
