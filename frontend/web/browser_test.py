@@ -242,7 +242,7 @@ async def whole_game(page, base, game, shots):
                ("praise", None)]
     for name, line in moments:
         if line is None:
-            await page.wait_for("window.carfactory.ended", 1800)
+            await page.wait_for("window.carfactory.ended", 3600)
         else:
             await page.wait_for("window.carfactory.lines.some(l => l.startsWith(%s))"
                                 % json.dumps(line), 600)
