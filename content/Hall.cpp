@@ -114,19 +114,31 @@ public:
 
     // One mesh holding every slot's triangles in slot order, each slot its own submesh (empty
     // slots get none of their own: give each slot something).
-    std::shared_ptr<Mesh> Build(const char* name, const Vec3& offset) const {
+    // Each slot's own lists are let go as they are copied, so the build holds the meshes'
+    // room about once, not twice.
+    std::shared_ptr<Mesh> Build(const char* name, const Vec3& offset) {
         auto mesh = std::make_shared<Mesh>(name);
         std::vector<Vec3> vertices, normals;
         std::vector<Vec2> uv;
         std::vector<std::uint32_t> triangles;
         std::vector<engine::SubMesh> subMeshes;
+        std::size_t vertexCount = 0, indexCount = 0;
         for (const Part& p : parts_) {
+            vertexCount += p.vertices.size();
+            indexCount += p.triangles.size();
+        }
+        vertices.reserve(vertexCount);
+        normals.reserve(vertexCount);
+        uv.reserve(vertexCount);
+        triangles.reserve(indexCount);
+        for (Part& p : parts_) {
             const auto base = static_cast<std::uint32_t>(vertices.size());
             subMeshes.push_back({triangles.size(), p.triangles.size()});
             for (const Vec3& v : p.vertices) vertices.push_back(v + offset);
             normals.insert(normals.end(), p.normals.begin(), p.normals.end());
             uv.insert(uv.end(), p.uv.begin(), p.uv.end());
             for (std::uint32_t t : p.triangles) triangles.push_back(base + t);
+            p = Part{};
         }
         mesh->SetVertices(std::move(vertices));
         mesh->SetNormals(std::move(normals));
@@ -272,7 +284,7 @@ std::shared_ptr<Mesh> HallMesh() {
         const Vec3 o = stations::StationOrigin(s);
         const float halfX = 0.5f * stations::kStationSpacing - 1.5f;
         constexpr float kBand = 0.35f;
-        constexpr float kStripe = 0.7f;
+        constexpr float kStripe = 1.2f;
         const int alongX = static_cast<int>(2.0f * halfX / kStripe);
         for (int i = 0; i < alongX; ++i) {
             const Slot slot = i % 2 == 0 ? kFloorPaint : kFloorDark;
@@ -330,12 +342,12 @@ std::shared_ptr<Mesh> HallMesh() {
     for (float z : {-8.0f, 4.0f, 16.0f}) {
         m.Box(kWindow, {midX, kRoof - 0.02f, z}, {lengthX - 2.0f, 0.06f, 2.4f});
     }
-    // Trusses across the hall every 6: a bottom chord, a top chord, posts and diagonals.
+    // Trusses across the hall every 9: a bottom chord, a top chord, posts and diagonals.
     constexpr float kChord = kRoof - 2.0f;
-    for (float x = kMinX + 4.0f; x < kMaxX - 1.0f; x += 6.0f) {
+    for (float x = kMinX + 4.0f; x < kMaxX - 1.0f; x += 9.0f) {
         m.Box(kSteel, {x, kChord, midZ}, {0.25f, 0.3f, depthZ});
         m.Box(kSteel, {x, kRoof - 0.25f, midZ}, {0.25f, 0.3f, depthZ});
-        constexpr int kPanels = 10;
+        constexpr int kPanels = 6;
         const float panel = depthZ / kPanels;
         for (int i = 0; i <= kPanels; ++i) {
             const float z = kMinZ + panel * static_cast<float>(i);
