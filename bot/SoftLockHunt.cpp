@@ -36,15 +36,15 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 constexpr std::array<HuntStation, 9> kStations = {{
-    {"Level0", "GamePlay", 0, 1500, 1800, 5000},
-    {"Level1", "GamePlay", 1, 1150, 1800, 4000},
-    {"Level2", "GamePlay", 2, 1850, 1800, 6000},
-    {"Level3", "GamePlay", 3, 2000, 1800, 6000},
-    {"Level4", "GamePlay", 4, 4300, 1800, 13000},
-    {"Level5", "GamePlay", 5, 400, 1800, 3000},
-    {"Level6", "GamePlay", 6, 500, 1800, 3000},
-    {"WeldingStation", content::welding::kScene, 0, 580, 1800, 3000},
-    {"Mission", content::mission::kScene, -1, 2450, 1800, 8000},
+    {"Level0", "GamePlay", 0, 1400, 1800, 5000},
+    {"Level1", "GamePlay", 1, 1050, 1800, 4000},
+    {"Level2", "GamePlay", 2, 1700, 1800, 6000},
+    {"Level3", "GamePlay", 3, 1200, 1800, 5000},
+    {"Level4", "GamePlay", 4, 1550, 1800, 6000},
+    {"Level5", "GamePlay", 5, 370, 1800, 3000},
+    {"Level6", "GamePlay", 6, 470, 1800, 3000},
+    {"WeldingStation", content::welding::kScene, 0, 520, 1800, 3000},
+    {"Mission", content::mission::kScene, -1, 2200, 1800, 8000},
 }};
 
 bool IsMission(const HuntStation& s) {
@@ -113,6 +113,11 @@ const HuntStation* FindHuntStation(std::string_view name) {
 
 bool StationFinished(engine::Runtime& rt, const HuntStation& station) {
     if (rt.ActiveSceneName() != station.scene) return false;
+    // The gameplay scene plays the level it was loaded for, not one a NEXT went on to.
+    if (const auto* manager = game::GamePlayManager::Instance();
+        manager != nullptr && station.level >= 0 && manager->levelIndex != station.level) {
+        return false;
+    }
     return Shown(rt, IsMission(station) ? content::mission::kAppreciatePanel
                                         : content::dialogs::kAppreciation);
 }
@@ -216,7 +221,7 @@ HuntResult HuntSeed(engine::Runtime& rt, const HuntStation& station, std::uint64
         result.leadFrames =
             static_cast<int>((draw / 3) % static_cast<std::uint64_t>(station.leadFrames + 1));
         Autoplay lead;
-        for (int f = 0; f < result.leadFrames; ++f) {
+        for (int f = 0; f < result.leadFrames && !StationFinished(rt, station); ++f) {
             lead.BeforeFrame(rt);
             rt.Frame(kFrame);
         }
@@ -232,7 +237,10 @@ HuntResult HuntSeed(engine::Runtime& rt, const HuntStation& station, std::uint64
     RandomTouch touch(seed);
     touch.Avoid(LeavingButtons(station));
     touch.Trace(trace);
-    result.touchFrames = static_cast<int>(Mix(seed) % static_cast<std::uint64_t>(station.randomFrames + 1));
+    if (!result.finished) {
+        result.touchFrames =
+            static_cast<int>(Mix(seed) % static_cast<std::uint64_t>(station.randomFrames + 1));
+    }
     for (int f = 0; f < result.touchFrames && !result.finished; ++f) {
         touch.BeforeFrame(rt);
         rt.Frame(kFrame);

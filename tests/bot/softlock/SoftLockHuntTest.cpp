@@ -1,6 +1,7 @@
-// The soft-lock hunt: every station played with random touch on the screen for a random
-// number of frames, then handed to the bot, which must finish it from there. A seed the bot
-// cannot finish is a state a player may be stuck in; the seeds that once were are kept below.
+// The soft-lock hunt: every station played from where the bot left it after a seeded while,
+// with random touch on the screen for a random number of frames, then handed to the direct bot
+// and to the touch bot, each of which must finish it from there. A seed a bot cannot finish is
+// a state a player may be stuck in; the seeds that once were are kept below with their causes.
 // The long run (10 000 seeds a station) is bench/softlock.
 
 #include <gtest/gtest.h>
@@ -105,48 +106,46 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The game: touching a weld point hid its marker for good, so a point the torch had
         // left (grazed, or mid-weld) could not be found again.
-        Kept{"Level0", 119, "the second weld, left with its marker hidden"},
-        Kept{"WeldingStation", 5, "the third weld, left with its marker hidden"},
+        Kept{"Level0", 28, "the second weld, left with its marker hidden"},
+        Kept{"WeldingStation", 5, "a weld left with its marker hidden"},
         // The game: the gripper of an arm that had handed control on took the bonnet lowered
         // onto it on the lifter's hook, and the bonnet hung between the two for good.
-        Kept{"Level1", 4742, "the bonnet taken by the idle second arm"},
+        Kept{"Level1", 932, "the bonnet taken by the idle second arm"},
         Kept{"Level1", 4760, "the bonnet taken by the idle second arm"},
         // The bot: its look ahead at the arm's joints took a push against a joint's limit,
         // which turns nothing, for the best move, and pushed it for good.
         Kept{"Mission", 14, "the arm pushed against its first joint's limit"},
-        Kept{"Level0", 208, "the welding arm pushed against a joint's limit"},
-        Kept{"WeldingStation", 92, "the welding arm pushed against a joint's limit"},
+        Kept{"Level1", 27, "the fitting arm pushed against a joint's limit"},
+        Kept{"WeldingStation", 10, "the welding arm pushed against a joint's limit"},
         // The bot: with the arm folded where no single push brings the tool nearer, it stood
         // still; it now turns the joints round to angles it looks for.
-        Kept{"Mission", 283, "no single push helped the arm"},
-        Kept{"Level1", 212, "no single push helped the fitting arm"},
+        Kept{"Mission", 259, "no single push helped the arm"},
+        Kept{"Level1", 42, "no single push helped the fitting arm"},
         // The bot: a wrist turned off its rest carried the tool off the arm's line, where the
         // other three joints could not bring it onto the goal; the way round turns it too.
-        Kept{"Level0", 9536, "the welding arm's wrist turned"},
-        Kept{"Level1", 2777, "the fitting arm's wrist turned"},
         Kept{"Level0", 304, "the welding arm's wrist turned, the torch held short of the point"},
         // The bot: a paused mission was never resumed.
         Kept{"Mission", 2, "the mission left paused"},
         // The bot: looking the mission over again with a part already on the tool head, it
         // found no part for the step (it looked under the part's stand only).
-        Kept{"Mission", 10, "the step's part already on the tool head"},
+        Kept{"Mission", 7, "the step's part already on the tool head"},
         // The bot: it steered the lifter along the world's axes, but a lifter turned on its
         // turn stick travels along its own.
-        Kept{"Level0", 141, "the lifter turned at the welding station"},
-        Kept{"Level1", 5, "the lifter turned at the fitting station"},
-        Kept{"Level3", 141, "the lifter turned at the windscreen station"},
-        Kept{"Level4", 141, "the lifter turned at the tyre station"},
+        Kept{"Level0", 183, "the lifter turned at the welding station"},
+        Kept{"Level1", 180, "the lifter turned at the fitting station"},
+        Kept{"Level3", 1, "the lifter turned at the windscreen station"},
+        Kept{"Level4", 5, "the lifter turned at the tyre station"},
         // The bot: over a tyre's slot it lowered the lifter only once the tyre had stopped
         // swinging, and a tyre hooked on a turned lifter kept swinging; it goes down after 3 s.
-        Kept{"Level4", 3924, "the tyre swinging over its slot"},
-        Kept{"Level4", 5113, "the tyre swinging over its slot"},
+        Kept{"Level4", 4488, "the tyre swinging over its slot"},
+        Kept{"Level4", 4508, "the tyre swinging over its slot"},
         // The bot: a car stopped against a barrier, or facing away from the finish, was driven
         // on into it for good; it now backs up a while first.
-        Kept{"Level6", 1, "the car stopped against a barrier"},
+        Kept{"Level6", 2, "the car stopped against a barrier"},
         // The touch bot: with the arm's sticks switched off on CONTROLS it could not reach
         // them and gave up; CONTROLS is pressed again first now.
-        Kept{"Level0", 6, "the arm's sticks switched off"},
-        Kept{"WeldingStation", 89, "the arm's sticks switched off"}),
+        Kept{"Level0", 10, "the arm's sticks switched off"},
+        Kept{"WeldingStation", 3, "the arm's sticks switched off"}),
     [](const testing::TestParamInfo<Kept>& i) {
         return std::string(i.param.station) + "_seed" + std::to_string(i.param.seed);
     });
