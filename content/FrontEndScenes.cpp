@@ -7,6 +7,8 @@
 #include "content/AdCatalogue.h"
 #include "content/GameplayScreen.h"
 #include "content/Hall.h"
+#include "content/Music.h"
+#include "content/SettingsScreen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LinkLabel.h"
@@ -190,6 +192,10 @@ void BuildMainMenuScene(engine::Runtime& rt) {
     Label(rt, main, "Title", "CAR FACTORY", {0, 200}, 64.0f);
     engine::FocusRole::Main(MakeButton(rt, main, "PlayButton", "PLAY", {0, 0},
                                        {&menu, &game::MainMenu::PlayButton}, {300, 80}));
+    // Below PLAY; the level panel, once open, covers it.
+    auto& settingsButton =
+        AddControl<engine::Button>(rt, main, "SettingsButton", {0.5f, 0.5f}, {0, -110}, {300, 64});
+    settingsButton.label = "SETTINGS";
 
     SceneObject& levels = Panel(rt, canvas, "LevelPanel", {1100, 560}, false);
     Label(rt, levels, "Title", "Choose a station", {0, 230}, 36.0f);
@@ -241,6 +247,11 @@ void BuildMainMenuScene(engine::Runtime& rt) {
               22.0f, {700, 40});
     notice.Owner().SetActive(false);
     menu.progressNotice = &notice.Owner();
+
+    // Over the menu and the privacy button; under the exit dialog, which Escape opens anywhere.
+    game::SettingsScreen& settings = BuildSettingsScreen(rt, canvas);
+    settingsButton.onClick.Add({&settings, &game::SettingsScreen::Open});
+    AddBackgroundMusic(rt, MenuMusic());
 
     // Made last, so that it draws over everything else on the canvas, the privacy button
     // included; a dimmed veil over the whole screen takes the pointer from what lies around it.

@@ -8,6 +8,7 @@
 #include "content/Hall.h"
 #include "content/LevelDialogs.h"
 #include "content/Machines.h"
+#include "content/Music.h"
 #include "content/stations/Station.h"
 #include "engine/audio/Sound.h"
 #include "engine/physics/Collider.h"
@@ -55,6 +56,7 @@ void BuildGamePlay(engine::Runtime& rt) {
     AddAdsManager(rt);
     rt.CreateObject("EventManager").AddComponent<game::EventManager>();
     auto& cueSource = rt.CreateObject("CueAudio").AddComponent<engine::SoundSource>();
+    AddBackgroundMusic(rt, FactoryMusic());
 
     // The car wears the colour the player chose at the paint booth, in this run or before.
     WearKeptCarColour(rt.Settings(), FactoryRed());

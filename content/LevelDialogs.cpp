@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/GameplayScreen.h"
+#include "content/SettingsScreen.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LinkLabel.h"
@@ -168,6 +169,9 @@ void BuildLevelDialogs(engine::Runtime& rt) {
         .onClick.Add(hide(paused));
     MakeButton(rt, *paused.object, "GiveUp", "GIVE UP", {130, -100}, call(&GameManager::GameOver))
         .onClick.Add(hide(paused));
+    auto& settingsButton = AddControl<engine::Button>(rt, *paused.object, "Settings", {0.5f, 0.5f},
+                                                      {0, -170}, {240, 56});
+    settingsButton.label = "SETTINGS";
     // While the pause dialog is open the medium rectangle shows in its corner.
     rt.CreateObject("AdSpace", paused.object).AddComponent<game::oneneableadsrect>();
 
@@ -246,6 +250,10 @@ void BuildLevelDialogs(engine::Runtime& rt) {
         MakeButton(rt, *complete.object, "Home", "HOME", {130, -130}, hide(complete));
     home.onClick.Add(call(&GameManager::HomeButton));
     engine::FocusRole::Back(home);
+
+    // Over the pause dialog that opens it; the loading screen comes over everything.
+    game::SettingsScreen& settings = BuildSettingsScreen(rt, canvas);
+    settingsButton.onClick.Add({&settings, &game::SettingsScreen::Open});
 
     // The level stays dimly in view behind it while the next scene is built.
     auto& loadingGroup =

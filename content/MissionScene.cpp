@@ -9,6 +9,8 @@
 #include "content/GameplayScreen.h"
 #include "content/Hall.h"
 #include "content/Machines.h"
+#include "content/Music.h"
+#include "content/SettingsScreen.h"
 #include "engine/audio/Sound.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsJoint.h"
@@ -152,17 +154,17 @@ SceneObject& FittedPart(const CarLook& look, const StepContent& s) {
 
 // The screen's panel group with a dimmed backdrop and a title; shown by the panel switch.
 SceneObject& Panel(engine::Runtime& rt, SceneObject& canvas, const char* name, const char* title,
-                   bool dim) {
+                   bool dim, Vec2 backdrop = {560, 420}, float titleY = 150.0f) {
     auto& panel =
         AddControl<engine::PanelGroup>(rt, canvas, name, {0.5f, 0.5f}, {0, 0}, {1280, 720});
     if (dim) {
         auto& back = AddControl<engine::Image>(rt, panel.Owner(), "Backdrop", {0.5f, 0.5f}, {0, 0},
-                                               {560, 420});
+                                               backdrop);
         back.color = {0.1f, 0.14f, 0.2f, 0.92f};
     }
     if (title[0] != '\0') {
         auto& label = AddControl<engine::TextLabel>(rt, panel.Owner(), "Title", {0.5f, 0.5f},
-                                                    {0, 150}, {520, 60});
+                                                    {0, titleY}, {520, 60});
         label.text = title;
         label.fontSize = 40.0f;
     }
@@ -319,7 +321,11 @@ void BuildMissionScene(engine::Runtime& rt) {
     pause.onClick.Add(engine::Listener<>(&manager, &LocalGameManager::OnPause));
     engine::FocusRole::Back(pause);
 
-    SceneObject& paused = Panel(rt, canvas, "PausePanel", "Paused", true);
+    // Taller than the others: SETTINGS sits above the four ways on.
+    SceneObject& paused = Panel(rt, canvas, "PausePanel", "Paused", true, {560, 560}, 220.0f);
+    auto& settingsButton =
+        AddControl<engine::Button>(rt, paused, "SettingsButton", {0.5f, 0.5f}, {0, 135}, {320, 64});
+    settingsButton.label = "SETTINGS";
     engine::FocusRole::Main(PanelButton(rt, paused, "ResumeButton", "RESUME", 60, &manager,
                                         &LocalGameManager::OnResume))
         .back = true;
@@ -368,6 +374,10 @@ void BuildMissionScene(engine::Runtime& rt) {
                       {UIStates::appreciate, &praise}};
     // The scene opens on the in-game panel; the manager's panel switch takes over from there.
     for (SceneObject* p : {&paused, &video, &fail, &complete, &rate, &praise}) p->SetActive(false);
+    // Over the panels; the manager's panel switch leaves it alone, BACK closes it.
+    game::SettingsScreen& settings = BuildSettingsScreen(rt, canvas);
+    settingsButton.onClick.Add({&settings, &game::SettingsScreen::Open});
+    AddBackgroundMusic(rt, FactoryMusic());
 
     // Cameras: the orbit camera circles the working arm; the map camera jumps to each step's
     // marker.

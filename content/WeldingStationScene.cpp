@@ -10,6 +10,7 @@
 #include "content/Hall.h"
 #include "content/LevelDialogs.h"
 #include "content/Machines.h"
+#include "content/Music.h"
 #include "content/PaintBoard.h"
 #include "content/WeldingStationLevel.h"
 #include "engine/audio/Sound.h"
@@ -228,6 +229,7 @@ void BuildWeldingStation(engine::Runtime& rt) {
     }
     rt.CreateObject("EventManager").AddComponent<game::EventManager>();
     auto& cueSource = rt.CreateObject("CueAudio").AddComponent<engine::SoundSource>();
+    AddBackgroundMusic(rt, FactoryMusic());
 
     const GameplayScreen screen = BuildGameplayScreen(rt);
     const Arm arm = BuildArm(rt);

@@ -160,10 +160,12 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("carfactory ") + CARFACTORY_VERSION,
                          "print the version and exit");
     std::string quality = "auto";
-    app.add_option("--quality", quality,
-                   "window: low, high, or auto (high, lowering the 3D resolution to hold 60 fps)")
-        ->check(CLI::IsMember({"low", "high", "auto"}))
-        ->capture_default_str();
+    [[maybe_unused]] CLI::Option* qualityOption =
+        app.add_option("--quality", quality,
+                       "window: low, high, or auto (high, lowering the 3D resolution to hold 60 "
+                       "fps); left out, the one picked in the settings, else auto")
+            ->check(CLI::IsMember({"low", "high", "auto"}))
+            ->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -262,6 +264,8 @@ int main(int argc, char** argv) {
     window.fixedFrameTime = frameTimeOption->count() > 0 || !screenshot.empty();
     window.screenshotPath = screenshot;
     frontend::ParseRenderQuality(quality, &window.quality);
+    // Given, it holds over the player's stored choice; left out, the stored choice is used.
+    window.qualityGiven = qualityOption->count() > 0;
     window.hideUi = hideUi;
     window.recordPath = record;
     if (!options.scene.empty()) window.recordSession.scene = options.scene;

@@ -27,6 +27,14 @@ std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float seconds, floa
     return clip;
 }
 
+void AudioClip::EnsureSamples() {
+    if (!synthesise) return;
+    // Taken first, so a synthesiser that throws is not run again on every frame.
+    const std::function<void(AudioClip&)> make = std::move(synthesise);
+    synthesise = nullptr;
+    make(*this);
+}
+
 void SoundSource::OnCreate() {
     if (playOnCreate) Play();
 }

@@ -36,12 +36,18 @@ void VirtualInput::SetAxis(std::string_view name, float raw) {
     slot = value;
 }
 
+void VirtualInput::TypeKey(int code) {
+    if (keyPending_ == 0) keyPending_ = code;
+}
+
 void VirtualInput::ReleaseAll() {
     buttons_.ForEach([](Button& b) { b.raw = false; });
     axes_.ForEach([](float& v) { v = 0.0f; });
 }
 
 void VirtualInput::BeginFrame() {
+    keyTyped_ = keyPending_;
+    keyPending_ = 0;
     buttons_.ForEach([](Button& b) {
         const bool wasHeld = b.held;
         // A press and release between two frames still shows as held for one frame.

@@ -46,6 +46,9 @@ public:
     void SetAxis(std::string_view name, float value);
     /// Sets the pointer position, each coordinate held to +-kMaxPointerPosition (NaN reads 0).
     void SetPointerPosition(const Vec2& position);
+    /// A keyboard key went down (engine::keys codes); the window reports every key, so that a
+    /// screen waiting for one (the settings' key bindings) can take it.
+    void TypeKey(int code);
     /// Releases every button and zeroes every axis (focus lost, scene reset).
     void ReleaseAll();
     /// Tells `watcher` of each change the sources make from now on (not of ReleaseAll); null
@@ -70,6 +73,8 @@ public:
     bool PointerPressed() const { return GetButtonDown(kPointerButton); }
     bool PointerReleased() const { return GetButtonUp(kPointerButton); }
     bool EscapePressed() const { return GetButtonDown(kEscape); }
+    /// The first key that went down since the last frame began, 0 for none.
+    int KeyTyped() const { return keyTyped_; }
 
 private:
     // Values by name: the first names, short ones, in slots held in place (a name met for the
@@ -133,6 +138,8 @@ private:
     Names<float> axes_;
     Vec2 pointer_{0, 0};
     InputWatcher* watcher_ = nullptr;
+    int keyPending_ = 0;
+    int keyTyped_ = 0;
 };
 
 /// The current runtime's virtual input.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/files/BackgroundWriter.h"
 #include "engine/input/VirtualInput.h"
@@ -43,6 +44,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), random_
     platform_ = std::make_unique<Platform>(options_);
     input_ = std::make_unique<VirtualInput>();
     tweens_ = std::make_unique<TweenSystem>();
+    audio_ = std::make_unique<AudioChannels>();
     if (options_.writeInBackground) writer_ = std::make_unique<BackgroundWriter>();
     settings_ = std::make_unique<StoredSettings>(platform_->PersistentDataPath() + "/settings.json",
                                                  writer_.get());

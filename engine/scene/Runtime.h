@@ -19,6 +19,7 @@ class TweenSystem;
 class StoredSettings;
 class Platform;
 class BackgroundWriter;
+struct AudioChannels;
 
 /// An engine service stepped by the frame loop (the physics world is one).
 class System {
@@ -170,6 +171,8 @@ public:
     VirtualInput& Input() { return *input_; }
     TweenSystem& Tweens() { return *tweens_; }
     StoredSettings& Settings() { return *settings_; }
+    /// Which sound channels the player hears; the window's mixer follows it.
+    AudioChannels& Audio() { return *audio_; }
     /// The writer thread of RuntimeOptions::writeInBackground, or none: then files are written
     /// at once. What a frame hands it (a save, the stored settings' changes, which go at the
     /// frame's end) is on disk by the end of the next frame, which waits for it if need be: a
@@ -305,6 +308,7 @@ private:
     std::uint64_t handedOver_ = 0;
     std::uint64_t waitedFor_ = 0;
     std::unique_ptr<StoredSettings> settings_;
+    std::unique_ptr<AudioChannels> audio_;
     std::unique_ptr<Platform> platform_;
     std::vector<std::unique_ptr<System>> systems_;
     std::mt19937 random_;

@@ -51,6 +51,7 @@ void StoredSettings::EnsureLoaded() {
                 read[key] = value.get<int>();
             }
             values_ = std::move(read);
+            ++version_;
             return;
         } catch (const std::exception& e) {
             error = e.what();
@@ -77,6 +78,21 @@ int StoredSettings::GetInt(std::string_view key, int defaultValue) {
     return it == values_.end() ? defaultValue : it->second;
 }
 
+int StoredSettings::GetValid(std::string_view key, int defaultValue, bool (*valid)(int),
+                             const char* expected) {
+    EnsureLoaded();
+    auto it = values_.find(key);
+    if (it == values_.end() || valid(it->second))
+        return it == values_.end() ? defaultValue : it->second;
+    if (reported_.find(key) == reported_.end()) {
+        reported_.emplace(key);
+        Log::Error("stored setting \"" + std::string(key) + "\" holds " +
+                   std::to_string(it->second) + ", not " + expected + "; using " +
+                   std::to_string(defaultValue));
+    }
+    return defaultValue;
+}
+
 void StoredSettings::SetInt(std::string_view key, int value) {
     EnsureLoaded();
     auto it = values_.find(key);
@@ -86,6 +102,8 @@ void StoredSettings::SetInt(std::string_view key, int value) {
         if (it->second == value) return;
         it->second = value;
     }
+    if (auto r = reported_.find(key); r != reported_.end()) reported_.erase(r);
+    ++version_;
     dirty_ = true;
 }
 

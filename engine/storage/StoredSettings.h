@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ public:
 
     /// The value under `key`, or `defaultValue` when it was never written.
     int GetInt(std::string_view key, int defaultValue = 0);
+    /// As GetInt, for a key whose values `valid` accepts: any other stored value reads as
+    /// `defaultValue`, with one error line naming the key, the value and `expected` (once, until
+    /// the key is written again). The stored value is left as it is.
+    int GetValid(std::string_view key, int defaultValue, bool (*valid)(int), const char* expected);
     void SetInt(std::string_view key, int value);
     bool HasKey(std::string_view key);
     /// The flush: writes pending changes and returns once the file holds them (and every
@@ -32,6 +37,9 @@ public:
     void WriteChanges();
     /// True when changes wait for Save.
     bool Dirty() const { return dirty_; }
+    /// Goes up each time a value changes (the file read counts as one): readers that follow a
+    /// few keys compare it instead of reading them again every frame.
+    std::uint64_t Version() const { return version_; }
     const std::string& Path() const { return path_; }
     /// Reads the file, once: the first read or write does it, or a caller that would rather
     /// pay for it now (the runtime, when it loads a scene).
@@ -42,6 +50,8 @@ private:
     std::string path_;
     BackgroundWriter* writer_ = nullptr;
     std::map<std::string, int, std::less<>> values_;
+    std::set<std::string, std::less<>> reported_;  // keys whose bad value was logged
+    std::uint64_t version_ = 0;
     bool loaded_ = false;
     bool dirty_ = false;
     bool kept_ = true;  // false: a folder is where the file should be, nothing is written

@@ -51,16 +51,21 @@ void AudioMixer::Follow(engine::Runtime& rt, const std::vector<engine::SoundSour
     const double now = rt.RealTime();
     std::vector<char>& alive = alive_;
     alive.assign(voices_.size(), 0);
+    const engine::AudioChannels& channels = rt.Audio();
     for (engine::SoundSource* s : sources) {
         if (!s->IsActiveAndEnabled() || !s->IsPlaying()) continue;
         const std::shared_ptr<engine::AudioClip>& clip = s->clip.Shared();
-        if (!clip || clip->samples.empty() || clip->sampleRate <= 0) continue;
+        if (!clip) continue;
+        // Long clips (the music) are made when first heard; a channel turned off is not heard.
+        const float volume = channels.Audible(s->channel) ? s->volume : 0.0f;
+        if (volume > 0.0f) clip->EnsureSamples();
+        if (clip->samples.empty() || clip->sampleRate <= 0) continue;
 
         std::size_t i = 0;
         while (i < followed_.size() && !(followed_[i].source == s->GetHandle())) ++i;
         const float observed = s->PlaybackPosition();
         if (i == followed_.size()) {
-            voices_.push_back(Voice{clip, observed, s->volume, s->loop, false, s->pitch});
+            voices_.push_back(Voice{clip, observed, volume, s->loop, false, s->pitch, s->channel});
             followed_.push_back(Followed{s->GetHandle(), observed, now, true});
             alive.push_back(1);
             continue;
@@ -75,9 +80,10 @@ void AudioMixer::Follow(engine::Runtime& rt, const std::vector<engine::SoundSour
             restarted = back > kRestartSlack && !(v.loop && back > length - kRestartSlack);
         }
         if (restarted) {
-            v = Voice{clip, observed, s->volume, s->loop, false, s->pitch};
+            v = Voice{clip, observed, volume, s->loop, false, s->pitch, s->channel};
         }
-        v.volume = s->volume;
+        v.volume = volume;
+        v.channel = s->channel;
         v.loop = s->loop;
         v.pitch = s->pitch;
         f.lastPosition = observed;
@@ -108,8 +114,16 @@ void AudioMixer::Update(engine::Runtime& rt, const std::vector<engine::SoundSour
     if (count <= 0) return;
     buffer_.assign(static_cast<std::size_t>(count), 0.0f);
     MixInto(voices_, buffer_.data(), count, rate_);
-    for (float& x : buffer_) x = std::clamp(x, -1.0f, 1.0f);
+    for (float& x : buffer_) {
+        x = std::clamp(x * volume_, -1.0f, 1.0f);
+        peak_ = std::max(peak_, std::abs(x));
+    }
     SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(count * sizeof(float)));
+    queuedSamples_ += static_cast<std::uint64_t>(count);
+}
+
+void AudioMixer::SetVolume(float volume) {
+    volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
 }
 
 void AudioMixer::MixInto(std::vector<Voice>& voices, float* out, int count, int rate) {

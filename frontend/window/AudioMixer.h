@@ -27,6 +27,8 @@ public:
         bool finished = false;
         /// Playback rate, as the source's pitch.
         float pitch = 1.0f;
+        /// Its source's channel; a channel the player turned off is mixed at no volume.
+        engine::SoundChannel channel = engine::SoundChannel::Effects;
     };
 
     AudioMixer() = default;
@@ -40,9 +42,17 @@ public:
     bool IsOpen() const { return device_ != 0; }
     int SampleRate() const { return rate_; }
 
-    /// Follows the playing sources and queues what the device needs until the next frame.
+    /// Follows the playing sources and queues what the device needs until the next frame: the
+    /// channels the runtime's audio channels have on, at the master volume.
     void Update(engine::Runtime& rt, const std::vector<engine::SoundSource*>& sources,
                 float frameSeconds);
+    /// The master volume, 0 (silent) to 1 (as the clips were made).
+    void SetVolume(float volume);
+    float Volume() const { return volume_; }
+    /// The loudest sample queued to the device since it was opened (0: nothing was heard).
+    float Peak() const { return peak_; }
+    /// Samples queued to the device since it was opened.
+    std::uint64_t Queued() const { return queuedSamples_; }
 
     /// Adds `count` samples at `rate` of every voice into `out` (which it does not clear),
     /// advancing their positions; linear interpolation between the clip's own samples.
@@ -61,6 +71,9 @@ private:
 
     std::uint32_t device_ = 0;
     int rate_ = 48000;
+    float volume_ = 1.0f;
+    float peak_ = 0.0f;
+    std::uint64_t queuedSamples_ = 0;
     std::vector<Voice> voices_;  // index by index with followed_
     std::vector<Followed> followed_;
     std::vector<float> buffer_;

@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
+
 #include "content/GamePlayScene.h"
+#include "content/SettingsScreen.h"
+#include "engine/input/KeyCodes.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/Controls.h"
 #include "packages/vehicle/CarController.h"
@@ -26,32 +31,68 @@ float KeyboardMap::OnScreenAxis(engine::Runtime& rt, const std::string& axis) {
     return 0.0f;
 }
 
+// Our key codes are the window's scancodes.
+static_assert(SDL_SCANCODE_A == engine::keys::kA && SDL_SCANCODE_Z == engine::keys::kZ);
+static_assert(SDL_SCANCODE_1 == engine::keys::k1 && SDL_SCANCODE_0 == engine::keys::k0);
+static_assert(SDL_SCANCODE_RETURN == engine::keys::kReturn &&
+              SDL_SCANCODE_ESCAPE == engine::keys::kEscape &&
+              SDL_SCANCODE_SPACE == engine::keys::kSpace && SDL_SCANCODE_F12 == engine::keys::kF12);
+static_assert(SDL_SCANCODE_RIGHT == engine::keys::kRight && SDL_SCANCODE_UP == engine::keys::kUp &&
+              SDL_SCANCODE_KP_ENTER == engine::keys::kKeypadEnter &&
+              SDL_SCANCODE_LCTRL == engine::keys::kLeftCtrl);
+
 KeyboardMap::KeyboardMap() {
-    buttons_ = {
-        {SDL_SCANCODE_SPACE, "Fire1"},
-        {SDL_SCANCODE_P, "Fire2"},
-        {SDL_SCANCODE_RETURN, "Fire2"},
-        {SDL_SCANCODE_KP_ENTER, "Fire2"},
-        {SDL_SCANCODE_ESCAPE, std::string(engine::VirtualInput::kEscape)},
+    Build(nullptr);
+}
+
+void KeyboardMap::Bind(engine::StoredSettings& settings) {
+    Build(&settings);
+}
+
+void KeyboardMap::Build(engine::StoredSettings* settings) {
+    const auto& actions = content::KeyActions();
+    std::array<int, std::tuple_size_v<std::decay_t<decltype(actions)>>> key{};
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        key[i] =
+            settings != nullptr ? content::BoundKey(*settings, actions[i]) : actions[i].defaultKey;
+    }
+    auto keyOf = [&](std::string_view input, content::KeyAction::Kind kind) {
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            if (actions[i].input == input && actions[i].kind == kind) return key[i];
+        }
+        return 0;
     };
-    axes_ = {
-        {SDL_SCANCODE_A, SDL_SCANCODE_D, content::axes::kArmBase},
-        {SDL_SCANCODE_S, SDL_SCANCODE_W, content::axes::kFirstArm},
-        {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, content::axes::kThirdArm},
-        {SDL_SCANCODE_DOWN, SDL_SCANCODE_UP, content::axes::kSecondArm},
-        {SDL_SCANCODE_J, SDL_SCANCODE_L, content::axes::kLifterTurn},
-        {SDL_SCANCODE_K, SDL_SCANCODE_I, content::axes::kLifterHoist},
-        {SDL_SCANCODE_F, SDL_SCANCODE_H, content::axes::kLifterTravelX},
-        {SDL_SCANCODE_G, SDL_SCANCODE_T, content::axes::kLifterTravelZ},
-    };
+    auto taken = [&](int code) { return std::find(key.begin(), key.end(), code) != key.end(); };
+
+    using Kind = content::KeyAction::Kind;
+    buttons_.clear();
+    axes_.clear();
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const content::KeyAction& a = actions[i];
+        if (a.kind == Kind::Button) {
+            buttons_.push_back({key[i], a.input});
+        } else if (a.kind == Kind::Negative) {
+            axes_.push_back({key[i], keyOf(a.input, Kind::Positive), a.input});
+        }
+    }
+    for (int extra : {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}) {
+        if (!taken(extra)) buttons_.push_back({extra, "Fire2"});
+    }
+    buttons_.push_back({SDL_SCANCODE_ESCAPE, std::string(engine::VirtualInput::kEscape)});
+
     const std::string left(vehicle::kSteerLeftButton);
     const std::string right(vehicle::kSteerRightButton);
     const std::string accelerate(vehicle::kAccelerateButton);
     const std::string brake(vehicle::kBrakeButton);
     driveKeys_ = {
-        {SDL_SCANCODE_A, left},      {SDL_SCANCODE_LEFT, left},    {SDL_SCANCODE_D, right},
-        {SDL_SCANCODE_RIGHT, right}, {SDL_SCANCODE_W, accelerate}, {SDL_SCANCODE_UP, accelerate},
-        {SDL_SCANCODE_S, brake},     {SDL_SCANCODE_DOWN, brake},
+        {keyOf(content::axes::kArmBase, Kind::Negative), left},
+        {keyOf(content::axes::kThirdArm, Kind::Negative), left},
+        {keyOf(content::axes::kArmBase, Kind::Positive), right},
+        {keyOf(content::axes::kThirdArm, Kind::Positive), right},
+        {keyOf(content::axes::kFirstArm, Kind::Positive), accelerate},
+        {keyOf(content::axes::kSecondArm, Kind::Positive), accelerate},
+        {keyOf(content::axes::kFirstArm, Kind::Negative), brake},
+        {keyOf(content::axes::kSecondArm, Kind::Negative), brake},
     };
 }
 

@@ -7,6 +7,10 @@
 
 #include "engine/scene/Runtime.h"
 
+namespace engine {
+class StoredSettings;
+}
+
 namespace frontend {
 
 /// The desktop player's keys, fed into virtual input before each frame. Keys share buttons
@@ -31,6 +35,10 @@ public:
     /// control, WASD and the arrows drive instead: A and Left steer left, D and Right steer
     /// right, W and Up accelerate, S and Down brake.
     KeyboardMap();
+    /// The keys of the player's bindings (content::KeyActions) as the stored settings hold
+    /// them; PAINT keeps Return and the keypad's Enter besides while no binding takes them, and
+    /// the drive keys are the arm keys: left and right steer, up accelerates, down brakes.
+    void Bind(engine::StoredSettings& settings);
 
     /// A key went down or up (scancodes as the window reports them).
     void KeyChanged(int scancode, bool down);
@@ -58,6 +66,8 @@ public:
     static float OnScreenAxis(engine::Runtime& rt, const std::string& axis);
 
 private:
+    // The mapping from each action's key (the defaults when `settings` is null).
+    void Build(engine::StoredSettings* settings);
     bool IsDown(int scancode) const { return down_.count(scancode) != 0; }
     bool IsDriveKey(int scancode) const;
 

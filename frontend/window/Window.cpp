@@ -136,6 +136,20 @@ std::uint32_t Window::Id() const {
     return SDL_GetWindowID(window_);
 }
 
+bool Window::SetFullScreen(bool on, std::string* error) {
+    if (on == FullScreen()) return true;
+    // The desktop's own mode: no mode switch, the drawing surface takes the screen's size.
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        *error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool Window::FullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
 }

@@ -41,6 +41,11 @@ public:
     bool HasVsync() const { return vsync_; }
     std::uint32_t Id() const;
 
+    /// Full screen on the window's display, or back to a window; false with the reason when the
+    /// display will not.
+    bool SetFullScreen(bool on, std::string* error);
+    bool FullScreen() const;
+
     /// Shows the frame drawn into the back buffer.
     void Swap();
     /// The back buffer's pixels, RGBA rows from the bottom up.

@@ -15,9 +15,11 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/storage/StoredSettings.h"
 #include "frontend/headless/Dump.h"
 #include "frontend/headless/MapView.h"
 #include "game/flow/MainMenu.h"
+#include "game/persistence/PlayerSettings.h"
 
 namespace frontend {
 namespace {
@@ -173,9 +175,30 @@ int WindowGame::Prepare(const std::function<void(engine::Runtime&)>& registerSce
     return 0;
 }
 
+namespace {
+
+RenderQuality FromSetting(game::PlayerSettings::Quality q) {
+    switch (q) {
+        case game::PlayerSettings::Quality::Low:
+            return RenderQuality::Low;
+        case game::PlayerSettings::Quality::High:
+            return RenderQuality::High;
+        case game::PlayerSettings::Quality::Auto:
+            break;
+    }
+    return RenderQuality::Auto;
+}
+
+}  // namespace
+
 bool WindowGame::Open(std::string* error) {
     window_ = Window::Open(options_.window, error);
     if (!window_) return false;
+    engine::StoredSettings& settings = runtime_->Settings();
+    storedQuality_ = static_cast<int>(game::PlayerSettings::GetQuality(settings));
+    if (!options_.qualityGiven) {
+        options_.quality = FromSetting(static_cast<game::PlayerSettings::Quality>(storedQuality_));
+    }
     vsyncThrottles_ = window_->HasVsync();
     scene_ = std::make_unique<SceneRenderer>();
     ui_ = std::make_unique<UiRenderer>();
@@ -206,6 +229,7 @@ void WindowGame::Start() {
     engine::Runtime& rt = *runtime_;
     engine::Log::SetFile(rt.GetPlatform().PersistentDataPath() + "/carfactory.log");
     if (options_.run.level) game::MainMenu::selectedLevelIndex = *options_.run.level;
+    FollowSettings();
     rt.LoadSceneNow(rt.SceneName(startBuildIndex_));
     frame_.Gather(rt);
     SizeCameras();
@@ -218,6 +242,49 @@ void WindowGame::Start() {
     if (recorder_.IsOpen()) {
         focus_.Watch(&recorder_);
         pads_.Record(&recorder_);
+    }
+}
+
+void WindowGame::FollowSettings() {
+    engine::StoredSettings& settings = runtime_->Settings();
+    if (settingsRead_ && settings.Version() == settingsVersion_) return;
+    settingsRead_ = true;
+    settingsVersion_ = settings.Version();
+
+    audio_.SetVolume(static_cast<float>(game::PlayerSettings::Volume(settings)) / 100.0f);
+    keys_.Bind(settings);
+    // A key let go of while its binding changed would otherwise stay held.
+    keys_.ReleaseAll();
+
+    // The quality the renderer was opened with was the stored one, or the command line's,
+    // which holds until the player picks another in the settings.
+    const auto stored = static_cast<int>(game::PlayerSettings::GetQuality(settings));
+    if (stored != storedQuality_) {
+        storedQuality_ = stored;
+        const RenderQuality wanted =
+            FromSetting(static_cast<game::PlayerSettings::Quality>(stored));
+        if (wanted != scene_->Quality()) {
+            // The shaders and the shadow map are made for one quality: a new renderer is made for
+            // the other (the old one goes first, so both never hold their images at once).
+            const RenderQuality before = scene_->Quality();
+            std::string error;
+            scene_ = std::make_unique<SceneRenderer>();
+            if (!scene_->Init(wanted, &error)) {
+                engine::Log::Error("quality " + std::to_string(stored) + " not taken up: " + error);
+                scene_ = std::make_unique<SceneRenderer>();
+                scene_->Init(before, &error);
+            }
+        }
+    }
+
+    // Pictures have the size they were asked for.
+    if (options_.screenshotPath.empty()) {
+        std::string error;
+        const bool on = game::PlayerSettings::FullScreen(settings);
+        if (!window_->SetFullScreen(on, &error) && !fullScreenRefused_) {
+            fullScreenRefused_ = true;
+            engine::Log::Error("full screen not available: " + error);
+        }
     }
 }
 
@@ -299,6 +366,8 @@ void WindowGame::PumpEvents() {
                 }
                 if (e.key.repeat == 0)
                     keys_.KeyChanged(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+                if (e.type == SDL_KEYDOWN && e.key.repeat == 0)
+                    input.TypeKey(e.key.keysym.scancode);
                 if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
                     e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
                     recorder_.Key("escape");
@@ -441,6 +510,7 @@ bool WindowGame::Step(float realSeconds) {
     const float seconds = scriptScreen_.frameTime.value_or(realSeconds);
     recorder_.Flush();
     rt.Frame(seconds);
+    FollowSettings();
     frame_.Gather(rt);
     focus_.Watch(nullptr);
     focus_.Update(rt, Layout());

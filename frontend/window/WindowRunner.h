@@ -40,6 +40,9 @@ struct WindowOptions {
     /// What the 3D view spends: `Auto` lowers its resolution to hold 60 frames a second
     /// (never in screenshots, which must come out the same on every machine).
     RenderQuality quality = RenderQuality::Auto;
+    /// `quality` was given on the command line: it holds over the player's stored choice until
+    /// the player makes another in the settings.
+    bool qualityGiven = false;
     /// Draw the 3D view alone, without the controls and the map (pictures such as the icon).
     bool hideUi = false;
     /// Write the session as an input script to this file while it plays (no input script of
@@ -106,6 +109,10 @@ public:
     bool FocusShown() const { return focusShown_; }
     /// The game controllers.
     const GamepadMap& Pads() const { return pads_; }
+    /// The sound, as the mixer has played it.
+    const AudioMixer& Audio() const { return audio_; }
+    /// What the 3D view spends now.
+    RenderQuality Quality() const { return scene_->Quality(); }
     /// The bot playing (with `run.autoplay`).
     const bot::Autoplay& Bot() const { return *autoplay_; }
     /// Touch bot: SDL's touch device id of its fingers' events.
@@ -140,6 +147,9 @@ private:
     // A pointer event of the window (Down, Move, Up, or Cancel for all), recorded as a line of
     // its own: what the controls do with it is replayed by that line, not by what they set.
     void PointerEvent(InputCommand::Verb verb, std::int64_t id, engine::Vec2 at);
+    // Takes up the player's settings (volume, quality, full screen, key bindings) when the
+    // stored settings changed since the last look.
+    void FollowSettings();
     void OpenAudio();
     void FeedInput();
     void SizeCameras();
@@ -176,6 +186,10 @@ private:
     int fastFrames_ = 0;
     float lastFrameSeconds_ = 1.0f / 60.0f;
     std::uint64_t frames_ = 0;
+    std::uint64_t settingsVersion_ = 0;
+    bool settingsRead_ = false;
+    int storedQuality_ = -1;  // the stored quality last taken up
+    bool fullScreenRefused_ = false;
 #ifdef __EMSCRIPTEN__
     double lastBrowserFrame_ = 0.0;
 #endif

@@ -52,7 +52,13 @@ bool DataManager::TakeProgressNotice() {
     return true;
 }
 
-void DataManager::Save(const PlayerData& data) {
+void DataManager::Save(const PlayerData& record) {
+    std::optional<PlayerData> withSound;
+    if (sound_ && record.settingValues != *sound_) {
+        withSound = record;
+        withSound->settingValues = *sound_;
+    }
+    const PlayerData& data = withSound ? *withSound : record;
     // Tried all the same: the folder may take the file now.
     if (!progressKept_) unsaved_ = data;
     if (engine::BackgroundWriter* writer = GetRuntime().Writer()) {

@@ -52,6 +52,11 @@ public:
     /// The save file's path in a data folder.
     static std::string SavePathIn(const std::string& dataFolder);
 
+    /// The music and effects flags as the player last set them in this run (the settings
+    /// screen): from then on every Save writes them over the record's own, so a screen's record
+    /// loaded before the change does not turn them back.
+    void KeepSoundSettings(const SettingScript& sound) { sound_ = sound; }
+
 protected:
     void OnCreate() override;
 
@@ -62,6 +67,7 @@ private:
     bool noticeTaken_ = false;
     // What this run saved while the file could not be made.
     std::optional<PlayerData> unsaved_;
+    std::optional<SettingScript> sound_;
 };
 
 }  // namespace game

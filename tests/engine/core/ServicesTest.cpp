@@ -11,6 +11,7 @@
 
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
+#include "engine/input/KeyCodes.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/StoredSettings.h"
@@ -277,6 +278,54 @@ TEST_F(Services, StoredSettingsOutsideThirtyTwoBitsOrUnreachableGiveTheDefaults)
     Restart();
     EXPECT_EQ(engine::Settings().GetInt("Rateus"), -2147483648);
     EXPECT_EQ(engine::Settings().GetInt("Other"), 2147483647);
+}
+
+TEST_F(Services, AStoredValueOutOfItsRangeReadsAsTheDefaultWithOneErrorLineUntilWrittenAgain) {
+    const std::string path = engine::Settings().Path();
+    std::ofstream(path, std::ios::trunc) << R"({"Volume": 250, "Quality": 1})";
+    Restart();
+    engine::StoredSettings& s = engine::Settings();
+    auto percent = [](int v) { return v >= 0 && v <= 100; };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.GetValid("Volume", 80, percent, "a percentage"), 80);
+    const std::uint64_t read = s.Version();
+    EXPECT_EQ(Errors("\"Volume\" holds 250, not a percentage; using 80"), 1);
+    // The bad value stays where it is: only a write replaces it.
+    EXPECT_EQ(s.GetInt("Volume"), 250);
+    EXPECT_EQ(s.GetValid("Quality", 2, percent, "a percentage"), 1);
+    EXPECT_EQ(s.GetValid("Never", 9, percent, "a percentage"), 9);
+    EXPECT_EQ(s.Version(), read) << "reading changed nothing";
+
+    s.SetInt("Volume", 40);
+    EXPECT_GT(s.Version(), read);
+    const std::uint64_t written = s.Version();
+    s.SetInt("Volume", 40);
+    EXPECT_EQ(s.Version(), written) << "the same value again is no change";
+    EXPECT_EQ(s.GetValid("Volume", 80, percent, "a percentage"), 40);
+    // A bad value written later is reported again, once.
+    s.SetInt("Volume", -1);
+    EXPECT_EQ(s.GetValid("Volume", 80, percent, "a percentage"), 80);
+    EXPECT_EQ(s.GetValid("Volume", 80, percent, "a percentage"), 80);
+    EXPECT_EQ(Errors("\"Volume\" holds -1"), 1);
+    EXPECT_EQ(Errors("\"Volume\""), 2);
+}
+
+TEST(KeyCodes, EveryBindableKeyHasANameAndEscapeIsNeverBound) {
+    namespace keys = engine::keys;
+    struct Row {
+        int code;
+        const char* name;
+        bool bindable;
+    };
+    for (const Row& r :
+         {Row{keys::kA, "A", true}, Row{keys::kZ, "Z", true}, Row{keys::k1, "1", true},
+          Row{keys::k0, "0", true}, Row{keys::kSpace, "SPACE", true}, Row{keys::kF12, "F12", true},
+          Row{keys::kLeft, "LEFT", true}, Row{keys::kKeypadEnter, "KEYPAD ENTER", true},
+          Row{keys::kEscape, "ESCAPE", false}, Row{0, "", false}, Row{3, "", false},
+          Row{227, "", false}, Row{-5, "", false}, Row{100000, "", false}}) {
+        SCOPED_TRACE(r.code);
+        EXPECT_EQ(keys::Name(r.code), r.name);
+        EXPECT_EQ(keys::Bindable(r.code), r.bindable);
+    }
 }
 
 TEST_F(Services, TheLogFileIsARegularFileNeverALinkOrAPipe) {

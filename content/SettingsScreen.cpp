@@ -1,0 +1,162 @@
+#include "content/SettingsScreen.h"
+
+#include "content/GameplayScreen.h"
+#include "engine/input/KeyCodes.h"
+#include "engine/ui/Controls.h"
+#include "game/persistence/PlayerSettings.h"
+
+namespace content {
+namespace {
+
+using engine::Listener;
+using engine::SceneObject;
+using engine::Vec2;
+using game::SettingsScreen;
+using Kind = KeyAction::Kind;
+namespace keys = engine::keys;
+
+constexpr Vec2 kCard{680, 600};
+// Rows of the first page: the name at the left, its control at the right.
+constexpr float kNameX = -170.0f;
+constexpr float kControlX = 130.0f;
+
+engine::TextLabel& Label(engine::Runtime& rt, SceneObject& parent, const char* name,
+                         const char* text, Vec2 offset, float size, Vec2 box = {260, 40}) {
+    auto& l = AddControl<engine::TextLabel>(rt, parent, name, {0.5f, 0.5f}, offset, box);
+    l.text = text;
+    l.fontSize = size;
+    return l;
+}
+
+engine::Button& MakeButton(engine::Runtime& rt, SceneObject& parent, const char* name,
+                           const char* label, Vec2 offset, Vec2 size, const Listener<>& action) {
+    auto& b = AddControl<engine::Button>(rt, parent, name, {0.5f, 0.5f}, offset, size);
+    b.label = label;
+    b.onClick.Add(action);
+    return b;
+}
+
+// A page: a panel group over the whole card that takes no pointer of its own.
+SceneObject& Page(engine::Runtime& rt, SceneObject& screen, const char* name) {
+    return AddControl<engine::PanelGroup>(rt, screen, name, {0.5f, 0.5f}, {0, 0}, {1280, 720})
+        .Owner();
+}
+
+constexpr int Letter(char c) {
+    return keys::kA + (c - 'A');
+}
+
+}  // namespace
+
+std::string settings::Path(const char* screen, const char* child) {
+    return std::string(screen) + "/" + child;
+}
+
+const std::array<KeyAction, 18>& KeyActions() {
+    static const std::array<KeyAction, 18> actions = {{
+        {"KeyWeld", "WELD", Kind::Button, "Fire1", keys::kSpace},
+        {"KeyPaint", "PAINT", Kind::Button, "Fire2", Letter('P')},
+        {"KeyArmBaseLeft", "ARM BASE LEFT", Kind::Negative, axes::kArmBase, Letter('A')},
+        {"KeyArmBaseRight", "ARM BASE RIGHT", Kind::Positive, axes::kArmBase, Letter('D')},
+        {"KeyFirstArmUp", "FIRST ARM UP", Kind::Positive, axes::kFirstArm, Letter('W')},
+        {"KeyFirstArmDown", "FIRST ARM DOWN", Kind::Negative, axes::kFirstArm, Letter('S')},
+        {"KeyThirdArmLeft", "THIRD ARM LEFT", Kind::Negative, axes::kThirdArm, keys::kLeft},
+        {"KeyThirdArmRight", "THIRD ARM RIGHT", Kind::Positive, axes::kThirdArm, keys::kRight},
+        {"KeySecondArmUp", "SECOND ARM UP", Kind::Positive, axes::kSecondArm, keys::kUp},
+        {"KeySecondArmDown", "SECOND ARM DOWN", Kind::Negative, axes::kSecondArm, keys::kDown},
+        {"KeyLifterTurnLeft", "LIFTER TURN LEFT", Kind::Negative, axes::kLifterTurn, Letter('J')},
+        {"KeyLifterTurnRight", "LIFTER TURN RIGHT", Kind::Positive, axes::kLifterTurn, Letter('L')},
+        {"KeyLifterHoistUp", "LIFTER HOIST UP", Kind::Positive, axes::kLifterHoist, Letter('I')},
+        {"KeyLifterHoistDown", "LIFTER HOIST DOWN", Kind::Negative, axes::kLifterHoist,
+         Letter('K')},
+        {"KeyLifterTravelLeft", "LIFTER TRAVEL LEFT", Kind::Negative, axes::kLifterTravelX,
+         Letter('F')},
+        {"KeyLifterTravelRight", "LIFTER TRAVEL RIGHT", Kind::Positive, axes::kLifterTravelX,
+         Letter('H')},
+        {"KeyLifterTravelForward", "LIFTER TRAVEL FORWARD", Kind::Positive, axes::kLifterTravelZ,
+         Letter('T')},
+        {"KeyLifterTravelBack", "LIFTER TRAVEL BACK", Kind::Negative, axes::kLifterTravelZ,
+         Letter('G')},
+    }};
+    return actions;
+}
+
+int BoundKey(engine::StoredSettings& settings, const KeyAction& action) {
+    return game::PlayerSettings::Key(settings, action.setting, action.defaultKey);
+}
+
+SettingsScreen& BuildSettingsScreen(engine::Runtime& rt, SceneObject& canvas) {
+    auto& group =
+        AddControl<engine::PanelGroup>(rt, canvas, "Settings", {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    SceneObject& o = group.Owner();
+    auto& screen = o.AddComponent<SettingsScreen>();
+    auto call = [&screen](void (SettingsScreen::*method)()) { return Listener<>(&screen, method); };
+
+    // The veil takes the pointer from everything around the card.
+    AddControl<engine::Image>(rt, o, "Veil", {0.5f, 0.5f}, {0, 0}, {1280, 720}).color = {
+        0.0f, 0.0f, 0.0f, 0.6f};
+    // The card in two layers: the screen that opened it hardly shows through.
+    AddControl<engine::Image>(rt, o, "Shade", {0.5f, 0.5f}, {0, 0}, kCard).color = {0, 0, 0, 1};
+    AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {0, 0}, kCard).color = {0.12f, 0.16f,
+                                                                                   0.24f, 1.0f};
+    Label(rt, o, "Title", "SETTINGS", {0, 255}, 40.0f, {520, 56});
+    screen.generalTab = &MakeButton(rt, o, "GeneralTab", "SOUND & SCREEN", {-115, 200}, {220, 48},
+                                    call(&SettingsScreen::ShowGeneral));
+    screen.keysTab = &MakeButton(rt, o, "KeysTab", "KEYS", {115, 200}, {220, 48},
+                                 call(&SettingsScreen::ShowKeys));
+    MakeButton(rt, o, "Back", "BACK", {0, -245}, {240, 50}, call(&SettingsScreen::Close));
+
+    SceneObject& general = Page(rt, o, "General");
+    const Vec2 toggle{200, 48};
+    Label(rt, general, "MusicName", "MUSIC", {kNameX, 125}, 24.0f);
+    screen.musicButton = &MakeButton(rt, general, "Music", "ON", {kControlX, 125}, toggle,
+                                     call(&SettingsScreen::ToggleMusic));
+    Label(rt, general, "EffectsName", "EFFECTS", {kNameX, 60}, 24.0f);
+    screen.effectsButton = &MakeButton(rt, general, "Effects", "ON", {kControlX, 60}, toggle,
+                                       call(&SettingsScreen::ToggleEffects));
+    Label(rt, general, "VolumeName", "VOLUME", {kNameX, -5}, 24.0f);
+    auto& volume =
+        AddControl<engine::Slider>(rt, general, "Volume", {0.5f, 0.5f}, {100, -5}, {220, 32});
+    volume.SetMax(100.0f);
+    volume.wholeNumbers = true;
+    volume.onValueChanged.Add(Listener<float>(&screen, &SettingsScreen::SetVolume));
+    screen.volumeSlider = &volume;
+    screen.volumeText = &Label(rt, general, "VolumeValue", "", {265, -5}, 22.0f, {80, 40});
+    Label(rt, general, "QualityName", "QUALITY", {kNameX, -70}, 24.0f);
+    const char* qualities[] = {"QualityLow", "QualityHigh", "QualityAuto"};
+    const char* qualityLabels[] = {"LOW", "HIGH", "AUTO"};
+    for (int q = 0; q < 3; ++q) {
+        screen.qualityButtons.emplace_back(
+            &MakeButton(rt, general, qualities[q], qualityLabels[q],
+                        {30.0f + 100.0f * static_cast<float>(q), -70}, {90, 44},
+                        Listener<>::WithArgument(&screen, &SettingsScreen::SetQuality, q)));
+    }
+    Label(rt, general, "FullScreenName", "FULL SCREEN", {kNameX, -135}, 24.0f);
+    screen.fullScreenButton = &MakeButton(rt, general, "FullScreen", "OFF", {kControlX, -135},
+                                          toggle, call(&SettingsScreen::ToggleFullScreen));
+
+    SceneObject& keysPage = Page(rt, o, "Keys");
+    const std::array<KeyAction, 18>& actions = KeyActions();
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const KeyAction& a = actions[i];
+        // Two columns of nine: WELD, PAINT and the arm's keys, then the lifter's.
+        const float x = i < 9 ? -165.0f : 165.0f;
+        const float y = 150.0f - 36.0f * static_cast<float>(i % 9);
+        engine::Button& b = MakeButton(
+            rt, keysPage, a.setting, a.label, {x, y}, {310, 32},
+            Listener<>::WithArgument(&screen, &SettingsScreen::Rebind, static_cast<int>(i)));
+        screen.keyBindings.push_back({a.setting, a.label, a.defaultKey, &b});
+    }
+    Label(rt, keysPage, "Hint",
+          "Pick a binding, then press its new key (Escape keeps the old one). The arm keys also "
+          "drive the car: left and right steer, up accelerates, down brakes.",
+          {0, -190}, 17.0f, {620, 50});
+
+    screen.generalPage = &general;
+    screen.keysPage = &keysPage;
+    keysPage.SetActive(false);
+    o.SetActive(false);
+    return screen;
+}
+
+}  // namespace content
