@@ -10,6 +10,7 @@
 #include "bot/LifterPlayer.h"
 #include "bot/MissionPlayer.h"
 #include "bot/PaintPlayer.h"
+#include "bot/SettingsPlayer.h"
 #include "bot/TouchHands.h"
 #include "bot/WeldingPlayer.h"
 
@@ -30,6 +31,7 @@ Autoplay::Autoplay(std::unique_ptr<Hands> hands) : hands_(std::move(hands)) {
 void Autoplay::AddPlayers() {
     // One line per area, in the order they play each frame.
     Add<AdsPlayer>();  // a full-screen ad covers everything: it goes first
+    Add<SettingsPlayer>();  // so does the settings screen, over the screen that opened it
     Add<ArmControlsPlayer>();  // the arm's sticks back on screen before anyone steers
     welding_ = &Add<WeldingPlayer>();
     Add<FittingPlayer>();

@@ -104,7 +104,8 @@ SettingsScreen& BuildSettingsScreen(engine::Runtime& rt, SceneObject& canvas) {
                                     call(&SettingsScreen::ShowGeneral));
     screen.keysTab = &MakeButton(rt, o, "KeysTab", "KEYS", {115, 200}, {220, 48},
                                  call(&SettingsScreen::ShowKeys));
-    MakeButton(rt, o, "Back", "BACK", {0, -245}, {240, 50}, call(&SettingsScreen::Close));
+    screen.backButton =
+        &MakeButton(rt, o, "Back", "BACK", {0, -245}, {240, 50}, call(&SettingsScreen::Close));
 
     SceneObject& general = Page(rt, o, "General");
     const Vec2 toggle{200, 48};

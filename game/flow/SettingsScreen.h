@@ -40,6 +40,8 @@ public:
     /// One button per quality, by PlayerSettings::Quality; the chosen one is outlined.
     std::vector<engine::Ref<engine::Button>> qualityButtons;
     std::vector<KeyBindingSetting> keyBindings;
+    /// The way back to the screen that opened it (Close).
+    engine::Ref<engine::Button> backButton;
 
     /// Shows the screen on its first page, as the settings stand.
     void Open();
