@@ -3,6 +3,7 @@
 #include "content/GameplayScreen.h"
 #include "engine/input/KeyCodes.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/ScreenFocus.h"
 #include "game/persistence/PlayerSettings.h"
 
 namespace content {
@@ -106,12 +107,14 @@ SettingsScreen& BuildSettingsScreen(engine::Runtime& rt, SceneObject& canvas) {
                                  call(&SettingsScreen::ShowKeys));
     screen.backButton =
         &MakeButton(rt, o, "Back", "BACK", {0, -245}, {240, 50}, call(&SettingsScreen::Close));
+    engine::FocusRole::Back(*screen.backButton);
 
     SceneObject& general = Page(rt, o, "General");
     const Vec2 toggle{200, 48};
     Label(rt, general, "MusicName", "MUSIC", {kNameX, 125}, 24.0f);
     screen.musicButton = &MakeButton(rt, general, "Music", "ON", {kControlX, 125}, toggle,
                                      call(&SettingsScreen::ToggleMusic));
+    engine::FocusRole::Main(*screen.musicButton);
     Label(rt, general, "EffectsName", "EFFECTS", {kNameX, 60}, 24.0f);
     screen.effectsButton = &MakeButton(rt, general, "Effects", "ON", {kControlX, 60}, toggle,
                                        call(&SettingsScreen::ToggleEffects));

@@ -49,6 +49,10 @@ public:
     /// A keyboard key went down (engine::keys codes); the window reports every key, so that a
     /// screen waiting for one (the settings' key bindings) can take it.
     void TypeKey(int code);
+    /// A screen waits for a key of its own (a key binding being chosen): while it does, the
+    /// window hands every key to it alone, not to the focus or the key map.
+    void WaitForKey(bool waiting) { keyWanted_ = waiting; }
+    bool KeyWanted() const { return keyWanted_; }
     /// Releases every button and zeroes every axis (focus lost, scene reset).
     void ReleaseAll();
     /// Tells `watcher` of each change the sources make from now on (not of ReleaseAll); null
@@ -140,6 +144,7 @@ private:
     InputWatcher* watcher_ = nullptr;
     int keyPending_ = 0;
     int keyTyped_ = 0;
+    bool keyWanted_ = false;
 };
 
 /// The current runtime's virtual input.

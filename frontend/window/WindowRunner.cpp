@@ -359,6 +359,11 @@ void WindowGame::PumpEvents() {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                if (e.type == SDL_KEYDOWN && input.KeyWanted()) {
+                    // A key binding waits for its key: Return, the arrows and Escape too.
+                    if (e.key.repeat == 0) input.TypeKey(e.key.keysym.scancode);
+                    break;
+                }
                 if (e.type == SDL_KEYDOWN &&
                     FocusKey(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_SHIFT) != 0,
                              e.key.repeat != 0)) {

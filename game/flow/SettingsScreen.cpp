@@ -30,8 +30,14 @@ int SettingsScreen::KeyOf(const KeyBindingSetting& binding) const {
     return PlayerSettings::Key(GetRuntime().Settings(), binding.setting, binding.defaultKey);
 }
 
+void SettingsScreen::Await(int index) {
+    rebinding_ = index;
+    rebindFrame_ = GetRuntime().FrameCount();
+    GetRuntime().Input().WaitForKey(index >= 0);
+}
+
 void SettingsScreen::Open() {
-    rebinding_ = -1;
+    Await(-1);
     // The flags as the save file holds them: this screen may be the first to look.
     ApplySavedSoundSettings(GetRuntime());
     Owner().SetActive(true);
@@ -39,12 +45,12 @@ void SettingsScreen::Open() {
 }
 
 void SettingsScreen::Close() {
-    rebinding_ = -1;
+    Await(-1);
     Owner().SetActive(false);
 }
 
 void SettingsScreen::ShowGeneral() {
-    rebinding_ = -1;
+    Await(-1);
     generalPage->SetActive(true);
     keysPage->SetActive(false);
     Refresh();
@@ -110,8 +116,7 @@ void SettingsScreen::ToggleFullScreen() {
 
 void SettingsScreen::Rebind(int index) {
     if (index < 0 || index >= static_cast<int>(keyBindings.size())) return;
-    rebinding_ = rebinding_ == index ? -1 : index;
-    rebindFrame_ = GetRuntime().FrameCount();
+    Await(rebinding_ == index ? -1 : index);
     Refresh();
 }
 
@@ -124,7 +129,7 @@ void SettingsScreen::OnUpdate() {
     const int key = rt.Input().KeyTyped();
     if (key == 0) return;
     if (key == engine::keys::kEscape) {
-        rebinding_ = -1;
+        Await(-1);
         Refresh();
         return;
     }
@@ -137,12 +142,12 @@ void SettingsScreen::OnUpdate() {
     }
     settings.SetInt(chosen.setting, key);
     settings.Save();
-    rebinding_ = -1;
+    Await(-1);
     Refresh();
 }
 
 void SettingsScreen::OnDisable() {
-    rebinding_ = -1;
+    if (rebinding_ >= 0) Await(-1);
 }
 
 void SettingsScreen::Refresh() {

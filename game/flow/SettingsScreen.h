@@ -71,6 +71,8 @@ protected:
 
 private:
     void Refresh();
+    // Which binding waits for a key (-1: none); the window hands keys to it while one does.
+    void Await(int index);
     void WriteSound();
     int KeyOf(const KeyBindingSetting& binding) const;
 

@@ -189,19 +189,40 @@ TEST_F(SettingsWindow, AKeyChosenInTheSettingsDrivesTheGameAtOnceAndSwapsWithIts
     EXPECT_EQ(Label(weld), "WELD: W");
     EXPECT_EQ(Rt().Settings().GetInt("KeyWeld"), SDL_SCANCODE_W);
     EXPECT_EQ(Rt().Settings().GetInt("KeyFirstArmUp"), SDL_SCANCODE_X);
+    // The keys that move the focus on a menu are keys like any other while one is chosen.
+    const std::string paint = in("Keys/KeyPaint");
+    TapControl(paint);
+    Press(SDL_SCANCODE_UP);
+    EXPECT_EQ(Label(paint), "PAINT: UP");
+    EXPECT_EQ(Label(in("Keys/KeySecondArmUp")), "SECOND ARM UP: P");
+    TapControl(paint);
+    Press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(Label(paint), "PAINT: RETURN");
+    EXPECT_TRUE(Rt().FindPath(st::kDialogsScreen)->ActiveInHierarchy());
 
-    TapControl(in(st::kBack));
+    // Escape is the screen's way back, to the pause dialog.
+    Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(Rt().FindPath(st::kDialogsScreen)->ActiveInHierarchy());
+    ASSERT_TRUE(Rt().FindPath(content::dialogs::kPause)->ActiveInHierarchy());
     TapControl(content::dialogs::kPauseResume);
     ASSERT_GT(Rt().TimeScale(), 0.0f);
     Key(SDL_SCANCODE_X, true);
     Key(SDL_SCANCODE_W, true);
     Key(SDL_SCANCODE_SPACE, true);
+    Key(SDL_SCANCODE_RETURN, true);
     Steps(1);
     EXPECT_FLOAT_EQ(Rt().Input().GetAxis(content::axes::kFirstArm), 1.0f);
     EXPECT_TRUE(Rt().Input().GetButton("Fire1"));
+    EXPECT_TRUE(Rt().Input().GetButton("Fire2"));
     Key(SDL_SCANCODE_W, false);
+    Key(SDL_SCANCODE_RETURN, false);
     Steps(1);
     EXPECT_FALSE(Rt().Input().GetButton("Fire1")) << "Space welds no more";
+    EXPECT_FALSE(Rt().Input().GetButton("Fire2"));
+    Key(SDL_SCANCODE_P, true);
+    Steps(1);
+    EXPECT_FLOAT_EQ(Rt().Input().GetAxis(content::axes::kSecondArm), 1.0f);
+    EXPECT_FALSE(Rt().Input().GetButton("Fire2")) << "P went over to SECOND ARM UP";
 }
 
 TEST_F(SettingsWindow,
