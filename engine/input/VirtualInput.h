@@ -46,8 +46,8 @@ public:
     void SetAxis(std::string_view name, float value);
     /// Sets the pointer position, each coordinate held to +-kMaxPointerPosition (NaN reads 0).
     void SetPointerPosition(const Vec2& position);
-    /// A keyboard key went down (engine::keys codes); the window reports every key, so that a
-    /// screen waiting for one (the settings' key bindings) can take it.
+    /// A keyboard key went down (engine::keys codes) while a screen waits for one (a key
+    /// binding being chosen): the window, or a replayed session, hands it over here.
     void TypeKey(int code);
     /// A screen waits for a key of its own (a key binding being chosen): while it does, the
     /// window hands every key to it alone, not to the focus or the key map.

@@ -106,6 +106,7 @@ Json ControlState(const engine::SceneObject& o) {
         ui["interactable"] = s->interactable;
     }
     if (auto* b = o.GetComponent<engine::Button>()) {
+        ui["label"] = b->label;
         ui["interactable"] = b->interactable;
         ui["outline"] = b->outline;
     }

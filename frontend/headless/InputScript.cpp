@@ -9,6 +9,7 @@
 #include "content/LevelDialogs.h"
 #include "engine/core/Log.h"
 #include "engine/files/AtomicFile.h"
+#include "engine/input/KeyCodes.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
@@ -40,7 +41,7 @@ constexpr VerbSpec kVerbs[] = {
     {"window", Verb::Screen, 2, false},  {"down", Verb::Down, 2, true},
     {"move", Verb::Move, 2, true},       {"up", Verb::Up, 2, true},
     {"cancel", Verb::Cancel, 0, false},  {"key", Verb::Key, 0, true},
-    {"focus", Verb::Focus, 0, true},
+    {"focus", Verb::Focus, 0, true},     {"type", Verb::Type, 1, false},
 };
 
 // What a focus line does: a step, or (after the steps) a look, a press or going back.
@@ -285,6 +286,13 @@ bool InputScript::Parse(std::istream& in, InputScript* script, std::string* erro
             std::find(std::begin(kKeys), std::end(kKeys), cmd.name) == std::end(kKeys)) {
             return fail("no key named \"" + cmd.name + "\"");
         }
+        if (cmd.verb == Verb::Type) {
+            const bool whole = cmd.x >= 0.0f && cmd.x <= 255.0f && cmd.x == std::floor(cmd.x);
+            const int code = whole ? static_cast<int>(cmd.x) : 0;
+            if (!engine::keys::Bindable(code) && code != engine::keys::kEscape) {
+                return fail("no key has the code " + w[at - 1]);
+            }
+        }
         if (cmd.verb == Verb::TimeScale && cmd.x < 0.0f) return fail("negative time scale");
         if (cmd.verb == Verb::Colour) {
             for (float c : {cmd.x, cmd.y, cmd.z}) {
@@ -448,6 +456,9 @@ void InputScript::Apply(engine::Runtime& rt, std::uint64_t frame, ScriptScreen* 
             }
             case Verb::Key:
                 content::PauseFromKey(rt);
+                break;
+            case Verb::Type:
+                input.TypeKey(static_cast<int>(c.x));
                 break;
             case Verb::Focus: {
                 if (screen == nullptr || screen->focus == nullptr) break;

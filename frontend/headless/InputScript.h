@@ -42,6 +42,7 @@ struct InputCommand {
         Cancel,     // cancel                  (every pointer lets go, clicking nothing)
         Key,        // key NAME                (what a key does besides the virtual input)
         Focus,      // focus WHAT              (update, a step, press or back: the keys' focus)
+        Type,       // type CODE               (a key, by its code, for a screen waiting for one)
     };
     std::uint64_t frame = 0;
     Verb verb = Verb::Press;

@@ -140,6 +140,14 @@ void SessionRecorder::Slider(const std::string& path, float value) {
     Write(c);
 }
 
+void SessionRecorder::Typed(int code) {
+    InputCommand c;
+    c.frame = frame_;
+    c.verb = Verb::Type;
+    c.x = static_cast<float>(code);
+    Write(c);
+}
+
 void SessionRecorder::ButtonSet(std::string_view name, bool down) {
     InputCommand c;
     c.frame = frame_;

@@ -45,6 +45,8 @@ public:
     /// An on-screen stick or slider set directly (the pad moves them), by object path.
     void Stick(const std::string& path, engine::Vec2 value);
     void Slider(const std::string& path, float value);
+    /// A key handed to a screen that waits for one (a key binding), by its code.
+    void Typed(int code);
 
     void ButtonSet(std::string_view name, bool down) override;
     void AxisSet(std::string_view name, float value) override;

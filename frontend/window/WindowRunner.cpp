@@ -12,6 +12,7 @@
 
 #include "content/LevelDialogs.h"
 #include "engine/core/Log.h"
+#include "engine/input/KeyCodes.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
@@ -361,7 +362,10 @@ void WindowGame::PumpEvents() {
             case SDL_KEYUP:
                 if (e.type == SDL_KEYDOWN && input.KeyWanted()) {
                     // A key binding waits for its key: Return, the arrows and Escape too.
-                    if (e.key.repeat == 0) input.TypeKey(e.key.keysym.scancode);
+                    if (e.key.repeat == 0 && engine::keys::Name(e.key.keysym.scancode) != "") {
+                        recorder_.Typed(e.key.keysym.scancode);
+                        input.TypeKey(e.key.keysym.scancode);
+                    }
                     break;
                 }
                 if (e.type == SDL_KEYDOWN &&
@@ -371,8 +375,6 @@ void WindowGame::PumpEvents() {
                 }
                 if (e.key.repeat == 0)
                     keys_.KeyChanged(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
-                if (e.type == SDL_KEYDOWN && e.key.repeat == 0)
-                    input.TypeKey(e.key.keysym.scancode);
                 if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
                     e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
                     recorder_.Key("escape");

@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
+#include "content/AdCatalogue.h"
 #include "content/BuildOrder.h"
 #include "content/GameplayScreen.h"
 #include "content/LevelDialogs.h"
@@ -16,11 +18,13 @@
 #include "engine/core/Log.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/storage/StoredSettings.h"
+#include "frontend/headless/Dump.h"
 #include "frontend/window/WindowRunner.h"
 #include "game/machines/CraneControls.h"
 #include "game/persistence/DataManager.h"
 #include "game/persistence/PlayerSettings.h"
 #include "game/persistence/SaveFile.h"
+#include "tests/tools/RunProcess.h"
 #include "tests/tools/nrbf-reference/ReferenceProgram.h"
 
 namespace {
@@ -57,7 +61,12 @@ protected:
         game.reset();
         game = std::make_unique<frontend::WindowGame>(std::move(o));
         std::ostringstream err;
-        ASSERT_EQ(game->Prepare(content::RegisterBuildOrder, err), 0) << err.str();
+        // The scenes and the house ads, as the game's executable sets them up.
+        const auto scenes = [](engine::Runtime& rt) {
+            content::InstallAds(rt, adsdk::Network::House, 1);
+            content::RegisterBuildOrder(rt);
+        };
+        ASSERT_EQ(game->Prepare(scenes, err), 0) << err.str();
         std::string error;
         ASSERT_TRUE(game->Open(&error)) << error;
         game->Start();
@@ -256,6 +265,45 @@ TEST_F(SettingsWindow,
     Begin(Options("MainMenu", -1, "data"));
     EXPECT_EQ(game->Quality(), frontend::RenderQuality::Low);
     EXPECT_FLOAT_EQ(game->Audio().Volume(), 0.5f);
+}
+
+// A session that changes the settings, a key binding among them, replays headless to the
+// dump the window ended with: the key the binding took is in the recording.
+TEST_F(SettingsWindow, ASessionThatBindsAKeyReplaysHeadlessToTheSameDump) {
+    frontend::WindowOptions o = Options("MainMenu", -1, "window-data");
+    o.recordPath = (dir / "session.txt").string();
+    o.recordSession.scene = "MainMenu";
+    o.recordSession.seed = 1;
+    o.recordSession.ads = "house";
+    Begin(o);
+    const auto in = [](const char* child) { return st::Path(st::kMenuScreen, child); };
+    TapControl(st::kMenuButton);
+    TapControl(in(st::kMusic));
+    TapControl(in(st::kKeysTab));
+    TapControl(in("Keys/KeyLifterHoistUp"));
+    Press(SDL_SCANCODE_UP);
+    Steps(5);
+    ASSERT_EQ(Label(in("Keys/KeyLifterHoistUp")), "LIFTER HOIST UP: UP");
+    const std::string window = (dir / "window.json").string();
+    ASSERT_TRUE(frontend::WriteDump(Rt(), window));
+    game.reset();
+
+    std::ifstream recorded(dir / "session.txt");
+    const std::string session((std::istreambuf_iterator<char>(recorded)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_NE(session.find(" type 82\n"), std::string::npos) << session;
+    const test::ProcessResult r = test::RunProcess(
+        {std::string(CARFACTORY_BIN_DIR) + "/carfactory", "--headless", "--input",
+         (dir / "session.txt").string(), "--data-dir", (dir / "replay-data").string(), "--dump",
+         (dir / "replay.json").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto read = [](const fs::path& path) {
+        std::ifstream f(path);
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    };
+    const std::string replayed = read(dir / "replay.json");
+    EXPECT_NE(replayed.find("LIFTER HOIST UP: UP"), std::string::npos);
+    EXPECT_EQ(replayed, read(window));
 }
 
 }  // namespace
