@@ -56,6 +56,8 @@ void KeyboardMap::Build(engine::StoredSettings* settings) {
         key[i] =
             settings != nullptr ? content::BoundKey(*settings, actions[i]) : actions[i].defaultKey;
     }
+    if (std::equal(bound_.begin(), bound_.end(), key.begin(), key.end())) return;
+    bound_.assign(key.begin(), key.end());
     auto keyOf = [&](std::string_view input, content::KeyAction::Kind kind) {
         for (std::size_t i = 0; i < actions.size(); ++i) {
             if (actions[i].input == input && actions[i].kind == kind) return key[i];

@@ -38,6 +38,8 @@ public:
     /// The keys of the player's bindings (content::KeyActions) as the stored settings hold
     /// them; PAINT keeps Return and the keypad's Enter besides while no binding takes them, and
     /// the drive keys are the arm keys: left and right steer, up accelerates, down brakes.
+    /// Nothing changes (and nothing is made) while the bindings stay as they were; keys held
+    /// through a change act as their new bindings say from the next Apply.
     void Bind(engine::StoredSettings& settings);
 
     /// A key went down or up (scancodes as the window reports them).
@@ -71,6 +73,7 @@ private:
     bool IsDown(int scancode) const { return down_.count(scancode) != 0; }
     bool IsDriveKey(int scancode) const;
 
+    std::vector<int> bound_;  // each action's key as last built
     std::vector<ButtonKey> buttons_;
     std::vector<AxisKeys> axes_;
     std::vector<ButtonKey> driveKeys_;

@@ -254,8 +254,6 @@ void WindowGame::FollowSettings() {
 
     audio_.SetVolume(static_cast<float>(game::PlayerSettings::Volume(settings)) / 100.0f);
     keys_.Bind(settings);
-    // A key let go of while its binding changed would otherwise stay held.
-    keys_.ReleaseAll();
 
     // The quality the renderer was opened with was the stored one, or the command line's,
     // which holds until the player picks another in the settings.

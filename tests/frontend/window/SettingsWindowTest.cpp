@@ -267,6 +267,24 @@ TEST_F(SettingsWindow,
     EXPECT_FLOAT_EQ(game->Audio().Volume(), 0.5f);
 }
 
+// The window follows the stored settings as they change; a change of another screen's key (the
+// rate-us flag, the car's colour kept at the paint booth's end) lets go of no key held.
+TEST_F(SettingsWindow, AnotherStoredSettingChangingLeavesTheKeysHeld) {
+    Begin(Options("GamePlay", 0, "data"));
+    Key(SDL_SCANCODE_SPACE, true);
+    Key(SDL_SCANCODE_W, true);
+    Steps(2);
+    ASSERT_TRUE(Rt().Input().GetButton("Fire1"));
+    Rt().Settings().SetInt("Rateus", 1);
+    Steps(2);
+    EXPECT_TRUE(Rt().Input().GetButton("Fire1"));
+    EXPECT_FLOAT_EQ(Rt().Input().GetAxis(content::axes::kFirstArm), 1.0f);
+    Key(SDL_SCANCODE_SPACE, false);
+    Key(SDL_SCANCODE_W, false);
+    Steps(1);
+    EXPECT_FALSE(Rt().Input().GetButton("Fire1"));
+}
+
 // A session that changes the settings, a key binding among them, replays headless to the
 // dump the window ended with: the key the binding took is in the recording.
 TEST_F(SettingsWindow, ASessionThatBindsAKeyReplaysHeadlessToTheSameDump) {
