@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -35,7 +36,8 @@ public:
     Listener(T* component, void (T::*method)(Args...))
         : target_(static_cast<const Object*>(component)->GetHandle()),
           raw_(reinterpret_cast<Raw>(static_cast<void (Component::*)(Args...)>(method))),
-          invoke_(&CallPlain) {}
+          invoke_(&CallPlain),
+          type_(&typeid(T)) {}
 
     /// A listener that calls `method(value)` whatever the raise passes.
     template <class T, class A, class V>
@@ -45,6 +47,7 @@ public:
         l.target_ = static_cast<const Object*>(component)->GetHandle();
         l.raw_ = reinterpret_cast<Raw>(static_cast<void (Component::*)(A)>(method));
         l.invoke_ = &CallBound<A>;
+        l.type_ = &typeid(T);
         if constexpr (std::is_same_v<Plain, std::string>) {
             l.bound_ = std::make_shared<const BoundValue>(
                 std::make_shared<const std::string>(std::move(value)));
@@ -62,6 +65,7 @@ public:
         l.target_ = static_cast<const Object*>(component)->GetHandle();
         l.raw_ = static_cast<Raw>(method);
         l.invoke_ = &CallDropping;
+        l.type_ = &typeid(T);
         return l;
     }
 
@@ -74,6 +78,8 @@ public:
     Call Prepare() const;
     /// The bound component, or null when it is gone.
     Component* Target() const;
+    /// The type of the component it was bound to, gone or not; null for an empty listener.
+    const std::type_info* TargetType() const { return type_; }
     bool operator==(const Listener& other) const {
         if (!(target_ == other.target_ && raw_ == other.raw_ && invoke_ == other.invoke_)) {
             return false;
@@ -108,6 +114,7 @@ private:
     Handle target_{};
     Raw raw_ = nullptr;
     Invoker invoke_ = nullptr;
+    const std::type_info* type_ = nullptr;
 
 public:
     class Call {
@@ -121,6 +128,7 @@ public:
         Raw raw_;
         Invoker invoke_;
         const BoundValue* bound_;
+        const std::type_info* type_;
     };
 
 private:
@@ -159,8 +167,19 @@ public:
         return n;
     }
     void Raise(Args... args);
+    /// Raises on behalf of `raiser` (the control that was clicked or moved): a listener whose
+    /// component is gone is reported as the raiser's content error, naming the type it lacks.
+    void RaiseFrom(const Component& raiser, Args... args);
+    /// Calls `f` with each listener present.
+    template <class F>
+    void ForEach(F&& f) const {
+        for (const Entry& e : entries_) {
+            if (!e.removed) f(e.listener);
+        }
+    }
 
 private:
+    void RaiseAs(const Component* raiser, Args... args);
     struct Entry {
         Listener<Args...> listener;
         bool removed;

@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/Ref.h"
+
 namespace engine {
 namespace detail {
 std::vector<ObjectSlot> g_objectSlots;
@@ -27,6 +29,23 @@ Object::~Object() {
     slot.object = nullptr;
     ++slot.generation;
     g_freeObjectSlots.push_back(handle_.index);
+}
+
+namespace {
+FieldNamer g_fieldNamer = nullptr;
+}  // namespace
+
+void SetFieldNamer(FieldNamer namer) {
+    g_fieldNamer = namer;
+}
+
+void ThrowMissing(const void* address, const std::string& what) {
+    std::string message = "missing " + what;
+    if (g_fieldNamer != nullptr) {
+        const std::string field = g_fieldNamer(address);
+        if (!field.empty()) message += " (" + field + ")";
+    }
+    throw ContentError(message);
 }
 
 }  // namespace engine

@@ -10,6 +10,16 @@
 
 namespace engine {
 
+/// Names the editor field at `address` (a Ref or AssetRef inside a component), as
+/// "Type.field of \"object path\"", or returns an empty string when it knows none. The content
+/// sets one, since it knows which fields its components have; the engine has none of its own.
+using FieldNamer = std::string (*)(const void* address);
+void SetFieldNamer(FieldNamer namer);
+
+/// Throws the ContentError of an empty reference or asset slot at `address`: "missing `what`",
+/// followed by the field's name when the namer knows it.
+[[noreturn]] void ThrowMissing(const void* address, const std::string& what);
+
 /// A weak reference to a scene object or component, as editor fields hold them. Reads as
 /// absent once its target has been destroyed (at the end of the frame of the destroy call).
 /// Using an absent reference throws ContentError.
@@ -30,7 +40,7 @@ public:
     /// The target; throws ContentError when absent.
     T& Value() const {
         T* p = Get();
-        if (p == nullptr) throw ContentError("missing reference to " + PlainTypeName<T>());
+        if (p == nullptr) ThrowMissing(this, "reference to " + PlainTypeName<T>());
         return *p;
     }
     T* operator->() const { return &Value(); }
@@ -67,7 +77,7 @@ public:
 
     T* Get() const { return asset_.get(); }
     T& Value() const {
-        if (!asset_) throw ContentError("missing asset " + PlainTypeName<T>());
+        if (!asset_) ThrowMissing(this, "asset " + PlainTypeName<T>());
         return *asset_;
     }
     T* operator->() const { return &Value(); }

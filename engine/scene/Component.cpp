@@ -51,8 +51,9 @@ std::string Component::TypeName() const {
     return PlainTypeName(typeid(*this));
 }
 
-void ThrowListenerTargetGone() {
-    throw ContentError("listener bound to a destroyed component");
+void ThrowListenerTargetGone(const std::type_info* type) {
+    throw ContentError("listener bound to a destroyed " +
+                       (type != nullptr ? PlainTypeName(*type) : std::string("component")));
 }
 
 void ReportContentError(const Component* component, const char* hook, const std::exception& e) {

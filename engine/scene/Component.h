@@ -125,6 +125,7 @@ typename Listener<Args...>::Call Listener<Args...>::Prepare() const {
     c.raw_ = raw_;
     c.invoke_ = invoke_;
     c.bound_ = bound_.get();
+    c.type_ = type_;
     return c;
 }
 
@@ -135,13 +136,13 @@ Component* Listener<Args...>::Call::Target() const {
 
 /// Throws the content error of a listener whose component is gone; kept out of line so that
 /// the call itself stays small enough to inline into every raise.
-[[noreturn]] void ThrowListenerTargetGone();
+[[noreturn]] void ThrowListenerTargetGone(const std::type_info* type);
 
 template <class... Args>
 void Listener<Args...>::Call::operator()(Args... args) const {
     Component* c = Target();
     if (c == nullptr) [[unlikely]]
-        ThrowListenerTargetGone();
+        ThrowListenerTargetGone(type_);
     // Most listeners carry no bound value: call their method here rather than through the
     // invoker, one indirect call fewer on every raise.
     if (invoke_ == &Listener::CallPlain) {
@@ -153,6 +154,16 @@ void Listener<Args...>::Call::operator()(Args... args) const {
 
 template <class... Args>
 void ListenerList<Args...>::Raise(Args... args) {
+    RaiseAs(nullptr, std::forward<Args>(args)...);
+}
+
+template <class... Args>
+void ListenerList<Args...>::RaiseFrom(const Component& raiser, Args... args) {
+    RaiseAs(&raiser, std::forward<Args>(args)...);
+}
+
+template <class... Args>
+void ListenerList<Args...>::RaiseAs(const Component* raiser, Args... args) {
     ++raising_;
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -161,11 +172,39 @@ void ListenerList<Args...>::Raise(Args... args) {
         try {
             call(args...);
         } catch (const ContentError& e) {
-            ReportContentError(call.Target(), "listener", e);
+            const Component* target = call.Target();
+            ReportContentError(target != nullptr ? target : raiser, "listener", e);
         }
     }
     --raising_;
     if (raising_ == 0) Compact();
+}
+
+/// Checks, at bind or start time, that `ref` (a field of `component`) is set; when it is not,
+/// logs the content error that using it would raise, naming the field, and returns false. The
+/// hook goes on: a piece the game would only miss later, or never visibly, is named at once.
+template <class T>
+bool ExpectSet(const Component& component, const char* hook, const Ref<T>& ref) {
+    if (ref) return true;
+    try {
+        ThrowMissing(&ref, "reference to " + PlainTypeName<T>());
+    } catch (const ContentError& e) {
+        ReportContentError(&component, hook, e);
+    }
+    return false;
+}
+
+/// Checks that `object` carries a component of type T (a collider for a trigger, a rigid body
+/// for a part); when it does not, logs `component`'s content error naming both, and returns
+/// null.
+template <class T>
+T* ExpectComponent(const Component& component, const char* hook, const SceneObject& object,
+                   const char* why) {
+    if (T* found = object.GetComponent<T>()) return found;
+    ReportContentError(
+        &component, hook,
+        ContentError("\"" + object.Path() + "\" has no " + PlainTypeName<T>() + " " + why));
+    return nullptr;
 }
 
 // SceneObject's component templates.

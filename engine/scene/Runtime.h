@@ -102,6 +102,10 @@ public:
     /// Marks an object for deletion at the end of the frame.
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
+    /// Deletes at once what Destroy has marked, instead of at the end of the frame: for taking
+    /// content away while a scene's load batch is still open, before any of it has run, so that
+    /// references to it read as absent from the first hook on. Never from inside a hook.
+    void DeleteDestroyedNow() { FlushDestroyed(); }
 
     /// While a batch is open, create and enable steps wait; closing the outermost batch runs
     /// them for everything made inside, in hierarchy order. Scene builders run in a batch.

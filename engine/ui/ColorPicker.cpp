@@ -85,7 +85,7 @@ void ColorPicker::SetColor(const Vec4& color) {
     const Vec4 c = Clean(color);
     if (c == color_) return;
     SetColorWithoutNotify(c);
-    onColorChanged.Raise(color_);
+    onColorChanged.RaiseFrom(*this, color_);
 }
 
 void ColorPicker::Pick(const Vec2& fieldPoint) {
@@ -95,7 +95,7 @@ void ColorPicker::Pick(const Vec2& fieldPoint) {
     marker_ = p;
     if (c == color_) return;
     color_ = c;
-    onColorChanged.Raise(color_);
+    onColorChanged.RaiseFrom(*this, color_);
 }
 
 UiResult SetPickerColor(Runtime& rt, std::string_view path, const Vec4& color) {

@@ -17,7 +17,7 @@ void Slider::SetValue(float value) {
     const float v = Clamp(value);
     if (v == value_) return;
     value_ = v;
-    onValueChanged.Raise(value_);
+    onValueChanged.RaiseFrom(*this, value_);
 }
 
 void Slider::SetValueWithoutNotify(float value) {
@@ -118,7 +118,7 @@ UiResult UiEvents::Click(Runtime& rt, std::string_view path) {
     UiResult r = Locate(rt, path, b);
     if (r != UiResult::Done) return r;
     if (!b->interactable) return UiResult::NotInteractable;
-    b->onClick.Raise();
+    b->onClick.RaiseFrom(*b);
     return UiResult::Done;
 }
 
@@ -135,7 +135,7 @@ UiResult UiEvents::Drag(Runtime& rt, std::string_view path, const DragEvent& eve
     DragSurface* d = nullptr;
     UiResult r = Locate(rt, path, d);
     if (r != UiResult::Done) return r;
-    d->onDrag.Raise(event);
+    d->onDrag.RaiseFrom(*d, event);
     return UiResult::Done;
 }
 
@@ -143,7 +143,7 @@ UiResult UiEvents::EndDrag(Runtime& rt, std::string_view path, const DragEvent& 
     DragSurface* d = nullptr;
     UiResult r = Locate(rt, path, d);
     if (r != UiResult::Done) return r;
-    d->onEndDrag.Raise(event);
+    d->onEndDrag.RaiseFrom(*d, event);
     return UiResult::Done;
 }
 

@@ -151,7 +151,7 @@ bool LinkLabel::ClickLink(std::string_view name) {
     for (const Run& r : Parse(text)) {
         if (!r.link.empty() && r.link == name) {
             const std::string clicked(name);
-            onLinkClick.Raise(clicked);
+            onLinkClick.RaiseFrom(*this, clicked);
             return true;
         }
     }

@@ -183,6 +183,42 @@ TEST_F(Lifecycle, ContentErrorIsLoggedWithObjectComponentAndHookAndTheFrameGoesO
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "after:update"), 2);
 }
 
+// The content names its fields: an empty one is reported with its name, and a check at start
+// reports it without stopping the hook; an empty asset slot the same way.
+TEST_F(Lifecycle, AnEmptyFieldIsNamedWhenTheContentKnowsItAndAStartCheckGoesOn) {
+    struct Holder : Component {
+        Ref<SceneObject> point;
+        engine::AssetRef<int> clip;
+        bool startEnded = false;
+        void OnStart() override {
+            engine::ExpectSet(*this, "start", point);
+            engine::ExpectComponent<Holder>(*this, "start", Owner(), "for a second one");
+            startEnded = true;
+        }
+        void OnUpdate() override { *clip = 1; }
+    };
+    static const void* named[2];
+    Holder* holder = nullptr;
+    Build([&](engine::Runtime& rt) { holder = &rt.CreateObject("H").AddComponent<Holder>(); });
+    named[0] = &holder->point;
+    named[1] = &holder->clip;
+    engine::SetFieldNamer([](const void* address) -> std::string {
+        if (address == named[0]) return "Holder.point of \"H\"";
+        if (address == named[1]) return "Holder.clip of \"H\"";
+        return {};
+    });
+    Frames(1, 0.01f);
+    engine::SetFieldNamer(nullptr);
+    EXPECT_TRUE(holder->startEnded);
+    EXPECT_EQ(Errors("object \"H\", component Holder, start: missing reference to SceneObject "
+                     "(Holder.point of \"H\")"),
+              1);
+    EXPECT_EQ(Errors("update: missing asset int (Holder.clip of \"H\")"), 1);
+    // A component found on the object: nothing to say.
+    EXPECT_EQ(Errors("has no Holder"), 0);
+    EXPECT_EQ(Errors(), 2);
+}
+
 TEST_F(Lifecycle, SearchesAndComponentLookups) {
     struct Marker : Component {};
     SceneObject* root = nullptr;

@@ -57,6 +57,25 @@ TEST_F(Listeners, ErrorsAndDestroyedTargetsAreLoggedAndTheRestRun) {
     EXPECT_EQ(Errors("listener"), 2);
 }
 
+// A control whose listener finds its component gone is the one that knows where it happened:
+// the line names the control and the type of what it was bound to.
+TEST_F(Listeners, AListenerWhoseComponentIsGoneIsReportedByTheControlThatRaisedIt) {
+    auto& gone = Rt().CreateObject("Panel").AddComponent<Target>();
+    auto& button = Rt().CreateObject("Canvas").AddComponent<Target>();
+    list.Add({&gone, &Target::A});
+    list.Add({t, &Target::A});
+    engine::Component::Destroy(gone);
+    Frames(1);
+    list.RaiseFrom(button);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A"}));
+    EXPECT_EQ(Errors("content error in object \"Canvas\", component Target, listener: listener "
+                     "bound to a destroyed Target"),
+              1);
+    // Raised on no one's behalf, it still names the type it lacks.
+    list.Raise();
+    EXPECT_EQ(Errors("(destroyed component), listener: listener bound to a destroyed Target"), 1);
+}
+
 TEST_F(Listeners, BoundArgumentsAndEquality) {
     auto hello = engine::Listener<>::WithArgument(t, &Target::Say, std::string("hello"));
     list.Add(hello);
