@@ -41,7 +41,11 @@ bool DrivePlayer::Bind(engine::Runtime& rt) {
     const engine::SceneObject& root = *level->vehicleControls;
     const Kind kinds[kButtons] = {Kind::Accelerate, Kind::Brake, Kind::SteerLeft, Kind::SteerRight};
     for (int b = 0; b < kButtons; ++b) {
-        buttons_[b] = ControlRef(&vehicle::DrivingButton::Find(root, kinds[b]));
+        try {
+            buttons_[b] = ControlRef(&vehicle::DrivingButton::Find(root, kinds[b]));
+        } catch (const engine::ContentError&) {
+            return false;  // a button short: nothing to drive with (the level says what it lacks)
+        }
     }
     level_ = level;
     return true;

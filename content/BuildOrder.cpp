@@ -3,6 +3,7 @@
 #include "content/FrontEndScenes.h"
 #include "content/GamePlayScene.h"
 #include "content/MissionScene.h"
+#include "content/SceneContracts.h"
 #include "content/WeldingStationScene.h"
 
 namespace content {
@@ -19,7 +20,9 @@ void RegisterBuildOrder(engine::Runtime& rt) {
     rt.RegisterScene(frontend_paths::kTrainingScene, BuildWeldingStation);
     // The same station by its own name, for trying the welding arm and for benchmarks.
     rt.RegisterScene(welding::kScene, BuildWeldingStation);
-    // A scene whose content cannot be built leaves the player in the menu.
+    // A scene whose content cannot be built leaves the player in the menu; an empty reference
+    // is reported with the field it is.
+    NameFieldsInContentErrors();
     rt.SetFallbackScene(frontend_paths::kMenuScene);
 }
 

@@ -8,6 +8,7 @@
 #include "content/GameplayScreen.h"
 #include "content/Hall.h"
 #include "content/Music.h"
+#include "content/SceneContracts.h"
 #include "content/SettingsScreen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Controls.h"
@@ -168,7 +169,8 @@ void BuildConsentScene(engine::Runtime& rt) {
     // Below the banner's strip (kBannerStrip), which shows across the top once it loads.
     Label(rt, background, "Title", "CAR FACTORY", {0, 360 - kBannerStrip - 45}, 56.0f,
           {900, 64});
-    ConsentObjects(rt, canvas, background);
+    game::UserConsentManager& consent = ConsentObjects(rt, canvas, background);
+    canvas.AddComponent<SceneContract>().Require<game::UserConsentManager>(consent.Owner());
 }
 
 void BuildSplashScene(engine::Runtime& rt) {
@@ -179,6 +181,7 @@ void BuildSplashScene(engine::Runtime& rt) {
         AddControl<engine::Slider>(rt, canvas, "Progress", {0.5f, 0.5f}, {0, -120}, {600, 28});
     progress.interactable = false;
     canvas.AddComponent<game::Splash>().levelName = fe::kMenuScene;
+    canvas.AddComponent<SceneContract>().Require<game::Splash>(canvas);
 }
 
 void BuildMainMenuScene(engine::Runtime& rt) {
@@ -237,7 +240,10 @@ void BuildMainMenuScene(engine::Runtime& rt) {
 
     // The consent manager of a later scene: the privacy button, and the terms panel it opens.
     SceneObject& consentBackground = Panel(rt, canvas, "ConsentBackground", {1280, 720}, true);
-    ConsentObjects(rt, canvas, consentBackground);
+    game::UserConsentManager& consent = ConsentObjects(rt, canvas, consentBackground);
+    auto& contract = canvas.AddComponent<SceneContract>();
+    contract.Require<game::MainMenu>(menu.Owner());
+    contract.Require<game::UserConsentManager>(consent.Owner());
 
     // Shown in the first menu of a run whose save file could not be made; clear of the
     // privacy button and the medium rectangle's corner.

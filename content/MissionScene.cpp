@@ -10,6 +10,7 @@
 #include "content/Hall.h"
 #include "content/Machines.h"
 #include "content/Music.h"
+#include "content/SceneContracts.h"
 #include "content/SettingsScreen.h"
 #include "engine/audio/Sound.h"
 #include "engine/physics/Collider.h"
@@ -287,6 +288,7 @@ void BuildMissionScene(engine::Runtime& rt) {
     auto& managerObject = rt.CreateObject("LocalGameManager");
     auto& manager = managerObject.AddComponent<game::LocalGameManager>();
     auto& offer = managerObject.AddComponent<MissionVideoOffer>();
+    canvas.AddComponent<SceneContract>().Require<game::MissionBehavior>(missionObject);
     using game::LocalGameManager;
     using game::UIStates;
 

@@ -35,7 +35,10 @@ void WeldingStationLevel::Init() {
 
     manager.RightSideJoyStickEnableDisable(false);
     auto* torch = arm.GetComponentInChildren<game::RobotTriggerScript>();
-    if (torch == nullptr) throw engine::ContentError("the welding arm has no tool head");
+    if (torch == nullptr) {
+        throw engine::ContentError("the welding arm \"" + arm.Path() +
+                                   "\" has no RobotTriggerScript below it for a tool head");
+    }
     torch->SetNozles(0);
     manager.ShowAndChangeText(0);
     engine::Log::Info("welding station: " + std::to_string(car_->carChasisWeldingparts.size()) +
@@ -51,9 +54,7 @@ void WeldingStationLevel::WeldPointFinished() {
     manager.PlayAudioClip(1);
     if (static_cast<std::size_t>(finished_) >= points.size()) {
         // Until the dip and the holder are played here, the last weld ends the station.
-        if (game::GameManager* dialogs = game::GameManager::Instance()) {
-            dialogs->ShowAppreciationDialog();
-        }
+        game::GameManager::Required().ShowAppreciationDialog();
         return;
     }
     game::WeldingParts& next = *points[static_cast<std::size_t>(finished_)];

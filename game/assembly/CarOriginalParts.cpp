@@ -27,8 +27,9 @@ void CarOriginalParts::ChangeMaterials(const std::vector<engine::AssetRef<engine
 void CarOriginalParts::ActiveDeactiveParts() {
     GamePlayManager& manager = *GamePlayManager::instance;
     LevelManager& level = *engine::At(manager.levelManager, manager.levelIndex, "levelManager");
+    // Read from the level's own slot, so that an empty one is named as the level's.
+    const CarStateScriptAble& state = *level.carState;
     carState = level.carState;
-    const CarStateScriptAble& state = *carState;
 
     ChangeMaterials(state.carMaterials);
     if (state.hasLeftDoor) {

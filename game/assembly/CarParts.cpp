@@ -10,6 +10,13 @@
 
 namespace game {
 
+void CarParts::OnEnable() {
+    // A fitted slot has given its volume up; an open one takes its part in by it.
+    const engine::SceneObject* fitted = originalPart.Get();
+    if (fitted != nullptr && fitted->ActiveSelf()) return;
+    engine::ExpectComponent<engine::Collider>(*this, "enable", Owner(), "to take its part in");
+}
+
 void CarParts::SetDoorActive() {
     Owner().SetActive(true);
     engine::BoxCollider* volume = Owner().GetComponent<engine::BoxCollider>();

@@ -26,6 +26,10 @@ public:
     /// A pickable part of this slot's name arriving: raises the level's part event, shows the
     /// part fitted, hides the loose one and makes its machine let go.
     void OnTriggerEnter(engine::Collider& other) override;
+
+protected:
+    /// Checks, while the slot waits for its part, the trigger that takes the part in.
+    void OnEnable() override;
 };
 
 }  // namespace game

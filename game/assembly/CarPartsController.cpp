@@ -44,6 +44,8 @@ void CarPartsController::OnDisable() {
 }
 
 void CarPartsController::OnStart() {
+    // A part gone from the list is a part no machine is offered: said at the start.
+    for (const auto& part : carPartsPickAbles) engine::ExpectSet(*this, "start", part);
     carParts.ActiveDeactiveParts();
     gpManager = GamePlayManager::Instance();
 }
@@ -161,7 +163,9 @@ engine::Routine CarPartsController::NextPartRoutine() {
         engine::At(carPartsPickAbles, partsIndex, "carPartsPickAbles")->Owner();
     part.Child(1).SetActive(true);
     engine::Collider* collider = part.GetComponent<engine::Collider>();
-    if (collider == nullptr) throw engine::ContentError("a pickable part has no collider");
+    if (collider == nullptr) {
+        throw engine::ContentError("pickable part \"" + part.Path() + "\" has no Collider");
+    }
     collider->SetEnabled(true);
 }
 

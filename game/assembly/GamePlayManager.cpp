@@ -84,7 +84,10 @@ void GamePlayManager::PlayAudioClip(int index) {
     if (source.IsPlaying()) return;
     const engine::AssetRef<engine::AudioClip>& cue = engine::At(gpItems.clip, index, "clip");
     // An empty slot would play nothing without a word: a content error, logged.
-    if (!cue) throw engine::ContentError("cue slot " + std::to_string(index) + " is empty");
+    if (!cue) {
+        throw engine::ContentError("GamePlayManager.gpItems.clip[" + std::to_string(index) +
+                                   "] is empty");
+    }
     source.clip = cue;
     source.Play();
 }

@@ -4,7 +4,9 @@
 
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 
@@ -25,6 +27,14 @@ public:
     engine::Ref<engine::PhysicsJoint> joint;
     /// Nothing reads it.
     engine::Vec3 rotAngles{0.0f, 0.0f, 0.0f};
+
+protected:
+    /// Checks what a machine needs to take the part: a collider to touch and a body to carry.
+    /// Without them the part is never taken, and nothing would say why.
+    void OnStart() override {
+        engine::ExpectComponent<engine::Collider>(*this, "start", Owner(), "to be touched by");
+        engine::ExpectComponent<engine::RigidBody>(*this, "start", Owner(), "to be carried by");
+    }
 };
 
 }  // namespace game

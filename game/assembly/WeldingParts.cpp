@@ -1,9 +1,17 @@
 #include "game/assembly/WeldingParts.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/scene/Runtime.h"
 #include "game/core/EventManager.h"
 
 namespace game {
+
+void WeldingParts::OnEnable() {
+    // Without its trigger the torch passes through the point, and the weld never starts.
+    engine::ExpectComponent<engine::Collider>(*this, "enable", Owner(), "for the torch to touch");
+    engine::ExpectSet(*this, "enable", weldingTimeSlider);
+    engine::ExpectSet(*this, "enable", lookPoint);
+}
 
 void WeldingParts::DoingWelding() {
     engine::Slider& timer = *weldingTimeSlider;

@@ -24,6 +24,10 @@ public:
     /// Called by a welding tool head once per physics step of contact: runs the timer down by
     /// the step; at zero raises "StopWelding", then "NextWelding", and hides the weld point.
     void DoingWelding();
+
+protected:
+    /// Checks what the torch needs to find and run this point: its trigger and its timer.
+    void OnEnable() override;
 };
 
 }  // namespace game

@@ -43,6 +43,15 @@ void GameManager::OnCreate() {
     data_ = std::move(record).value_or(PlayerData{});
 }
 
+GameManager& GameManager::Required() {
+    GameManager* manager = Instance();
+    if (manager == nullptr) {
+        throw engine::ContentError(
+            "no GameManager in the scene: the station's end shows no dialog");
+    }
+    return *manager;
+}
+
 void GameManager::OnStart() {
     ShowStartBanners();
 }

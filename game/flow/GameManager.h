@@ -41,6 +41,9 @@ public:
     /// The manager created last.
     static inline engine::Ref<GameManager> instance;
     static GameManager* Instance() { return instance.Get(); }
+    /// The live manager, for a station that hands its end to the dialogs; throws ContentError
+    /// when the scene has none.
+    static GameManager& Required();
     /// Stores the live manager; each manager stores itself when it is created.
     static void SetInstance(GameManager* manager) { instance = manager; }
 

@@ -28,6 +28,16 @@ DataManager& Data() {
 
 void LocalGameManager::OnStart() {
     ShowStartBanners();
+    // With no panels, or one gone, the game shows nothing when it switches to that state:
+    // pausing would stop game time behind an empty screen, the end would show no way on. (One
+    // made on demand has none, and says so where it is used.)
+    for (const UIData& entry : uiData) engine::ExpectSet(*this, "start", entry.panel);
+    if (uiData.empty() && !MadeOnDemand()) {
+        engine::ReportContentError(
+            this, "start",
+            engine::ContentError("LocalGameManager.uiData is empty: no panel shows for the game, "
+                                 "the pause or the mission's end"));
+    }
     // No file reads as a new record, which is never written back; the data manager has logged
     // why.
     std::optional<PlayerData> record = Data().Load();

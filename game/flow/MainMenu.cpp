@@ -19,6 +19,14 @@ constexpr int kNoLevelObjective = 7;
 
 void MainMenu::OnStart() {
     ShowStartBanners();
+    // What the player leaves the menu by: missing, PLAY or SELECT would do nothing without a
+    // word. Each is named here, and the menu goes round it (PLAY plays what is selected, a
+    // game loads without its loading screen).
+    for (const auto* ref : {&levelSlectionPanel, &loading, &exitDialog, &selectbutton}) {
+        engine::ExpectSet(*this, "start", *ref);
+    }
+    engine::ExpectSet(*this, "start", levelobjectIveText);
+    for (const auto& button : levelButton) engine::ExpectSet(*this, "start", button);
     if (DataManager* manager = DataManager::Instance()) {
         // No file yet reads as a new record; the data manager has logged why.
         data = manager->Load().value_or(PlayerData{});
@@ -49,7 +57,10 @@ void MainMenu::ShowObjective(int index) {
     const auto& texts = levelObjectives->levelObjectives;
     // A number with no text leaves the line as it is.
     if (index < 0 || index >= static_cast<int>(texts.size())) return;
-    levelobjectIveText->text = texts[static_cast<std::size_t>(index)];
+    // Without its line (named at the start) the menu works on without the text.
+    if (engine::TextLabel* line = levelobjectIveText.Get()) {
+        line->text = texts[static_cast<std::size_t>(index)];
+    }
 }
 
 void MainMenu::Setlevel(int levelNo) {
@@ -82,7 +93,12 @@ void MainMenu::CurrentGamePlayObjectiveChange(int c) {
 void MainMenu::PlayButton() {
     // Without a ready interstitial the ads manager only logs; the panel opens either way.
     if (AdsManagerAR* ads = AdsManagerAR::Instance()) ads->ShowInterstitialAd();
-    levelSlectionPanel->SetActive(true);
+    if (engine::SceneObject* panel = levelSlectionPanel.Get()) {
+        panel->SetActive(true);
+        return;
+    }
+    // No panel to choose in (named at the start): PLAY plays what is selected.
+    LevelSelectionSelectbutton();
 }
 
 void MainMenu::LevelSelectionSelectbutton() {
@@ -90,12 +106,10 @@ void MainMenu::LevelSelectionSelectbutton() {
         LoadScene();
         return;
     }
-    loading->SetActive(true);
     StartRoutine(LoadGame("GamePlay"));
 }
 
 void MainMenu::LoadScene() {
-    loading->SetActive(true);
     StartRoutine(LoadGame("GamePlay_MyScene"));
 }
 
@@ -113,8 +127,15 @@ void MainMenu::ExitDialogYesButton() {
 }
 
 engine::Routine MainMenu::LoadGame(std::string sceneName) {
-    // The menu's loader leaves the time scale as it is.
-    return LoadBehindSlider(*loading, std::move(sceneName));
+    // The menu's loader leaves the time scale as it is. Without its loading screen (named at
+    // the start) the game still loads.
+    engine::SceneObject* screen = loading.Get();
+    if (screen == nullptr) {
+        engine::SceneManager::LoadSceneAsync(sceneName);
+        return {};
+    }
+    screen->SetActive(true);
+    return LoadBehindSlider(*screen, std::move(sceneName));
 }
 
 }  // namespace game

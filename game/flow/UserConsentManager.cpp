@@ -22,6 +22,9 @@ void UserConsentManager::OnStart() {
         PrivacyButton->SetActive(true);
         return;
     }
+    // Missing, the screen would stop at its end without a word; it is named, and the game
+    // moves on without it.
+    engine::ExpectSet(*this, "start", LoadingScreen);
     engine::StoredSettings& settings = GetRuntime().Settings();
     if (settings.GetInt(StoredSettingsKeys::kTermsShown, 0) != 0) {
         userConsent = settings.GetInt(StoredSettingsKeys::kUserConsent) != 0;
@@ -56,7 +59,7 @@ void UserConsentManager::LogConsent() const {
 }
 
 void UserConsentManager::LoadNextScene() {
-    LoadingScreen->SetActive(true);
+    if (engine::SceneObject* screen = LoadingScreen.Get()) screen->SetActive(true);
     engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneBuildIndex() + 1);
 }
 

@@ -31,9 +31,15 @@ void Level1::Init() {
     StartRoutine(HandHint());
 
     auto* torch = arm.GetComponentInChildren<RobotTriggerScript>();
-    if (torch == nullptr) throw engine::ContentError("the welding arm has no tool head");
+    if (torch == nullptr) {
+        throw engine::ContentError("the welding arm \"" + arm.Path() +
+                                   "\" has no RobotTriggerScript below it for a tool head");
+    }
     torch->SetNozles(0);
     manager.ShowAndChangeText(0);
+    ExpectTagged("Body", "for the lifter's hook to catch the welded body by");
+    ExpectTagged("DippingPool", "to dip the body in");
+    ExpectTagged("CarHolder", "to set the dipped body down in");
 }
 
 engine::Routine Level1::HandHint() {

@@ -20,14 +20,15 @@ constexpr float kSwingSeconds = 1.0f;
 RobotTriggerScript& ToolHeadOf(const engine::SceneObject& arm) {
     auto* head = arm.GetComponentInChildren<RobotTriggerScript>();
     if (head == nullptr)
-        throw engine::ContentError("robot arm " + arm.Path() + " has no tool head");
+        throw engine::ContentError("robot arm \"" + arm.Path() +
+                                   "\" has no RobotTriggerScript below it for a tool head");
     return *head;
 }
 
 template <class T>
 T& Require(const engine::SceneObject& object, const char* what) {
     T* c = object.GetComponent<T>();
-    if (c == nullptr) throw engine::ContentError(object.Path() + " has no " + what);
+    if (c == nullptr) throw engine::ContentError("\"" + object.Path() + "\" has no " + what);
     return *c;
 }
 

@@ -68,7 +68,10 @@ void Level3::OnColorSelect() {
 engine::AnimationController& Level3::Animator(int arm) const {
     CraneControls& crane = *engine::At(roticArms, arm, "roticArms");
     auto* animator = crane.Owner().GetComponent<engine::AnimationController>();
-    if (animator == nullptr) throw engine::ContentError("paint arm has no animation controller");
+    if (animator == nullptr) {
+        throw engine::ContentError("paint arm \"" + crane.Owner().Path() +
+                                   "\" has no AnimationController");
+    }
     return *animator;
 }
 
@@ -138,14 +141,15 @@ void Level3::EndPaint() {
             engine::SceneObject& child = Renderer(3).Owner().Child(0);
             auto* childRenderer = child.GetComponent<engine::MeshRenderer>();
             if (childRenderer == nullptr) {
-                throw engine::ContentError("first child of renderer 3 has no renderer");
+                throw engine::ContentError("first child \"" + child.Path() +
+                                           "\" of renderer 3 has no MeshRenderer");
             }
             childRenderer->SetMaterial(engine::At(doors, 0, "doorMaterils"));
             break;
         }
         case 2:
             ChangeDoorMaterial(Renderer(11), carPaintMaterial, colorPicker->Color());
-            GameManager::Instance()->ShowAppreciationDialog();
+            GameManager::Required().ShowAppreciationDialog();
             break;
         default:
             break;

@@ -77,7 +77,10 @@ void Level4::Init() {
     if (gpManager->levelIndex == 3) {
         for (const engine::Ref<Pickables>& part : carPartsPickAbles) {
             engine::MeshRenderer* renderer = part->Owner().GetComponent<engine::MeshRenderer>();
-            if (renderer == nullptr) throw engine::ContentError("pickable part has no renderer");
+            if (renderer == nullptr) {
+                throw engine::ContentError("pickable part \"" + part->Owner().Path() +
+                                           "\" has no MeshRenderer");
+            }
             renderer->SetMaterial(engine::At(state.carMaterials, 0, "carMaterials"));
         }
     }
@@ -88,14 +91,16 @@ void Level4::Offer(std::size_t index) {
         *engine::At(carPartsPickAbles, static_cast<long long>(index), "carPartsPickAbles");
     part.Owner().Child(1).SetActive(true);
     engine::Collider* collider = part.Owner().GetComponent<engine::Collider>();
-    if (collider == nullptr) throw engine::ContentError("pickable part has no collider");
+    if (collider == nullptr) {
+        throw engine::ContentError("pickable part \"" + part.Owner().Path() + "\" has no Collider");
+    }
     collider->SetEnabled(true);
 }
 
 void Level4::EnableNextpart() {
     ++partsIndex;
     if (static_cast<std::size_t>(partsIndex) >= carPartsPickAbles.size()) {
-        GameManager::Instance()->ShowAppreciationDialog();
+        GameManager::Required().ShowAppreciationDialog();
         return;
     }
     gpManager->PlayAudioClip(1);

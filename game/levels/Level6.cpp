@@ -81,7 +81,7 @@ engine::Routine Level6::LevelEndCoroutine() {
     GamePlayManager::instance->PlayAudioClip(1);
     exaustParticles->startColor = engine::Vec4(1.0f, 1.0f, 1.0f, 1.0f);
     co_await engine::Wait(2.0f);
-    GameManager::Instance()->ShowAppreciationDialog();
+    GameManager::Required().ShowAppreciationDialog();
 }
 
 }  // namespace game

@@ -27,6 +27,7 @@ void Level7::Init() {
         vehicle::DrivingButton::Find(*vehicleControls, kind).SetImageEnabled(true);
     }
     gpManager->ShowAndChangeText(15);
+    ExpectTagged("Finish", "to end the drive on");
 }
 
 void Level7::OnUpdate() {
@@ -46,7 +47,7 @@ engine::Routine Level7::LevelEndCoroutine() {
     isGameOver = true;
     GamePlayManager::instance->PlayAudioClip(1);
     co_await engine::Wait(2.0f);
-    GameManager::Instance()->ShowAppreciationDialog();
+    GameManager::Required().ShowAppreciationDialog();
 }
 
 }  // namespace game

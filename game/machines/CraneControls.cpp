@@ -15,6 +15,9 @@ constexpr float kDeadZone = 0.3f;
 }  // namespace
 
 void CraneControls::OnCreate() {
+    // A base missing from the content would show only when its stick turns it, if ever (the
+    // bot, and many players, reach the work with the other joints): it is said here, once.
+    engine::ExpectSet(*this, "create", armBase.armTransform);
     rot = firstArm.armTransform->Rotation();
 }
 

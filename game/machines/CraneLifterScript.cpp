@@ -26,6 +26,17 @@ float Clamp(float value, float min, float max) {
 
 }  // namespace
 
+void CraneLifterScript::OnStart() {
+    // The hook catches by its trigger on the lifter's kinematic body and holds with its joint:
+    // without them the lifter goes up and down over the work and catches nothing.
+    engine::ExpectComponent<engine::RigidBody>(*this, "start", Owner(), "to carry its hook");
+    if (engine::ExpectSet(*this, "start", joint)) {
+        engine::ExpectComponent<engine::Collider>(*this, "start", joint->Owner(), "to catch with");
+    }
+    engine::ExpectSet(*this, "start", indictor);
+    engine::ExpectSet(*this, "start", rayOrigin);
+}
+
 void CraneLifterScript::OnUpdate() {
     if (!canControl) return;
     h = engine::Input::GetAxis("Horizontal");
@@ -68,26 +79,37 @@ void CraneLifterScript::OnTriggerEnter(engine::Collider& other) {
 
     if (touched.CompareTag("Body") && GamePlayManager::instance->levelIndex == 0) {
         auto* body = touched.GetComponentInParent<engine::RigidBody>();
-        if (body == nullptr) throw engine::ContentError("the \"Body\" has no RigidBody above it");
+        if (body == nullptr) {
+            throw engine::ContentError("the \"Body\" \"" + touched.Path() +
+                                       "\" has no RigidBody on or above it");
+        }
         joint->SetConnectedBody(body);
         // A triangle mesh cannot ride a moving body: its hull takes over while it hangs.
         auto* mesh = body->Owner().GetComponentInChildren<engine::MeshCollider>();
-        if (mesh == nullptr) throw engine::ContentError("the hooked body has no MeshCollider");
+        if (mesh == nullptr) {
+            throw engine::ContentError("the hooked body \"" + body->Owner().Path() +
+                                       "\" has no MeshCollider on or below it");
+        }
         mesh->SetConvex(true);
         body->SetKinematic(false);
     }
 
     if (touched.CompareTag("Pickable")) {
         auto* body = touched.GetComponentInParent<engine::RigidBody>();
-        if (body == nullptr) throw engine::ContentError("a \"Pickable\" has no RigidBody above it");
+        if (body == nullptr) {
+            throw engine::ContentError("the \"Pickable\" \"" + touched.Path() +
+                                       "\" has no RigidBody on or above it");
+        }
         joint->SetConnectedBody(body);
         auto* own = touched.GetComponent<engine::RigidBody>();
         if (own == nullptr)
-            throw engine::ContentError("a \"Pickable\" has no RigidBody of its own");
+            throw engine::ContentError("the \"Pickable\" \"" + touched.Path() +
+                                       "\" has no RigidBody of its own");
         own->SetKinematic(false);
         auto* pickable = touched.GetComponent<Pickables>();
         if (pickable == nullptr)
-            throw engine::ContentError("a \"Pickable\" object has no Pickables");
+            throw engine::ContentError("the \"Pickable\" \"" + touched.Path() +
+                                       "\" has no Pickables");
         pickable->joint = joint;
     }
 }

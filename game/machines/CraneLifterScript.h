@@ -60,6 +60,7 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
 
 protected:
+    void OnStart() override;
     void OnUpdate() override;
 };
 

@@ -30,6 +30,11 @@ void RobotTriggerScript::OnCreate() {
 void RobotTriggerScript::OnStart() {
     gpmanager = GamePlayManager::Instance();
     arm_ = Owner().GetComponentInParent<CraneControls>();
+    // The tool head touches the work by its own trigger on a kinematic body, and grips with
+    // its joint: without them it passes through welds and parts without a word.
+    engine::ExpectComponent<engine::Collider>(*this, "start", Owner(), "to touch the work with");
+    engine::ExpectComponent<engine::RigidBody>(*this, "start", Owner(), "to carry its trigger");
+    engine::ExpectSet(*this, "start", joint);
 }
 
 void RobotTriggerScript::OnEnable() {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Runtime.h"
@@ -129,6 +130,7 @@ struct CarController::Sim : btActionInterface {
     bool reportedBadState = false;
     bool reportedWheels = false;
     bool reportedNoBody = false;
+    bool checkedCollider = false;
 };
 
 CarController::CarController() = default;
@@ -232,7 +234,15 @@ void CarController::OnFixedUpdate() {
     }
     if (rb == nullptr && !s.reportedNoBody) {
         s.reportedNoBody = true;
-        engine::Log::Error("car \"" + Owner().Path() + "\" has no rigid body: it cannot drive");
+        engine::Log::Error("car \"" + Owner().Path() + "\" has no RigidBody: it cannot drive");
+    }
+    if (!s.checkedCollider) {
+        // Once: without a shape the body falls through the road.
+        s.checkedCollider = true;
+        if (Owner().GetComponentInChildren<engine::Collider>(true) == nullptr) {
+            engine::Log::Error("car \"" + Owner().Path() +
+                               "\" has no Collider: it falls through the road");
+        }
     }
     btRigidBody* chassis = rb != nullptr && rb->IsActiveAndEnabled() ? rb->NativeBody() : nullptr;
     const std::size_t count = std::min(wheels.size(), kMaxWheels);

@@ -88,10 +88,10 @@ protected:
         return o != nullptr && o->ActiveInHierarchy();
     }
     int LoadErrors() const {
-        return engine::Log::CountCaptured(engine::LogLevel::Error,
-                                          "content error while building scene \"GamePlay\": " +
-                                              std::string(GetParam().logged) +
-                                              "; going to \"MainMenu\" instead");
+        return engine::Log::CountCaptured(
+            engine::LogLevel::Error,
+            "content error while building scene \"GamePlay\": " + std::string(GetParam().logged) +
+                "; going to \"MainMenu\" instead");
     }
     bool InMenu() const { return rt_->ActiveSceneName() == fe::kMenuScene; }
     void Click(const char* path) {

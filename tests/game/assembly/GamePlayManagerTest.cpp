@@ -208,7 +208,8 @@ TEST_F(Manager, ACueRequestedWhileOneIsPlayingIsDropped) {
         int index;
         const char* error;
     };
-    for (const Case& c : {Case{5, "clip has no element 5"}, Case{2, "cue slot 2 is empty"}}) {
+    for (const Case& c :
+         {Case{5, "clip has no element 5"}, Case{2, "GamePlayManager.gpItems.clip[2] is empty"}}) {
         SCOPED_TRACE(testing::Message() << "cue " << c.index);
         Frames(20);
         ASSERT_FALSE(cue->IsPlaying());

@@ -9,10 +9,12 @@
 
 #include "engine/audio/Sound.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsJoint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/ui/Controls.h"
+#include "game/core/EventManager.h"
 #include "game/flow/AttacherPoint.h"
 #include "game/flow/LocalGameManager.h"
 #include "game/flow/MainMenu.h"
@@ -21,6 +23,7 @@
 #include "game/machines/CustomMinimap.h"
 #include "game/machines/CustomPickableObjects.h"
 #include "game/machines/MouseOrbitScript.h"
+#include "game/machines/RobotTriggerScript.h"
 #include "game/persistence/DataManager.h"
 #include "game/persistence/StoredSettingsKeys.h"
 #include "tests/support/SceneFixture.h"
@@ -67,7 +70,14 @@ protected:
         s.first->SetLocalEulerAngles({0, 0, 20});
         s.arm = &root.AddComponent<game::CraneControls>();
         s.arm->firstArm.armTransform = s.first;
+        s.arm->armBase.armTransform = &rt.CreateObject("Base", &root);
         s.arm->audioSource = &root.AddComponent<engine::SoundSource>();
+        // The tool head the mission needs each arm to have; far from the parts, it touches none.
+        SceneObject& head = rt.CreateObject("ToolHead", s.first);
+        head.AddComponent<engine::RigidBody>().SetKinematic(true);
+        head.AddComponent<engine::SphereCollider>().SetTrigger(true);
+        auto& tool = head.AddComponent<game::RobotTriggerScript>();
+        tool.joint = &head.AddComponent<engine::PhysicsJoint>();
         return s;
     }
 
@@ -75,6 +85,7 @@ protected:
                const std::vector<std::pair<UIStates, const char*>>& panels) {
         rt.CreateObject("DataManager").AddComponent<game::DataManager>().playerData.unlockedLevels =
             unlockedLevels;
+        rt.CreateObject("EventManager").AddComponent<game::EventManager>();
         right = MakeArm(rt, "Right");
         left = MakeArm(rt, "Left");
         SceneObject& chassis = rt.CreateObject("Chassis");

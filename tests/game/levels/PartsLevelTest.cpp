@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "game/levels/Level4.h"
 #include "tests/game/levels/LevelsTestSupport.h"
 #include "tests/support/SceneFixture.h"
@@ -50,8 +52,12 @@ protected:
             lifter->boundry = {-100, -100, 100, 100, -100, 100};
             lifter->rayOrigin = &rt.CreateObject("RayOrigin", &lifterObject);
             lifter->indictor = &rt.CreateObject("Indicator");
-            lifter->joint =
-                &rt.CreateObject("Hook", &lifterObject).AddComponent<engine::PhysicsJoint>();
+            // A lifter as the stations build one: its body and its hook's trigger, up in the air
+            // away from the parts the test carries to their slots.
+            lifterObject.AddComponent<engine::RigidBody>().SetKinematic(true);
+            engine::SceneObject& hook = rt.CreateObject("Hook", &lifterObject);
+            hook.AddComponent<engine::SphereCollider>().SetTrigger(true);
+            lifter->joint = &hook.AddComponent<engine::PhysicsJoint>();
             level->chainLifter = &lifterObject;
             level->chainLifterPos = &rt.CreateObject("TyreLifterPos");
             level->chainLifterPos->SetPosition({4, 7, 9});

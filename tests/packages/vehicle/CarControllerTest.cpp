@@ -426,7 +426,7 @@ TEST_F(DriveTest, StaysFiniteWhatEverHappensToItsParts) {
          [](CarScene&, vehicle::CarController& c) {
              engine::Component::Destroy(*c.Owner().GetComponent<engine::RigidBody>());
          },
-         "has no rigid body: it cannot drive"},
+         "has no RigidBody: it cannot drive"},
         {"wheels removed and added",
          [](CarScene&, vehicle::CarController& c) {
              const vehicle::Wheel w = c.wheels[0];
