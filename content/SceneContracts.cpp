@@ -18,6 +18,7 @@
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LinkLabel.h"
+#include "engine/ui/ScreenFocus.h"
 #include "game/ads/AdsManagerAR.h"
 #include "game/assembly/CarParts.h"
 #include "game/assembly/CarPartsController.h"
@@ -377,6 +378,9 @@ bool Collect(Fields& f, engine::Component& c) {
         for (std::size_t i = 0; i < m->wheels.size(); ++i) {
             f.Ref(Fields::Index("wheels", i) + ".visual", m->wheels[i].visual);
         }
+    } else if (auto* m = dynamic_cast<ReviveByVideo*>(&c)) {
+        f.Ref("noVideoNotice", m->noVideoNotice);
+        f.Ref("gameOverDialog", m->gameOverDialog);
     } else if (auto* m = dynamic_cast<engine::SoundSource*>(&c)) {
         f.Asset("clip", m->clip);
     } else if (auto* m = dynamic_cast<engine::Camera*>(&c)) {
@@ -389,11 +393,14 @@ bool Collect(Fields& f, engine::Component& c) {
 
 // Types that hold no reference or asset slot the content fills, or none a piece could take
 // away: their references are made by the game as it runs (the joint's connected body), or
-// they live inside their station's builder and check each reference before each use (the
-// test drive's track keeper and chase camera, the bench's gauge and throttle).
+// they live inside their station's builder, out of this table's reach (the test drive's track
+// keeper and chase camera, the bench's gauge and throttle, the paint booth's colour keeper).
 const std::set<std::string, std::less<>> kWithoutReferences = {
     "AnimationController",
     "BenchThrottle",
+    "ColourKeeper",
+    "FocusRole",
+    "PlayScreen",
     "BoxCollider",
     "Button",
     "CapsuleCollider",
@@ -441,7 +448,11 @@ void Walk(const SceneObject& o, const std::function<bool(const SceneObject&)>& w
 // What the player sees and touches: a control the game holds no reference to is reached by
 // the pointer alone, and a picture only drawn.
 bool Visual(const engine::Component& c) {
+    // A button's focus role and the play screen's mark belong to the controls too: they are how
+    // a player without a pointer moves through them.
     return dynamic_cast<const engine::UIControl*>(&c) != nullptr ||
+           dynamic_cast<const engine::FocusRole*>(&c) != nullptr ||
+           dynamic_cast<const engine::PlayScreen*>(&c) != nullptr ||
            dynamic_cast<const engine::MeshRenderer*>(&c) != nullptr ||
            dynamic_cast<const engine::ParticleEmitter*>(&c) != nullptr;
 }
