@@ -33,7 +33,12 @@ void RobotTriggerScript::OnStart() {
     // The tool head touches the work by its own trigger on a kinematic body, and grips with
     // its joint: without them it passes through welds and parts without a word.
     engine::ExpectComponent<engine::Collider>(*this, "start", Owner(), "to touch the work with");
-    engine::ExpectComponent<engine::RigidBody>(*this, "start", Owner(), "to carry its trigger");
+    if (Owner().GetComponentInParent<engine::RigidBody>() == nullptr) {
+        engine::ReportContentError(
+            this, "start",
+            engine::ContentError("\"" + Owner().Path() +
+                                 "\" has no RigidBody on or above it to carry its trigger"));
+    }
     engine::ExpectSet(*this, "start", joint);
 }
 

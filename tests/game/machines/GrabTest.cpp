@@ -230,6 +230,7 @@ TEST_F(IdleArmsGripper, TakesNothingWhileItsArmHasNoControl) {
             root.AddComponent<engine::RigidBody>().SetKinematic(true);
             arm = &root.AddComponent<game::CraneControls>();
             arm->firstArm.armTransform = &root;
+            arm->armBase.armTransform = &root;
             arm->audioSource = &root.AddComponent<engine::SoundSource>();
             arm->canControl = control;
             head = &rt.CreateObject("ToolHead", &root);
