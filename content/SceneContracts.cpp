@@ -31,6 +31,7 @@
 #include "game/flow/MainMenu.h"
 #include "game/flow/MissionBehavior.h"
 #include "game/flow/SceneHelpers.h"
+#include "game/flow/SettingsScreen.h"
 #include "game/flow/UserConsentManager.h"
 #include "game/levels/Level1.h"
 #include "game/levels/Level2.h"
@@ -378,6 +379,21 @@ bool Collect(Fields& f, engine::Component& c) {
         for (std::size_t i = 0; i < m->wheels.size(); ++i) {
             f.Ref(Fields::Index("wheels", i) + ".visual", m->wheels[i].visual);
         }
+    } else if (auto* m = dynamic_cast<game::SettingsScreen*>(&c)) {
+        f.Ref("generalPage", m->generalPage);
+        f.Ref("keysPage", m->keysPage);
+        f.Ref("generalTab", m->generalTab);
+        f.Ref("keysTab", m->keysTab);
+        f.Ref("musicButton", m->musicButton);
+        f.Ref("effectsButton", m->effectsButton);
+        f.Ref("fullScreenButton", m->fullScreenButton);
+        f.Ref("volumeSlider", m->volumeSlider);
+        f.Ref("volumeText", m->volumeText);
+        f.Refs("qualityButtons", m->qualityButtons);
+        for (std::size_t i = 0; i < m->keyBindings.size(); ++i) {
+            f.Ref(Fields::Index("keyBindings", i) + ".button", m->keyBindings[i].button);
+        }
+        f.Ref("backButton", m->backButton);
     } else if (auto* m = dynamic_cast<ReviveByVideo*>(&c)) {
         f.Ref("noVideoNotice", m->noVideoNotice);
         f.Ref("gameOverDialog", m->gameOverDialog);
@@ -392,11 +408,13 @@ bool Collect(Fields& f, engine::Component& c) {
 }
 
 // Types that hold no reference or asset slot the content fills, or none a piece could take
-// away: their references are made by the game as it runs (the joint's connected body), or
+// away: their references are made by the game as it runs (the joint's connected body, the
+// music's sound source), or
 // they live inside their station's builder, out of this table's reach (the test drive's track
 // keeper and chase camera, the bench's gauge and throttle, the paint booth's colour keeper).
 const std::set<std::string, std::less<>> kWithoutReferences = {
     "AnimationController",
+    "BackgroundMusic",
     "BenchThrottle",
     "ColourKeeper",
     "FocusRole",
