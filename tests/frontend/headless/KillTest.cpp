@@ -273,7 +273,10 @@ TEST_F(WholeGameKills, NoAnswerOrUnlockedLevelOfAFrameBeforeTheKillIsLost) {
         moments = std::atoi(wanted);
     }
     std::mt19937_64 random(std::random_device{}());
-    std::uniform_int_distribution<std::uint64_t> frame(1, kWholeGame - 200);
+    // The last 3000 frames are left out (the kills after each change above cover their
+    // changes): they give this process, descheduled for a while on a busy machine, time to
+    // come round to the kill before the run ends.
+    std::uniform_int_distribution<std::uint64_t> frame(1, kWholeGame - 3000);
     // A frame takes a few microseconds headless: this puts the kill tens of frames on.
     std::uniform_int_distribution<std::int64_t> delay(0, 300);
     int duringTheGame = 0;
@@ -285,7 +288,7 @@ TEST_F(WholeGameKills, NoAnswerOrUnlockedLevelOfAFrameBeforeTheKillIsLost) {
         fs::remove_all(data);
     }
     // A run may end before a late kill reaches it (on a machine so busy that the child runs
-    // its last 200 frames between two looks); nearly all must not.
+    // its last 3000 frames between two looks); nearly all must not.
     EXPECT_GE(duringTheGame, moments - moments / 10);
     std::cout << changes.size() << " kills right after the frame after a change, " << moments
               << " at random moments (" << duringTheGame << " during the game)\n";
