@@ -11,7 +11,8 @@ namespace bot {
 namespace {
 
 // What a player who wants to get on with the game presses, most wanted first.
-constexpr std::array<std::string_view, 7> kPreference = {"NEXT",   "CONTINUE", "LATER",  "REVIVE",
+// GOT IT closes the controls overlay, which covers everything else.
+constexpr std::array<std::string_view, 8> kPreference = {"GOT IT", "NEXT",   "CONTINUE", "LATER",  "REVIVE",
                                                          "RESUME", "HOME",     "RESTART"};
 // A player reads a dialog before answering it.
 constexpr std::uint64_t kLookFrames = 30;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ControlsHelp.h"
 #include "content/GameplayScreen.h"
 #include "content/SettingsScreen.h"
 #include "engine/platform/Platform.h"
@@ -163,8 +164,12 @@ void BuildLevelDialogs(engine::Runtime& rt) {
     engine::FocusRole::Main(
         MakeButton(rt, *paused.object, "Resume", "RESUME", {0, 70}, call(&GameManager::Resume)))
         .back = true;
-    MakeButton(rt, *paused.object, "Restart", "RESTART", {0, -10}, call(&GameManager::Restart))
+    MakeButton(rt, *paused.object, "Restart", "RESTART", {-130, -10}, call(&GameManager::Restart))
         .onClick.Add(hide(paused));
+    // Shows the station's controls over the dialog, which stays open under them.
+    auto& controlsEntry = AddControl<engine::Button>(rt, *paused.object, "Controls", {0.5f, 0.5f},
+                                                     {130, -10}, {240, 64});
+    controlsEntry.label = "CONTROLS";
     MakeButton(rt, *paused.object, "Home", "HOME", {-130, -100}, call(&GameManager::HomeButton))
         .onClick.Add(hide(paused));
     MakeButton(rt, *paused.object, "GiveUp", "GIVE UP", {130, -100}, call(&GameManager::GameOver))
@@ -254,6 +259,10 @@ void BuildLevelDialogs(engine::Runtime& rt) {
     // Over the pause dialog that opens it; the loading screen comes over everything.
     game::SettingsScreen& settings = BuildSettingsScreen(rt, canvas);
     settingsButton.onClick.Add({&settings, &game::SettingsScreen::Open});
+
+    // Over every dialog, the pause dialog that opens it included.
+    ControlsHelp& help = BuildControlsHelp(rt, canvas, managerObject);
+    controlsEntry.onClick.Add({&help, &ControlsHelp::ShowForLevel});
 
     // The level stays dimly in view behind it while the next scene is built.
     auto& loadingGroup =

@@ -159,6 +159,12 @@ int main(int argc, char** argv) {
                  "window: draw the 3D view alone, without the controls (pictures, the icon)");
     app.set_version_flag("--version", std::string("carfactory ") + CARFACTORY_VERSION,
                          "print the version and exit");
+    std::string controlsHelp = "auto";
+    app.add_option("--controls-help", controlsHelp,
+                   "show a station's controls the first time it plays: on, off, or auto (in a "
+                   "window a player plays, without --input or --screenshot)")
+        ->check(CLI::IsMember({"on", "off", "auto"}))
+        ->capture_default_str();
     std::string quality = "auto";
     [[maybe_unused]] CLI::Option* qualityOption =
         app.add_option("--quality", quality,
@@ -222,6 +228,7 @@ int main(int argc, char** argv) {
     };
     options.autoplay = autoplayOption->count() > 0 || autoplay == "direct";
     options.touch = options.autoplay && autoplay == "touch";
+    options.controlsHelp = controlsHelp == "on";
     if (headless) {
         if (!screenshot.empty()) {
             std::cerr << "carfactory: --screenshot needs the window; leave out --headless\n";
@@ -259,6 +266,10 @@ int main(int argc, char** argv) {
     window.window.width = windowWidth;
     window.window.height = windowHeight;
     window.run = options;
+    // A player at the window meets each station's controls once; a script or a picture does not.
+    window.run.controlsHelp =
+        controlsHelp == "on" ||
+        (controlsHelp == "auto" && options.inputPath.empty() && screenshot.empty());
     // A screenshot is a picture of a fixed number of fixed frames, the same on every machine.
     window.frameLimit = framesOption->count() > 0 || !screenshot.empty();
     window.fixedFrameTime = frameTimeOption->count() > 0 || !screenshot.empty();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/input/KeyLegend.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -63,6 +64,10 @@ public:
     /// Latches this frame's edges.
     void BeginFrame();
 
+    /// The names of the keys that feed the buttons and axes, as the window's key map has them.
+    KeyLegend& Legend() { return legend_; }
+    const KeyLegend& Legend() const { return legend_; }
+
     // Readers.
     /// Down in this frame.
     bool GetButton(std::string_view name) const;
@@ -81,6 +86,7 @@ public:
     int KeyTyped() const { return keyTyped_; }
 
 private:
+    KeyLegend legend_;
     // Values by name: the first names, short ones, in slots held in place (a name met for the
     // first time on a frame of play costs no allocation, and a handful of names is searched
     // faster in a row than in a tree); further or longer names in a map.

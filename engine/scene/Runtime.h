@@ -64,6 +64,9 @@ struct RuntimeOptions {
     int maximumFixedSteps = 100;
     /// Spawn the system opener for addresses (false: only log them, as headless runs do).
     bool openAddresses = false;
+    /// Show each station's controls overlay the first time it plays (a player at the window);
+    /// headless, scripted and picture runs leave it off unless asked.
+    bool controlsOnFirstPlay = false;
     /// Seed of the runtime's random numbers, so that runs repeat.
     std::uint32_t seed = 1;
     /// Replace the save file and the stored settings on a writer thread (the game's own runs),

@@ -49,6 +49,7 @@ int RunHeadless(const HeadlessOptions& options,
     ro.dataDir = options.dataDir;
     ro.seed = options.seed;
     ro.writeInBackground = true;
+    ro.controlsOnFirstPlay = options.controlsHelp;
     engine::Runtime rt(ro);
     registerScenes(rt);
 

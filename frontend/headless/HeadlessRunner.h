@@ -27,6 +27,8 @@ struct HeadlessOptions {
     /// With `autoplay`: the bot plays with pointer presses at screen positions alone (its
     /// touch hands), and the run stops with exit code 1 when what it needs is not on screen.
     bool touch = false;
+    /// Show each station's controls overlay the first time it plays.
+    bool controlsHelp = false;
     /// Called after each frame with its number (1 = the first), before the next frame's input;
     /// tests watch a run through it.
     std::function<void(engine::Runtime&, std::uint64_t)> afterFrame;

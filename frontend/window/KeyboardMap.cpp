@@ -50,6 +50,7 @@ void KeyboardMap::Bind(engine::StoredSettings& settings) {
 }
 
 void KeyboardMap::Build(engine::StoredSettings* settings) {
+    legendStale_ = true;
     const auto& actions = content::KeyActions();
     std::array<int, std::tuple_size_v<std::decay_t<decltype(actions)>>> key{};
     for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -114,8 +115,25 @@ void KeyboardMap::KeyChanged(int scancode, bool down) {
     }
 }
 
+void KeyboardMap::Publish(engine::KeyLegend& legend) const {
+    // Named as the settings screen names them.
+    const auto name = [](int scancode) { return engine::keys::Name(scancode); };
+    using Way = engine::KeyLegend::Way;
+    legend.Clear();
+    for (const ButtonKey& k : buttons_) legend.Add(k.button, Way::Button, name(k.scancode));
+    for (const AxisKeys& k : axes_) {
+        legend.Add(k.axis, Way::Negative, name(k.negative));
+        legend.Add(k.axis, Way::Positive, name(k.positive));
+    }
+    for (const ButtonKey& k : driveKeys_) legend.Add(k.button, Way::Button, name(k.scancode));
+}
+
 void KeyboardMap::Apply(engine::Runtime& rt) {
     engine::VirtualInput& input = rt.Input();
+    if (legendStale_) {
+        Publish(input.Legend());
+        legendStale_ = false;
+    }
 
     // While a car has control its drive keys drive it, and the arm axes on those keys rest.
     const bool driving = vehicle::CarController::AnyInControl(rt);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/KeyLegend.h"
 #include "engine/scene/Runtime.h"
 
 namespace engine {
@@ -49,8 +50,11 @@ public:
         down_.clear();
         taps_.clear();
     }
-    /// Writes the buttons and axes whose keys changed or are held.
+    /// Writes the buttons and axes whose keys changed or are held; the first time, and after
+    /// the bindings change, it names the keys in the virtual input's legend too.
     void Apply(engine::Runtime& rt);
+    /// Names every key in `legend`, by what it holds or pushes.
+    void Publish(engine::KeyLegend& legend) const;
 
     const std::vector<ButtonKey>& Buttons() const { return buttons_; }
     const std::vector<AxisKeys>& Axes() const { return axes_; }
@@ -77,6 +81,7 @@ private:
     std::vector<ButtonKey> buttons_;
     std::vector<AxisKeys> axes_;
     std::vector<ButtonKey> driveKeys_;
+    bool legendStale_ = true;  // the bindings changed since the legend was written
     std::set<int> down_;
     std::set<int> taps_;  // went down since the last Apply, held or not
     std::map<std::string, bool> lastButtons_;

@@ -158,6 +158,7 @@ int WindowGame::Prepare(const std::function<void(engine::Runtime&)>& registerSce
     ro.writeInBackground = true;
     // A player in front of the window wants links opened; scripted and screenshot runs do not.
     ro.openAddresses = !options_.frameLimit && options_.screenshotPath.empty();
+    ro.controlsOnFirstPlay = run.controlsHelp;
     runtime_ = std::make_unique<engine::Runtime>(ro);
     registerScenes(*runtime_);
 

@@ -53,6 +53,7 @@ protected:
         if (!script.empty()) o.inputPath = kScripts + script;
         o.autoplay = autoplay;
         o.touch = touch;
+        o.controlsHelp = controlsHelp;
         o.dataDir = dataDir;
         o.dumpPath = dumpPath.empty() ? dataDir + "/dump.json" : dumpPath;
         std::ostringstream out;
@@ -82,6 +83,9 @@ protected:
         }
         return n;
     }
+
+    /// Runs show each station's controls overlay the first time it plays, as in a window.
+    bool controlsHelp = false;
 
 private:
     std::vector<std::filesystem::path> made_;
@@ -121,17 +125,22 @@ TEST_F(FrontEndScenes, FirstAndLaterStartsPassTheirScenesTheSameWayEachTime) {
 // unlocking the next, then the mission to its praise. With no ad ever filling it takes about
 // 17 000 frames; house ads add their waits. The touch bot plays it the same way with finger
 // presses on the screen alone (closing the full-screen ads through their close control), in
-// about 17 200.
+// about 17 200. With the controls overlay of each station's first play, both bots put it away
+// as a player does (GOT IT, or a key that plays) and go on.
 TEST_F(FrontEndScenes, TheBotPlaysTheWholeGameFromTheFirstStart) {
     struct Case {
         bool touch;
         adsdk::Network network;
+        bool help = false;
     };
     for (const Case c : {Case{false, adsdk::Network::None}, Case{false, adsdk::Network::House},
-                         Case{true, adsdk::Network::None}, Case{true, adsdk::Network::House}}) {
-        const std::string name =
-            std::string(c.touch ? "touch-" : "direct-") + adsdk::ToString(c.network);
+                         Case{true, adsdk::Network::None}, Case{true, adsdk::Network::House},
+                         Case{false, adsdk::Network::None, true},
+                         Case{true, adsdk::Network::None, true}}) {
+        const std::string name = std::string(c.touch ? "touch-" : "direct-") +
+                                 adsdk::ToString(c.network) + (c.help ? "-controls" : "");
         const std::string dir = NewDataDir(name.c_str());
+        controlsHelp = c.help;
         const Outcome run = Play("", dir, 20000, true, c.network, c.touch);
         SCOPED_TRACE(name);
         std::string order;
@@ -152,6 +161,10 @@ TEST_F(FrontEndScenes, TheBotPlaysTheWholeGameFromTheFirstStart) {
         if (c.network == adsdk::Network::House) {
             EXPECT_GE(Lines(run.dump, "Ad closed: interstitial"), 1) << "closed by its control";
         }
+        std::ifstream stored(dir + "/settings.json");
+        const nlohmann::json settings = nlohmann::json::parse(stored, nullptr, false);
+        EXPECT_EQ(settings.value("ControlsSeen", 0), c.help ? 127 : 0)
+            << "each of the seven stations showed its controls once, and only when asked";
     }
 }
 

@@ -15,6 +15,7 @@
 #include "bot/Hands.h"
 #include "content/AdCatalogue.h"
 #include "content/BuildOrder.h"
+#include "content/ControlsHelp.h"
 #include "content/FrontEndScenes.h"
 #include "content/LevelDialogs.h"
 #include "engine/core/Log.h"
@@ -116,8 +117,18 @@ public:
         pad_.Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, false);
         want_[0] = want_[1] = engine::Vec2(0.0f);
     }
-    // Dialogs are answered by the test itself, with the pad's buttons.
-    bool Click(engine::Runtime&, const bot::ControlRef&) override { return false; }
+    // A button with the focus is pressed with A (let go at the next frame); moving the focus to
+    // another is the test's own business.
+    void BeginFrame(engine::Runtime&) override {
+        if (pressing_) pad_.Button(SDL_CONTROLLER_BUTTON_A, false);
+        pressing_ = false;
+    }
+    bool Click(engine::Runtime&, const bot::ControlRef& button) override {
+        if (button.Get() == nullptr || game_.Focus().Focused() != button.Get()) return false;
+        pad_.Button(SDL_CONTROLLER_BUTTON_A, true);
+        pressing_ = true;
+        return true;
+    }
     bool SetSlider(engine::Runtime&, const bot::ControlRef&, float) override { return false; }
     bool PickColor(engine::Runtime&, const bot::ControlRef&, const engine::Vec4&) override {
         return false;
@@ -127,6 +138,7 @@ private:
     VirtualPad& pad_;
     const frontend::WindowGame& game_;
     engine::Vec2 want_[2] = {engine::Vec2(0.0f), engine::Vec2(0.0f)};
+    bool pressing_ = false;
 };
 
 class NoPointerWindow : public ::testing::Test {
@@ -158,6 +170,7 @@ protected:
         o.run.scene = scene;
         o.run.level = level;
         o.run.dataDir = (dir / "data").string();
+        o.run.controlsHelp = firstPlayHelp;
         o.fixedFrameTime = true;
         o.window.width = width;
         o.window.height = height;
@@ -252,6 +265,7 @@ protected:
     fs::path dir;
     std::unique_ptr<frontend::WindowGame> game;
     std::unique_ptr<VirtualPad> pad;
+    bool firstPlayHelp = false;  // as a player's window run has it
 };
 
 TEST_F(NoPointerWindow, TheFrontEndPlaysIntoLevelZeroByKeysAlone) {
@@ -296,7 +310,20 @@ TEST_F(NoPointerWindow, TheFrontEndPlaysIntoLevelZeroByKeysAlone) {
     EXPECT_EQ(FocusedPath(), content::dialogs::kPauseRestart);
     EXPECT_FLOAT_EQ(Rt().Input().GetAxis("SecondArm"), 0.0f) << "the arrow moved the focus only";
     Key(SDL_SCANCODE_TAB);
+    EXPECT_EQ(FocusedPath(), content::controls_help::kPauseEntry);
+    Key(SDL_SCANCODE_TAB);
     EXPECT_EQ(FocusedPath(), content::dialogs::kPauseHome);
+    // CONTROLS shows the station's controls over the dialog; Escape goes back to the dialog.
+    Key(SDL_SCANCODE_UP);
+    Key(SDL_SCANCODE_RIGHT);
+    ASSERT_EQ(FocusedPath(), content::controls_help::kPauseEntry);
+    Key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(Shown(content::controls_help::kPanel));
+    EXPECT_EQ(FocusedPath(), content::controls_help::kDone);
+    Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(Shown(content::controls_help::kPanel));
+    ASSERT_TRUE(Shown(content::dialogs::kPause));
+    EXPECT_EQ(FocusedPath(), content::dialogs::kPauseResume);
     Key(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(Shown(content::dialogs::kPause));
     EXPECT_EQ(Rt().TimeScale(), 1.0f);
@@ -380,7 +407,27 @@ TEST_F(NoPointerWindow, APadPlugsInAndOutWhileTheLevelPlays) {
 }
 
 TEST_F(NoPointerWindow, AGamepadPlaysLevelZeroToItsAppreciationDialog) {
+    // A player's first play: the station's controls come first, with GOT IT in focus.
+    firstPlayHelp = true;
     Begin("GamePlay", 0);
+    ASSERT_TRUE(Shown(content::controls_help::kPanel));
+    EXPECT_EQ(FocusedPath(), content::controls_help::kDone);
+    // The keys it names are the window's key map's.
+    const auto keysOf = [&](const std::string& control) {
+        for (int i = 0; i < content::controls_help::kRows; ++i) {
+            const std::string row = content::controls_help::kRowPrefix + std::to_string(i);
+            if (Rt().FindPath(row + "/Control")->GetComponent<engine::TextLabel>()->text ==
+                control) {
+                return Rt().FindPath(row + "/Keys")->GetComponent<engine::TextLabel>()->text;
+            }
+        }
+        return std::string("(no row)");
+    };
+    EXPECT_EQ(keysOf("WELD, held"), "SPACE");
+    EXPECT_EQ(keysOf("Left stick, left / right"), "A / D");
+    EXPECT_EQ(keysOf("Right stick, up / down"), "UP / DOWN");
+    EXPECT_EQ(keysOf("Lifter's right stick, up"), "T");
+    EXPECT_EQ(keysOf("PAUSE"), "ESCAPE");
     PlugPad();
     // The bot decides as it always does; its hands are the pad.
     bot::Autoplay player(std::make_unique<PadHands>(*pad, *game));
@@ -391,6 +438,7 @@ TEST_F(NoPointerWindow, AGamepadPlaysLevelZeroToItsAppreciationDialog) {
         },
         2400);
     ASSERT_TRUE(praised) << "frame " << Rt().FrameCount() << ", welds " << player.WeldsSeen();
+    EXPECT_FALSE(Shown(content::controls_help::kPanel)) << "A put the controls away";
     EXPECT_EQ(player.WeldsSeen(), 3);
     // The dialog is the keys' and the pad's now: A continues.
     Steps(1);
