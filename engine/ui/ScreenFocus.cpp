@@ -129,21 +129,34 @@ bool ScreenFocus::Step(const UiLayout&, FocusStep step) {
         return true;
     }
 
-    // The nearest button that way, favouring those straight ahead over those off to the side.
+    // The nearest button that way among those in line with this one (their extents across
+    // the step overlap), the nearer to the line first; with none in line, the nearest,
+    // favouring those ahead over those off to the side.
     const Vec2 dir = DirectionOf(step);
-    const Vec2 from = items_[at].rect.Center();
+    const PixelRect& from = items_[at].rect;
+    const int across = dir.x != 0.0f ? 1 : 0;  // the coordinate across the step
     const Item* best = nullptr;
-    float bestScore = 0.0f;
+    bool bestInLine = false;
+    float bestAlong = 0.0f;
+    float bestAside = 0.0f;
     for (const Item& item : items_) {
         if (&item == &items_[at]) continue;
-        const Vec2 d = item.rect.Center() - from;
+        const Vec2 d = item.rect.Center() - from.Center();
         const float along = glm::dot(d, dir);
         if (along < 1.0f) continue;
-        const float aside = glm::length(d - along * dir);
-        const float score = along + 2.0f * aside;
-        if (best == nullptr || score < bestScore) {
+        const float aside = std::abs(d[across]);
+        const bool inLine =
+            item.rect.min[across] < from.max[across] && item.rect.max[across] > from.min[across];
+        bool better = best == nullptr || (inLine && !bestInLine);
+        if (best != nullptr && inLine == bestInLine) {
+            better = inLine ? (along < bestAlong || (along == bestAlong && aside < bestAside))
+                            : along + 2.0f * aside < bestAlong + 2.0f * bestAside;
+        }
+        if (better) {
             best = &item;
-            bestScore = score;
+            bestInLine = inLine;
+            bestAlong = along;
+            bestAside = aside;
         }
     }
     if (best != nullptr) focused_ = best->button.Get();

@@ -103,6 +103,30 @@ TEST_F(MenuFocus, StepsGoToTheNearestButtonThatWayAndTabFollowsTheReadingOrder) 
     }
 }
 
+TEST_F(MenuFocus, AStepGoesToTheNextRowBeforeAButtonFurtherOnStraightAhead) {
+    // A dialog's card: one button on top, two side by side under it, one more further down.
+    Rt().FindPath("Canvas")->SetActive(false);
+    std::vector<engine::Button*> card;
+    Build([&](engine::Runtime& rt) {
+        engine::SceneObject& c = rt.CreateObject("Card");
+        c.AddComponent<engine::PanelGroup>();
+        const engine::Vec2 at[] = {{0, 100}, {-130, 20}, {130, 20}, {0, -150}};
+        for (int i = 0; i < 4; ++i) {
+            card.push_back(&AddButton(rt, c, "C" + std::to_string(i), at[i], {240, 64}, 40 + i));
+        }
+    });
+    Update();
+    ASSERT_EQ(focus.Focused(), card[0]);
+    focus.Step(layout, FocusStep::Down);
+    EXPECT_EQ(focus.Focused(), card[1]) << "the row under it, not the button straight below";
+    focus.Step(layout, FocusStep::Right);
+    EXPECT_EQ(focus.Focused(), card[2]);
+    focus.Step(layout, FocusStep::Down);
+    EXPECT_EQ(focus.Focused(), card[3]);
+    focus.Step(layout, FocusStep::Up);
+    EXPECT_EQ(focus.Focused(), card[1]) << "of the two in line, the first";
+}
+
 TEST_F(MenuFocus, ADialogTakesTheFocusAndItsBackButtonAndGivesThemBackWhenItCloses) {
     Update();
     focus.Step(layout, FocusStep::Down);
