@@ -4,6 +4,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "content/ControlsHelp.h"
 #include "content/FrontEndScenes.h"
 #include "content/GameplayScreen.h"
 #include "content/LevelDialogs.h"
@@ -394,6 +395,17 @@ bool Collect(Fields& f, engine::Component& c) {
             f.Ref(Fields::Index("keyBindings", i) + ".button", m->keyBindings[i].button);
         }
         f.Ref("backButton", m->backButton);
+    } else if (auto* m = dynamic_cast<ControlsHelp*>(&c)) {
+        f.Ref("title", m->title);
+        for (std::size_t i = 0; i < m->rows.size(); ++i) {
+            const std::string row = Fields::Index("rows", i);
+            f.Ref(row + ".control", m->rows[i].control);
+            f.Ref(row + ".keys", m->rows[i].keys);
+            f.Ref(row + ".pad", m->rows[i].pad);
+            f.Ref(row + ".does", m->rows[i].does);
+        }
+    } else if (auto* m = dynamic_cast<ControlsOnFirstPlay*>(&c)) {
+        f.Ref("help", m->help);
     } else if (auto* m = dynamic_cast<ReviveByVideo*>(&c)) {
         f.Ref("noVideoNotice", m->noVideoNotice);
         f.Ref("gameOverDialog", m->gameOverDialog);
