@@ -290,6 +290,24 @@ async def bad_option(page, base):
           any("level" in l for l in lines), "?level=9 is refused as --level 9 is")
 
 
+async def pause_by_touch(page, base, shots):
+    """A finger on PAUSE (where the 1280x720 screen shows it) stops the game's time."""
+    await page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    await page.open(base + "?scene=GamePlay&level=0&ads=none&frames=240")
+    await asyncio.sleep(2.0)
+    await page.call("Input.dispatchTouchEvent", type="touchStart",
+                    touchPoints=[{"x": 70, "y": 153, "id": 1}])
+    await asyncio.sleep(0.3)
+    await page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    await asyncio.sleep(1.0)
+    await page.screenshot(os.path.join(shots, "paused-by-touch.png"))
+    await page.wait_for("window.carfactory.ended", 300)
+    summary = next(l for l in await page.lines() if l.startswith('scene "GamePlay" after'))
+    game_seconds = float(summary.split("(")[1].split(" s ")[0])
+    await page.call("Emulation.setTouchEmulationEnabled", enabled=False)
+    check(game_seconds < 8.0, "a touch on PAUSE stops the game's time (%s)" % summary)
+
+
 async def run(site, game, shots):
     server, base = serve(site)
     chromium = Chromium()
@@ -298,6 +316,8 @@ async def run(site, game, shots):
         page = await chromium.page()
         print("web test: an option the command line refuses", flush=True)
         await bad_option(page, base)
+        print("web test: a touch on PAUSE", flush=True)
+        await pause_by_touch(page, base, shots)
         print("web test: the whole game by the bot", flush=True)
         await whole_game(page, base, game, shots)
         if page.console:
