@@ -405,7 +405,8 @@ CarLook BuildCarLook(engine::Runtime& rt, SceneObject& root) {
                          {1.5f, 0.04f, 0.8f}, BareSteel());
     SceneObject& bonnet = Node(rt, "Bonnet", &panels, car::kBonnetAt, {-4.0f, 0, 0});
     auto& bonnetR = Draw(bonnet, engine::Mesh::Box({1.5f, 0.05f, 1.3f}), {BareSteel()});
-    BoxPart(rt, "Badge", bonnet, {0, 0.03f, 0.55f}, {0.18f, 0.02f, 0.1f}, Chrome());
+    auto& badge =
+        BoxPart(rt, "Badge", bonnet, {0, 0.03f, 0.55f}, {0.18f, 0.02f, 0.1f}, Chrome());
     SceneObject& frontBumper = Node(rt, "FrontBumper", &panels, {0, 0.42f, 2.12f});
     auto& frontBumperR = Draw(frontBumper, engine::Mesh::Box(car::kBumperSize), {Trim()});
     SceneObject& backBumper = Node(rt, "BackBumper", &panels, {0, 0.42f, -2.12f});
@@ -444,7 +445,7 @@ CarLook BuildCarLook(engine::Runtime& rt, SceneObject& root) {
     // Its seal in the car's paint (the loose windscreen's seal takes it at its station).
     SceneObject& windscreen = Node(rt, "Windscreen", &panels, {0, 1.13f, 0.45f}, {35.0f, 0, 0});
     Draw(windscreen, CarPaneMesh(kWindscreenPane), {CarPaint(), Glass()});
-    BoxPart(rt, "Underbody", root, {0, 0.32f, 0}, {1.6f, 0.06f, 4.0f}, Trim());
+    auto& underbody = BoxPart(rt, "Underbody", root, {0, 0.32f, 0}, {1.6f, 0.06f, 4.0f}, Trim());
     // Lamps, grille and mirrors: they make the front and the back read from any side.
     SceneObject& details = rt.CreateObject("Details", &root);
     for (float x : {-0.55f, 0.55f}) {
@@ -464,6 +465,15 @@ CarLook BuildCarLook(engine::Runtime& rt, SceneObject& root) {
     SceneObject& fittings = rt.CreateObject("Fittings", &root);
     BoxPart(rt, "Dashboard", fittings, {0, 0.85f, 0.55f}, {1.5f, 0.18f, 0.25f}, Trim());
 
+    // What sits inside the body's own shadow (lamps, mirrors, grille, badge, underbody, engine
+    // and the interior) casts none of its own: the key light's map is spared their draws.
+    for (SceneObject* inner : {&details, &engineBlock, &interior, &fittings}) {
+        for (engine::MeshRenderer* r : inner->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            r->castShadows = false;
+        }
+    }
+    badge.castShadows = false;
+    underbody.castShadows = false;
     look.leftDoor = &leftDoorR.Owner();
     look.rightDoor = &rightDoorR.Owner();
     look.bonnet = &bonnet;
