@@ -1,5 +1,6 @@
 #include "bot/LifterPlayer.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/physics/Collider.h"
@@ -25,6 +26,12 @@ constexpr float kTravelBelowTop = 0.3f;
 constexpr float kSettled = 0.25f;
 // Frames a load over its place may swing before it goes down all the same.
 constexpr int kMostWait = 180;
+// Frames a part may lie at the bottom short of its slot before the lifter tries again, and
+// where it comes down from on each try: over the slot, then a little to each side of it.
+constexpr int kBottomFrames = 90;
+constexpr std::array<Vec3, 5> kApproaches = {
+    {{0.0f, 0.0f, 0.0f}, {0.3f, 0.0f, 0.0f}, {-0.3f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.3f},
+     {0.0f, 0.0f, -0.3f}}};
 
 // The lifter's axes, in the order the bot sets them.
 enum Axis { kHoist, kTravelX, kTravelZ, kTurn };
@@ -46,7 +53,9 @@ bool LifterPlayer::Bind(engine::Runtime& rt) {
     slots_.clear();
     body_ = pool_ = holder_ = nullptr;
     steering_ = false;
-    waited_ = 0;
+    waited_ = bottomFrames_ = attempt_ = 0;
+    retrying_ = false;
+    lastHeld_ = {};
     if (!manager_) return false;
     for (auto* l : rt.FindComponents<game::CraneLifterScript>(true)) lifters_.emplace_back(l);
     if (lifters_.empty()) return false;
@@ -93,6 +102,7 @@ bool LifterPlayer::Play(engine::Runtime& rt, Hands& hands) {
     bool haveGoal = false;
     Vec3 goal{0.0f};
     bool atWelding = manager->levelIndex == 0;
+    bool placing = false;
     if (held == nullptr) {
         if (atWelding && body_ && body_->ActiveInHierarchy()) {
             goal = body_->Position();
@@ -127,10 +137,21 @@ bool LifterPlayer::Play(engine::Runtime& rt, Hands& hands) {
         }
         if (place != nullptr) {
             // The load hangs about where it was caught, under the hook: steering the hook, not
-            // the swinging load, keeps the lifter from chasing the swing.
+            // the swinging load, keeps the lifter from chasing the swing. A part that came to
+            // rest on the car short of its slot is tried again from a little aside each time.
             goal = place->Position();
             haveGoal = true;
+            if (!atWelding) {
+                placing = true;
+                goal += kApproaches[static_cast<std::size_t>(attempt_) % kApproaches.size()];
+            }
         }
+    }
+    const engine::Handle heldNow = held != nullptr ? held->GetHandle() : engine::Handle{};
+    if (!(heldNow == lastHeld_)) {
+        lastHeld_ = heldNow;
+        attempt_ = 0;
+        retrying_ = false;
     }
 
     float hoist = 0.0f, travelX = 0.0f, travelZ = 0.0f;
@@ -142,8 +163,15 @@ bool LifterPlayer::Play(engine::Runtime& rt, Hands& hands) {
         const Vec3 toGoal{goal.x - hook.x, 0.0f, goal.z - hook.z};
         const float dx = glm::dot(toGoal, self.Right());
         const float dz = glm::dot(toGoal, self.Forward());
-        if (std::abs(dx) > kOver || std::abs(dz) > kOver) {
-            const float travelY = lifter->boundry.maxY - kTravelBelowTop;
+        const float travelY = lifter->boundry.maxY - kTravelBelowTop;
+        if (retrying_) {
+            // Back up to travel height before coming down again.
+            if (self.Position().y < travelY) {
+                hoist = 1.0f;
+            } else {
+                retrying_ = false;
+            }
+        } else if (std::abs(dx) > kOver || std::abs(dz) > kOver) {
             if (self.Position().y < travelY) {
                 hoist = 1.0f;
             } else {
@@ -156,9 +184,16 @@ bool LifterPlayer::Play(engine::Runtime& rt, Hands& hands) {
             over = true;
             const bool settled = held == nullptr || glm::length(held->Velocity()) < kSettled;
             if (settled || ++waited_ > kMostWait) hoist = -1.0f;
+            // All the way down and still not in its slot: up, and try again.
+            if (placing && self.Position().y <= lifter->boundry.minY + 1e-3f &&
+                ++bottomFrames_ > kBottomFrames) {
+                retrying_ = true;
+                ++attempt_;
+                bottomFrames_ = 0;
+            }
         }
     }
-    if (!over) waited_ = 0;
+    if (!over) waited_ = bottomFrames_ = 0;
     hands.SetAxis(rt, axes_[kHoist], hoist);
     hands.SetAxis(rt, axes_[kTravelX], travelX);
     hands.SetAxis(rt, axes_[kTravelZ], travelZ);

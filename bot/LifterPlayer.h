@@ -25,8 +25,9 @@ namespace bot {
 /// welding station, else the part on offer), down until the hook holds it, up to travel
 /// height, over where it goes (the primer pool until the dip is done, then the car holder; a
 /// part's open slot), and down again once the load has stopped swinging (or after 3 s of
-/// it). It only ever pushes the hoist and travel sticks, along whatever heading the lifter
-/// has.
+/// it); a part that lies at the bottom short of its slot is taken up and brought down again
+/// from a little aside. It only ever pushes the hoist and travel sticks, along whatever
+/// heading the lifter has.
 class LifterPlayer : public AreaPlayer {
 public:
     /// Finds the lifters, the hook point, the pool, the holder, the loose parts and the slots.
@@ -47,6 +48,11 @@ private:
     std::array<StickAxis, 4> axes_;
     bool steering_ = false;
     int waited_ = 0;
+    // Frames the part has lain at the bottom short of its slot, and the tries made with it.
+    int bottomFrames_ = 0;
+    int attempt_ = 0;
+    bool retrying_ = false;
+    engine::Handle lastHeld_{};
 };
 
 }  // namespace bot

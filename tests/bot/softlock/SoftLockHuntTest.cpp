@@ -139,6 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
         // swinging, and a tyre hooked on a turned lifter kept swinging; it goes down after 3 s.
         Kept{"Level4", 4488, "the tyre swinging over its slot"},
         Kept{"Level4", 4508, "the tyre swinging over its slot"},
+        // The bot: a part that came down onto the car beside its slot (a tyre on the wing, a
+        // bumper on the boot) or onto the floor just outside it lay there with the lifter all
+        // the way down; it is taken up and brought down again from a little aside now.
+        Kept{"Level4", 1477, "the tyre down on the wing"},
+        Kept{"Level4", 5796, "the tyre down on the floor beside its slot"},
+        Kept{"Level3", 7572, "the back bumper down on the boot"},
         // The bot: a car stopped against a barrier, or facing away from the finish, was driven
         // on into it for good; it now backs up a while first.
         Kept{"Level6", 2, "the car stopped against a barrier"},
