@@ -112,9 +112,10 @@ TEST_F(ControlsHelp, EachStationShowsItsControlsOnItsFirstPlayOnly) {
 
 TEST_F(ControlsHelp, ItNamesTheKeysTheKeyMapNamesAndFollowsThemWhenBoundAnew) {
     using Way = engine::KeyLegend::Way;
-    engine::KeyLegend& legend = Rt().Input().Legend();
-    // As the window's key map names its keys before the first frame.
+    // As the window's key map names its keys before the first frame. The legend is the
+    // runtime's, and Start makes a new runtime: looked up at each use.
     const auto bind = [&](const char* weld, const char* left, const char* right) {
+        engine::KeyLegend& legend = Rt().Input().Legend();
         legend.Clear();
         legend.Add("Fire1", Way::Button, weld);
         legend.Add("ArmBase", Way::Negative, left);
