@@ -134,4 +134,11 @@ bool ScreenPointer::Holds(const UIControl& control) const {
     return false;
 }
 
+bool ScreenPointer::Drags(std::int64_t pointer) const {
+    for (const Capture& c : captures_) {
+        if (c.pointer == pointer) return dynamic_cast<const DragSurface*>(c.control.Get()) != nullptr;
+    }
+    return false;
+}
+
 }  // namespace engine

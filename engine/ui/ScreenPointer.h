@@ -38,6 +38,8 @@ public:
 
     /// Whether some pointer holds `control` now.
     bool Holds(const UIControl& control) const;
+    /// Whether `pointer` is down on a drag surface (a finger turning the camera).
+    bool Drags(std::int64_t pointer) const;
     /// Whether any pointer is down.
     bool AnyDown() const { return !captures_.empty(); }
 

@@ -411,8 +411,12 @@ void WindowGame::PumpEvents() {
                 const engine::Vec2 p(e.tfinger.x * drawable.x, (1.0f - e.tfinger.y) * drawable.y);
                 const std::int64_t id = static_cast<std::int64_t>(e.tfinger.fingerId);
                 if (e.type == SDL_FINGERMOTION) {
-                    mouseMotion_ +=
-                        engine::Vec2(e.tfinger.dx * drawable.x, -e.tfinger.dy * drawable.y);
+                    // Only a finger on the camera's drag surface turns it: a second finger on
+                    // a stick or a button moves too, and must not.
+                    if (pointer_.Drags(id)) {
+                        mouseMotion_ +=
+                            engine::Vec2(e.tfinger.dx * drawable.x, -e.tfinger.dy * drawable.y);
+                    }
                     PointerEvent(Verb::Move, id, p);
                 } else if (e.type == SDL_FINGERDOWN) {
                     focusShown_ = false;

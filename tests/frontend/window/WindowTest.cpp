@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -18,8 +19,10 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/ScreenPointer.h"
 #include "frontend/window/AudioMixer.h"
 #include "frontend/window/WindowRunner.h"
+#include "game/machines/MouseOrbitScript.h"
 
 namespace {
 
@@ -109,6 +112,21 @@ protected:
             e.button.x = static_cast<Sint32>(pixel.x * window.x / drawable.x);
             e.button.y = static_cast<Sint32>((drawable.y - pixel.y) * window.y / drawable.y);
         }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    // A finger of a touch screen at `pixel`, having come from `from` (drawing pixels).
+    void PushFinger(Uint32 type, SDL_FingerID finger, engine::Vec2 pixel, engine::Vec2 from) {
+        const engine::Vec2 drawable = game->GetWindow().DrawableSize();
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 7;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = pixel.x / drawable.x;
+        e.tfinger.y = 1.0f - pixel.y / drawable.y;
+        e.tfinger.dx = (pixel.x - from.x) / drawable.x;
+        e.tfinger.dy = -(pixel.y - from.y) / drawable.y;
+        e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+        e.tfinger.windowID = game->GetWindow().Id();
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
     void PushKey(SDL_Scancode key, bool down) {
@@ -224,6 +242,56 @@ TEST_F(Window, DraggingAJoystickFeedsItsAxesAndLettingGoCentresIt) {
     ASSERT_TRUE(game->Step(kFrame));
     EXPECT_EQ(stick.Stick(), engine::Vec2(0.0f));
     EXPECT_FLOAT_EQ(Rt().Input().GetAxis(content::axes::kFirstArm), 0.0f);
+}
+
+TEST_F(Window, OnlyTheFingerOnTheDragSurfaceTurnsTheCamera) {
+    Begin(Options());
+    ASSERT_TRUE(game->Step(kFrame));
+    auto* orbit = Rt().FindComponent<game::MouseOrbitScript>();
+    ASSERT_NE(orbit, nullptr);
+    const frontend::PixelRect stick =
+        game->Layout().RectOf(ControlAt<engine::Joystick>("Canvas/RoboticArmControls/LeftStick"));
+    // A point where the screen gives the press to the camera's drag surface.
+    const engine::Vec2 drawable = game->GetWindow().DrawableSize();
+    std::optional<engine::Vec2> surface;
+    for (float y = drawable.y * 0.3f; !surface && y < drawable.y * 0.8f; y += 20.0f) {
+        for (float x = drawable.x * 0.3f; !surface && x < drawable.x * 0.7f; x += 20.0f) {
+            if (engine::ScreenPointer::ControlAt(Rt(), game->Layout(), {x, y}) ==
+                orbit->eventTrigger.Get()) {
+                surface = engine::Vec2(x, y);
+            }
+        }
+    }
+    ASSERT_TRUE(surface.has_value()) << "no point of the screen reaches the drag surface";
+
+    // One finger drags the camera round and stays down; its drag turns the camera.
+    const float before = orbit->x;
+    PushFinger(SDL_FINGERDOWN, 1, *surface, *surface);
+    ASSERT_TRUE(game->Step(kFrame));
+    PushFinger(SDL_FINGERMOTION, 1, *surface + engine::Vec2(30.0f, 0.0f), *surface);
+    ASSERT_TRUE(game->Step(kFrame));
+    ASSERT_TRUE(orbit->isDrag);
+    ASSERT_NE(orbit->x, before);
+
+    // A second finger works the stick: the arm moves, the camera does not.
+    const float turned = orbit->x;
+    engine::Vec2 at = stick.Center();
+    PushFinger(SDL_FINGERDOWN, 2, at, at);
+    ASSERT_TRUE(game->Step(kFrame));
+    for (int i = 0; i < 5; ++i) {
+        const engine::Vec2 next = at + engine::Vec2(stick.Size().x * 0.1f, 0.0f);
+        PushFinger(SDL_FINGERMOTION, 2, next, at);
+        at = next;
+        ASSERT_TRUE(game->Step(kFrame));
+    }
+    EXPECT_GT(Rt().Input().GetAxis(content::axes::kArmBase), 0.0f);
+    EXPECT_FLOAT_EQ(orbit->x, turned) << "the finger on the stick turned the camera";
+
+    // The first finger moving again turns it.
+    PushFinger(SDL_FINGERMOTION, 1, *surface + engine::Vec2(60.0f, 0.0f),
+               *surface + engine::Vec2(30.0f, 0.0f));
+    ASSERT_TRUE(game->Step(kFrame));
+    EXPECT_NE(orbit->x, turned);
 }
 
 TEST_F(Window, KeysHoldButtonsAndPushAxes) {
