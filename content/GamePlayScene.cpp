@@ -1,5 +1,6 @@
 #include "content/GamePlayScene.h"
 
+#include <algorithm>
 #include <array>
 
 #include "content/AdCatalogue.h"
@@ -104,6 +105,17 @@ void BuildGamePlay(engine::Runtime& rt) {
         o.SetActive(false);
         stations::StationSite site{rt, i, o, stations::StationOrigin(i), manager, car, arm, screen};
         game::LevelManager& level = stations::kStationBuilders[at](site);
+        // The welding arm stands at the first station: elsewhere it gives up control. A
+        // station that drives no arm and turns no orbit camera (the test drive) shows none of
+        // their controls either.
+        StationControls* controls = o.GetComponent<StationControls>();
+        if (controls == nullptr) controls = &AddStationControls(o, screen, nullptr, {});
+        if (std::none_of(controls->arms.begin(), controls->arms.end(),
+                         [&](const engine::Ref<game::CraneControls>& a) {
+                             return a.Get() == arm.controls;
+                         })) {
+            controls->idleArms.emplace_back(arm.controls);
+        }
         manager.levelManager.emplace_back(&level);
         manager.levels.push_back({kLevelNames[at]});
     }

@@ -40,6 +40,9 @@ void StationControls::OnStart() {
     for (const auto& button : idleButtons) {
         if (vehicle::DrivingButton* b = button.Get()) b->SetImageEnabled(false);
     }
+    for (const auto& arm : idleArms) {
+        if (game::CraneControls* a = arm.Get()) a->canControl = false;
+    }
 }
 
 bool StationControls::ArmInControl() const {

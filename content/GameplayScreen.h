@@ -93,6 +93,10 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> paintControls;
     /// Driving buttons that drive nothing at this station: their pictures are off while it plays.
     std::vector<engine::Ref<vehicle::DrivingButton>> idleButtons;
+    /// Arms of the scene this station does not drive (the welding arm, standing at the first
+    /// station): they give up control as it starts, so that no key or pad moves them out of
+    /// sight.
+    std::vector<engine::Ref<game::CraneControls>> idleArms;
 
 protected:
     void OnStart() override;

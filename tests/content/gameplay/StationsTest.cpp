@@ -10,6 +10,7 @@
 #include "content/BuildOrder.h"
 #include "content/CarModel.h"
 #include "content/GamePlayScene.h"
+#include "content/stations/Station.h"
 #include "engine/audio/Sound.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/physics/Collider.h"
@@ -161,6 +162,25 @@ INSTANTIATE_TEST_SUITE_P(ScriptAndBot, WholeStation,
                                                                    : "Script") +
                                     "Level" + std::to_string(i.param.level);
                          });
+
+TEST_F(Stations, TheWeldingArmMovesOnlyAtTheStationsThatDriveIt) {
+    // Stations 0 and 1 drive it; elsewhere it stands out of sight, and its keys must not move
+    // it (nor run its motor).
+    for (int level = 0; level < content::stations::kStationCount; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Restart();
+        Load(level);
+        game::CraneControls& arm = *Manager().gpItems.roboticArm;
+        const engine::Quat before = arm.armBase.armTransform->Rotation();
+        for (int f = 0; f < 30; ++f) {
+            Rt().Input().SetAxis(arm.armBase.armMovementAxisName, 1.0f);
+            Frames(1);
+        }
+        Rt().Input().SetAxis(arm.armBase.armMovementAxisName, 0.0f);
+        const bool moved = arm.armBase.armTransform->Rotation() != before;
+        EXPECT_EQ(moved, level <= 1);
+    }
+}
 
 TEST_F(Stations, TheLifterHooksTheWeldedBodyThroughItsStickAlone) {
     Load(0);
