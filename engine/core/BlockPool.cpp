@@ -125,6 +125,20 @@ void* BlockAllocate(std::size_t size, std::size_t alignment) {
     return header + 1;
 }
 
+void BlockReserve(std::size_t size, std::size_t count) {
+    if (!CARFACTORY_POOL_BLOCKS || count == 0) return;
+    const std::size_t need = size + sizeof(Header);
+    std::size_t c = 0;
+    while (c < kClassBytes.size() && kClassBytes[c] < need) ++c;
+    if (c == kClassBytes.size()) return;
+    Pool& pool = ThePool();
+    const std::lock_guard lock(pool.mutex);
+    // Handing out `count` blocks must not take the class below what BlockAllocate keeps in
+    // hand, or the last of them would refill it.
+    const std::size_t want = count + BlocksPerSlab(c) / 2;
+    while (pool.freeCount[c] < want) AddSlab(pool, c);
+}
+
 void BlockFree(void* p) noexcept {
     if (p == nullptr) return;
     auto* header = static_cast<Header*>(p) - 1;

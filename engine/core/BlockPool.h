@@ -18,6 +18,11 @@ namespace engine {
 void* BlockAllocate(std::size_t size, std::size_t alignment = 16);
 /// Returns a block from BlockAllocate (null is ignored).
 void BlockFree(void* block) noexcept;
+/// Makes room ahead: at least `count` blocks of `size` bytes can be handed out after this
+/// without reaching the heap. For a scene's load, from what the scene holds, so that what its
+/// play brings in first (a part shown, a car brought in) finds its blocks there. Sizes past the
+/// largest class are left alone.
+void BlockReserve(std::size_t size, std::size_t count);
 
 /// What the pool holds, for tests and benchmarks.
 struct BlockPoolStats {

@@ -959,6 +959,21 @@ void PhysicsWorld::FixedStep(float dt) {
     im.Deliver();
 }
 
+void PhysicsWorld::SceneLoaded() {
+    // What a collider or a body takes from the pool when it enters the world: its record, its
+    // shape, its broadphase proxy and tree node; a body also its simulation body and compound.
+    const std::size_t colliders = runtime_.FindComponents<Collider>(true).size();
+    const std::size_t bodies = runtime_.FindComponents<RigidBody>(true).size();
+    const std::size_t objects = colliders + bodies;
+    BlockReserve(sizeof(ColliderEntry), colliders);
+    BlockReserve(sizeof(btBoxShape), colliders);
+    BlockReserve(sizeof(BodyEntry), bodies);
+    BlockReserve(sizeof(btRigidBody), bodies);
+    BlockReserve(sizeof(btCompoundShape), bodies);
+    BlockReserve(sizeof(btDbvtProxy), objects);
+    BlockReserve(sizeof(btDbvtNode), objects);
+}
+
 std::size_t PhysicsWorld::TouchingPairCount() const {
     return impl_->lastPairs.size();
 }

@@ -39,6 +39,9 @@ public:
 
     /// One physics step, run by the runtime in each fixed step.
     void FixedStep(float dt) override;
+    /// Makes room in the block pool for the records of every collider and body the new scene
+    /// holds, enabled or not: one enabled in play then takes no new slab on its frame.
+    void SceneLoaded() override;
 
     /// See Physics::Raycast.
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,

@@ -126,7 +126,7 @@ void MainMenu::ExitDialogYesButton() {
     GetRuntime().Quit();
 }
 
-engine::Routine MainMenu::LoadGame(std::string sceneName) {
+engine::Routine MainMenu::LoadGame(std::string_view sceneName) {
     // The menu's loader leaves the time scale as it is. Without its loading screen (named at
     // the start) the game still loads.
     engine::SceneObject* screen = loading.Get();
@@ -135,7 +135,7 @@ engine::Routine MainMenu::LoadGame(std::string sceneName) {
         return {};
     }
     screen->SetActive(true);
-    return LoadBehindSlider(*screen, std::move(sceneName));
+    return LoadBehindSlider(*screen, sceneName);
 }
 
 }  // namespace game

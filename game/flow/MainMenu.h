@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -82,7 +83,8 @@ protected:
 
 private:
     void ShowObjective(int index);
-    engine::Routine LoadGame(std::string sceneName);
+    // A scene name literal: the routine keeps the view.
+    engine::Routine LoadGame(std::string_view sceneName);
 };
 
 }  // namespace game

@@ -22,12 +22,12 @@ engine::Routine Splash::SplashRoutine() {
     StartRoutine(LoadGame(levelName));
 }
 
-engine::Routine Splash::LoadGame(std::string sceneName) {
+engine::Routine Splash::LoadGame(std::string_view sceneName) {
     engine::Time::SetTimeScale(1.0f);
-    return LoadBehindSlider(Owner(), std::move(sceneName));
+    return LoadBehindSlider(Owner(), sceneName);
 }
 
-engine::Routine LoadBehindSlider(engine::SceneObject& screen, std::string sceneName) {
+engine::Routine LoadBehindSlider(engine::SceneObject& screen, std::string_view sceneName) {
     engine::Slider* found = screen.GetComponentInChildren<engine::Slider>();
     const engine::Ref<engine::Slider> slider(found);
     if (found == nullptr) {

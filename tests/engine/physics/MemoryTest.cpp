@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/physics/PhysicsMemory.h"
 #include "engine/render/Mesh.h"
@@ -79,6 +81,50 @@ TEST_F(PhysicsMemoryTest, HookingReleasingHidingAndShowingPartsReuseTheWorldsMem
     EXPECT_EQ(engine::GetBlockPoolStats().heapCalls, heapCalls);
     // The crate came back where it was each time and rests on the floor.
     EXPECT_NEAR(crate.Position().y, 0.5f, 0.05f);
+}
+
+// A station holds its parts hidden until their turn: the scene's load makes room for the records
+// of every collider and body it holds, so that parts shown in play (more at once here than the
+// pool keeps in hand) take no memory from the heap on their frame.
+TEST_F(PhysicsMemoryTest, PartsHiddenAtTheScenesLoadAreShownWithoutReachingTheHeap) {
+    if (!engine::BlockPoolReusesBlocks()) GTEST_SKIP() << "every block is its own heap block here";
+    constexpr int kTiles = 60;
+    constexpr int kParts = 12;
+    std::vector<SceneObject*> parts;
+    Rt().RegisterScene("HiddenParts", [&](engine::Runtime& rt) {
+        for (int i = 0; i < kTiles; ++i) {
+            SceneObject& tile = rt.CreateObject("Tile" + std::to_string(i));
+            tile.SetPosition(Vec3(static_cast<float>(i % 10) * 2.0f, -0.5f,
+                                  static_cast<float>(i / 10) * 2.0f));
+            tile.AddComponent<engine::BoxCollider>().SetSize(Vec3(2, 1, 2));
+        }
+        // The arm that will take the parts, in the world from the start.
+        SceneObject& hook = rt.CreateObject("Hook");
+        hook.SetPosition(Vec3(0, 5, 0));
+        hook.AddComponent<engine::BoxCollider>().SetSize(Vec3(0.2f));
+        hook.AddComponent<RigidBody>().SetKinematic(true);
+        parts.clear();
+        for (int i = 0; i < kParts; ++i) {
+            SceneObject& part = rt.CreateObject("Part" + std::to_string(i));
+            part.SetPosition(Vec3(static_cast<float>(i) * 3.0f, 10.0f, 30.0f));
+            part.AddComponent<engine::BoxCollider>().SetSize(Vec3(0.5f));
+            part.AddComponent<RigidBody>().SetKinematic(true);
+            part.SetActive(false);
+            parts.push_back(&part);
+        }
+    });
+    ASSERT_TRUE(Rt().LoadSceneNow("HiddenParts"));
+    SceneObject* hook = Rt().Find("Hook");
+    ASSERT_NE(hook, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        hook->SetPosition(hook->Position() + Vec3(0.1f, 0, 0));
+        Steps(1);
+    }
+    const std::uint64_t heapCalls = engine::GetBlockPoolStats().heapCalls;
+    for (SceneObject* part : parts) part->SetActive(true);
+    Steps(3);
+    EXPECT_EQ(engine::GetBlockPoolStats().heapCalls, heapCalls);
+    EXPECT_EQ(World().StepCount(), 6u);
 }
 
 // A collider keeps the shape it had before for when it comes back: switching meshes and
