@@ -11,13 +11,10 @@ namespace content {
 namespace {
 
 using engine::Vec3;
-using engine::Vec4;
 
-constexpr float kWheelRadius = 0.36f;
-// Wheel centres: half the track, the axle height under the chassis origin, half the wheelbase.
-constexpr float kHalfTrack = 0.82f;
-constexpr float kAxleDrop = -0.25f;
-constexpr float kHalfBase = 1.35f;
+// The car model's floor under the chassis object's origin: the chassis stands as high over the
+// road as the model's wheels hold it.
+constexpr float kFloorDrop = -0.53f;
 
 }  // namespace
 
@@ -30,11 +27,10 @@ vehicle::CarController& BuildFinishedCar(engine::Runtime& rt, engine::SceneObjec
     body.SetKinematic(kinematic);
     kit::Volume(chassis, {1.8f, 0.7f, 4.3f}, false, {0, 0.15f, 0});
 
-    // The car as it left the line: the lofted car's look, its floor where the chassis's wheels
-    // stand, every panel in `paint`, the engine under the bonnet (open when asked) and the interior
-    // behind the glass. Its wheels are the chassis's own below.
-    engine::SceneObject& lookRoot =
-        kit::Node(rt, "Body", &chassis, {0, kAxleDrop - kWheelRadius, 0});
+    // The car as it left the line: the lofted car's look, every panel in `paint`, the engine
+    // under the bonnet (open when asked) and the interior behind the glass. It runs on the
+    // model's own wheels: their places, sizes and tyres are the car's wheels and suspension.
+    engine::SceneObject& lookRoot = kit::Node(rt, "Body", &chassis, {0, kFloorDrop, 0});
     const CarLook look = BuildCarLook(rt, lookRoot);
     for (engine::MeshRenderer* panel : look.panels) {
         std::vector<engine::AssetRef<engine::Material>> slots = panel->GetSharedMaterials();
@@ -44,7 +40,6 @@ vehicle::CarController& BuildFinishedCar(engine::Runtime& rt, engine::SceneObjec
     for (engine::MeshRenderer* door : {look.panels[10], look.panels[11]}) {
         door->SetSharedMaterials({paint, Trim(), paint});
     }
-    for (engine::SceneObject* wheel : look.wheels) wheel->SetActive(false);
     if (bonnetOpen) {
         // Open about its back edge, under the windscreen.
         look.bonnet->SetLocalPosition(car::kBonnetAt + Vec3(0.0f, 0.46f, -0.19f));
@@ -52,29 +47,12 @@ vehicle::CarController& BuildFinishedCar(engine::Runtime& rt, engine::SceneObjec
     }
 
     auto& car = chassis.AddComponent<vehicle::CarController>();
-    struct Place {
-        const char* name;
-        float x, z;
-        bool front;
-    };
-    for (const Place& p : {Place{"WheelFL", -kHalfTrack, kHalfBase, true},
-                           Place{"WheelFR", kHalfTrack, kHalfBase, true},
-                           Place{"WheelBL", -kHalfTrack, -kHalfBase, false},
-                           Place{"WheelBR", kHalfTrack, -kHalfBase, false}}) {
-        engine::SceneObject& wheel = kit::Node(rt, p.name, &chassis, {p.x, kAxleDrop, p.z});
-        // The car's own wheel, grown to this chassis's tyre.
-        engine::SceneObject& drawn = BuildCarWheel(rt, wheel, "Wheel", Vec3(0.0f));
-        drawn.SetLocalScale(Vec3(kWheelRadius / car::kWheelRadius));
-        drawn.Child(0).GetComponent<engine::MeshRenderer>()->SetSharedMaterials(
-            {paint, Chrome(), Chrome()});
-        vehicle::Wheel w;
-        w.visual = &wheel;
-        w.connection = {p.x, kAxleDrop + car.suspensionRestLength, p.z};
-        w.radius = kWheelRadius;
-        w.steered = p.front;
-        w.powered = !p.front;
-        car.wheels.push_back(w);
-    }
+    // Front left, back left, front right, back right: the front wheels steer, the back ones drive.
+    const vehicle::ModelWheel wheels[] = {{look.wheels[0], true, false},
+                                          {look.wheels[1], false, true},
+                                          {look.wheels[2], true, false},
+                                          {look.wheels[3], false, true}};
+    car.FitWheelsTo(wheels);
     return car;
 }
 

@@ -12,6 +12,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Runtime.h"
 #include "packages/vehicle/DrivingButton.h"
 
@@ -177,6 +179,60 @@ void CarController::PlaceAt(const engine::Vec3& position, const engine::Quat& ro
         ws.onGround = false;
     }
     if (s.vehicle != nullptr) s.vehicle->resetSuspension();
+}
+
+void CarController::FitWheelsTo(std::span<const ModelWheel> model) {
+    engine::SceneObject& chassis = Owner();
+    wheels.clear();
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        engine::SceneObject* visual = model[i].visual;
+        if (visual == nullptr) {
+            engine::Log::Error("car \"" + chassis.Path() + "\": model wheel " + std::to_string(i) +
+                               " has no object; it is left out");
+            continue;
+        }
+        const Vec3 centre = chassis.InverseTransformPoint(visual->Position());
+        // The lowest corner of the drawn meshes' boxes, in the chassis's space: where the tyre
+        // meets the ground.
+        float lowest = centre.y;
+        for (const engine::MeshRenderer* r :
+             visual->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            const engine::Mesh* mesh = r->mesh.Get();
+            if (mesh == nullptr || mesh->Vertices().empty()) continue;
+            const engine::MeshBounds b = mesh->Bounds();
+            const engine::SceneObject& o = r->Owner();
+            for (int c = 0; c < 8; ++c) {
+                const Vec3 corner{(c & 1) != 0 ? b.max.x : b.min.x,
+                                  (c & 2) != 0 ? b.max.y : b.min.y,
+                                  (c & 4) != 0 ? b.max.z : b.min.z};
+                lowest =
+                    std::min(lowest, chassis.InverseTransformPoint(o.TransformPoint(corner)).y);
+            }
+        }
+        const float radius = centre.y - lowest;
+        if (!(radius >= 0.05f && radius <= 5.0f)) {
+            engine::Log::Error("car \"" + chassis.Path() + "\": model wheel \"" + visual->Path() +
+                               "\" draws no tyre of 0.05 to 5 units; it is left out");
+            continue;
+        }
+        Wheel w;
+        w.visual = visual;
+        w.connection = centre;
+        w.radius = radius;
+        w.steered = model[i].steered;
+        w.powered = model[i].powered;
+        wheels.push_back(w);
+    }
+    if (wheels.empty()) return;
+    // Each spring's sag under an even share of the weight: the rest length less this is the
+    // suspension's length with the car standing. The springs scale with the chassis mass, so
+    // the mass drops out.
+    const float rest = Bounded(suspensionRestLength, 0.01f, 2.0f, 0.3f);
+    const float stiffness = Bounded(suspensionStiffness, 0.1f, 1000.0f, 30.0f);
+    const float gravity = glm::length(engine::PhysicsWorld::Of(GetRuntime()).Gravity());
+    const float sag = std::min(std::isfinite(gravity) ? gravity : 0.0f, 1000.0f) /
+                      (stiffness * static_cast<float>(wheels.size()));
+    for (Wheel& w : wheels) w.connection.y += rest - sag;
 }
 
 bool CarController::WheelOnGround(int index) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -26,6 +27,14 @@ struct Wheel {
     bool powered = false;
 };
 
+/// A wheel of a car model, as the model draws it standing on level ground: the object that shows
+/// it (its origin the wheel's centre, its axle along the chassis's x) and what it does.
+struct ModelWheel {
+    engine::SceneObject* visual = nullptr;
+    bool steered = false;
+    bool powered = false;
+};
+
 /// A car on ray-cast wheels, on the rigid body of its own object (the chassis, which needs a
 /// dynamic RigidBody and a collider). It runs in the physics world's fixed steps: each step
 /// casts one ray per wheel down to the ground, pushes the chassis up with the springs and along
@@ -45,6 +54,14 @@ public:
     bool canControl = false;
     /// The wheels; changes to their list are picked up at the next step.
     std::vector<Wheel> wheels;
+    /// Sets `wheels` from a car model's own, so that the car driven is the car drawn: each wheel
+    /// shown by its model's object, its radius the reach of the meshes drawn under that object
+    /// below its centre, and its suspension hung so that under the car's weight on level ground
+    /// (the physics world's gravity shared by the wheels) each wheel sits where the model has
+    /// it. Call it once the chassis object's children stand as the model builds them. A wheel
+    /// without a visual, or one that draws nothing, is left out with an error line.
+    void FitWheelsTo(std::span<const ModelWheel> model);
+
     /// Steering angle of the steered wheels at full input, in degrees (0 to 60).
     float maxSteerAngle = 32.0f;
     /// How fast the wheels turn towards the steering input, in full turns per second.

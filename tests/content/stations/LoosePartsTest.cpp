@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "content/BuildOrder.h"
+#include "content/CarModel.h"
 #include "content/GamePlayScene.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Controls.h"
 #include "game/assembly/CarPartsController.h"
 #include "game/assembly/GamePlayManager.h"
 #include "game/flow/MainMenu.h"
@@ -121,6 +124,79 @@ TEST_F(LooseParts, TheBenchAndTheDriveShowTheLoftedCarWithItsEngine) {
             EXPECT_GT(lift, 0.6f);
         } else {
             EXPECT_LT(lift, 0.4f);
+        }
+    }
+}
+
+// The bench and the drive run on the car's own wheels: the tyres and rims the tyre station fits,
+// where its slots hold them and of their size, the front ones steering and the back ones
+// driving. On the road they stand where the car model has them; driven through the on-screen
+// buttons, the front tyres point into the turn and all four roll.
+TEST_F(LooseParts, TheBenchAndTheDriveRunOnTheCarsOwnWheels) {
+    for (int level : {5, 6}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Load(level);
+        auto* car = Rt().FindComponent<vehicle::CarController>();
+        ASSERT_NE(car, nullptr);
+        game::CarOriginalParts& parts = Car();
+        // The controller's wheels in the car model's order: front left, back left, front right,
+        // back right.
+        const game::CarParts* slots[] = {parts.frontleftTyre.Get(), parts.backlefttyre.Get(),
+                                         parts.frontRightTyre.Get(), parts.backRightTyre.Get()};
+        ASSERT_EQ(car->wheels.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(slots[i]->partName);
+            const vehicle::Wheel& w = car->wheels[i];
+            const SceneObject& fitted = *slots[i]->originalPart;
+            const SceneObject* visual = w.visual.Get();
+            ASSERT_NE(visual, nullptr);
+            EXPECT_EQ(visual->Name(), fitted.Name());
+            EXPECT_NE(visual->Path().find(car->Owner().Path() + "/Body/"), std::string::npos);
+            using Pair = std::pair<const SceneObject*, const SceneObject*>;
+            for (const auto& [a, b] :
+                 {Pair{visual, &fitted}, Pair{&visual->Child(0), &fitted.Child(0)}}) {
+                EXPECT_EQ(a->GetComponent<MeshRenderer>()->mesh->Vertices(),
+                          b->GetComponent<MeshRenderer>()->mesh->Vertices())
+                    << a->Path();
+            }
+            EXPECT_NEAR(w.radius, content::car::kWheelRadius, 1e-4f);
+            const engine::Vec3 slot = fitted.LocalPosition();
+            EXPECT_NEAR(w.connection.x, slot.x, 1e-4f);
+            EXPECT_NEAR(w.connection.z, slot.z, 1e-4f);
+            EXPECT_EQ(w.steered, slot.z > 0.0f);
+            EXPECT_EQ(w.powered, slot.z < 0.0f);
+        }
+        if (level == 5) continue;
+
+        Frames(120);
+        std::vector<engine::Quat> standing;
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(slots[i]->partName);
+            const SceneObject& visual = *car->wheels[i].visual;
+            EXPECT_TRUE(car->WheelOnGround(static_cast<int>(i)));
+            EXPECT_LT(
+                glm::distance(visual.LocalPosition(), slots[i]->originalPart->LocalPosition()),
+                0.01f);
+            standing.push_back(visual.LocalRotation());
+        }
+        for (const char* button :
+             {"Canvas/VehicleControls/SteerLeft", "Canvas/VehicleControls/Accelerate"}) {
+            ASSERT_EQ(engine::UiEvents::Press(Rt(), button, true), engine::UiResult::Done)
+                << button;
+        }
+        Frames(40);
+        EXPECT_GT(car->ForwardSpeed(), 1.0f);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(slots[i]->partName);
+            const SceneObject& visual = *car->wheels[i].visual;
+            // The tyre's axle (its own y), seen from the chassis and taken towards +x.
+            engine::Vec3 axle =
+                glm::inverse(car->Owner().Rotation()) * visual.Rotation() * engine::kUp;
+            if (axle.x < 0.0f) axle = -axle;
+            const float yaw = std::atan2(-axle.z, axle.x) * 57.29578f;
+            EXPECT_NEAR(yaw, car->wheels[i].steered ? -car->maxSteerAngle : 0.0f, 1.0f);
+            EXPECT_LT(std::abs(glm::dot(standing[i], visual.LocalRotation())), 0.9999f)
+                << "the tyre rolls";
         }
     }
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/input/VirtualInput.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "packages/vehicle/EngineSound.h"
 #include "tests/packages/vehicle/CarTestScene.h"
 
@@ -376,6 +378,103 @@ TEST_F(DriveTest, WheelsFollowTheSuspensionAndTheSteering) {
             EXPECT_NEAR(yaw, controller->maxSteerAngle, 1.0f);
         } else {
             EXPECT_NEAR(yaw, 0.0f, 1e-3f);
+        }
+    }
+}
+
+// A car model's own wheels become the car's: each wheel's radius is what its tyre reaches below
+// its centre (however the model scales and turns it, however deep under the chassis it sits),
+// its suspension hangs so that, standing, each wheel sits where the model drew it, on the road;
+// and those same objects steer and turn as the car drives. A model wheel with no object or no
+// tyre drawn is left out with a line.
+TEST_F(DriveTest, TakesItsWheelsFromACarModel) {
+    struct Case {
+        const char* name;
+        float scale;       // of each model wheel
+        float bodyHeight;  // of the model's body node under the chassis
+        bool broken;       // a fifth model wheel without an object, a sixth drawing nothing
+    };
+    const Case cases[] = {
+        {"as modelled", 1.0f, 0.0f, false},
+        {"grown and deeper under the chassis", 1.25f, -0.1f, false},
+        {"with two broken model wheels", 1.0f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        engine::SceneObject& car = Car();
+        // The model: a body node, and under it four tyres, cylinders along y turned onto the
+        // axle; its floor lies 0.6 below the chassis's origin.
+        engine::SceneObject& body = Rt().CreateObject("Model", &car);
+        body.SetLocalPosition(Vec3(0, c.bodyHeight, 0));
+        const float radius = 0.3f * c.scale;
+        std::vector<vehicle::ModelWheel> model;
+        std::vector<Vec3> drawnAt;
+        for (int i = 0; i < 4; ++i) {
+            engine::SceneObject& wheel = Rt().CreateObject("Tyre" + std::to_string(i), &body);
+            const Vec3 at(i % 2 == 0 ? -0.85f : 0.85f, -0.6f - c.bodyHeight + radius,
+                          i < 2 ? 1.25f : -1.35f);
+            wheel.SetLocalPosition(at);
+            wheel.SetLocalEulerAngles({0, 0, 90});
+            wheel.SetLocalScale(Vec3(c.scale));
+            wheel.AddComponent<engine::MeshRenderer>().mesh =
+                engine::Mesh::Cylinder(0.3f, 0.2f, 20);
+            model.push_back({&wheel, i < 2, i >= 2});
+            drawnAt.push_back(at);
+        }
+        if (c.broken) {
+            model.push_back({nullptr, false, false});
+            model.push_back({&Rt().CreateObject("Nothing", &body), false, false});
+        }
+        const int errorsBefore = Errors();
+        controller->FitWheelsTo(model);
+        EXPECT_EQ(Errors() - errorsBefore, c.broken ? 2 : 0);
+        ASSERT_EQ(controller->wheels.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            const vehicle::Wheel& w = controller->wheels[static_cast<std::size_t>(i)];
+            EXPECT_EQ(w.visual.Get(), model[static_cast<std::size_t>(i)].visual);
+            EXPECT_NEAR(w.radius, radius, 1e-4f);
+            EXPECT_NEAR(w.connection.x, drawnAt[static_cast<std::size_t>(i)].x, 1e-4f);
+            EXPECT_NEAR(w.connection.z, drawnAt[static_cast<std::size_t>(i)].z, 1e-4f);
+            EXPECT_EQ(w.steered, i < 2);
+            EXPECT_EQ(w.powered, i >= 2);
+        }
+
+        // Set down and left to stand, the wheels sit where the model drew them, on the road.
+        controller->PlaceAt(Vec3(0, 0.6f, 0), engine::Quat(1, 0, 0, 0));
+        Steps(150);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const engine::SceneObject& wheel = *model[static_cast<std::size_t>(i)].visual;
+            EXPECT_TRUE(controller->WheelOnGround(i));
+            EXPECT_NEAR(glm::distance(wheel.LocalPosition(), drawnAt[static_cast<std::size_t>(i)]),
+                        0.0f, 0.01f);
+            EXPECT_NEAR(wheel.Position().y, radius, 0.01f);
+        }
+        EXPECT_NEAR(car.Position().y, 0.6f, 0.01f);
+
+        // Driven into a left turn, the model's front tyres point into it and every tyre rolls.
+        std::vector<engine::Quat> before;
+        for (const auto& m : model) {
+            if (m.visual != nullptr) before.push_back(m.visual->LocalRotation());
+        }
+        controller->canControl = true;
+        controller->SetThrottle(0.3f);
+        controller->SetSteering(-1.0f);
+        Steps(40);
+        EXPECT_GT(controller->ForwardSpeed(), 1.0f);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const engine::SceneObject& wheel = *model[static_cast<std::size_t>(i)].visual;
+            // The tyre's axle, its own y, seen from the chassis and taken towards +x.
+            Vec3 axle = glm::inverse(car.Rotation()) * wheel.Rotation() * engine::kUp;
+            if (axle.x < 0.0f) axle = -axle;
+            const float yaw = std::atan2(-axle.z, axle.x) * 57.29578f;
+            EXPECT_NEAR(yaw, i < 2 ? -controller->maxSteerAngle : 0.0f, 1.0f);
+            EXPECT_LT(
+                std::abs(glm::dot(before[static_cast<std::size_t>(i)], wheel.LocalRotation())),
+                0.9999f)
+                << "the tyre rolls";
         }
     }
 }
