@@ -6,6 +6,7 @@
 
 #include "content/Assets.h"
 #include "content/GameplayScreen.h"
+#include "content/TargetBeacon.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Mesh.h"
@@ -368,7 +369,11 @@ game::CarParts& Slot(engine::Runtime& rt, SceneObject& group, const char* name, 
                                                {0, -kBannerStrip - 100}, {250, 30});
     text.text = label;
     slot.partNameText = &text;
-    slot.partIndicatorParticles = &BuildMarker(rt, o, "Marker", {0.3f, 1.0f, 0.4f, 1.0f}).Owner();
+    SceneObject& marker = BuildMarker(rt, o, "Marker", {0.3f, 1.0f, 0.4f, 1.0f}).Owner();
+    // Straight above the slot: the lifter's steep view from behind the car keeps an arrow
+    // there over the car, clear of its sticks in the bottom corners.
+    BuildTargetBeacon(rt, marker, kSlotBeacon, {.arrow = {0.0f, 1.0f, 0.0f}, .halo = Vec3(0.22f)});
+    slot.partIndicatorParticles = &marker;
     slot.originalPart = &fitted;
     slot.weldingPoints = &rt.CreateObject("WeldPoints", &o);
     fitted.SetActive(false);
@@ -592,6 +597,9 @@ CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
         auto& spot = rt.CreateObject("Spot", &marker).AddComponent<engine::MeshRenderer>();
         spot.mesh = engine::Mesh::Sphere(0.09f, 14, 8);
         spot.SetSharedMaterial(WeldSpot());
+        // Out from the flank and above it, the arrow points in at the spot.
+        BuildTargetBeacon(rt, marker, kWeldBeacon,
+                          {.arrow = {-0.3f, 0.65f, 0.0f}, .halo = Vec3(0.2f), .length = 0.6f});
         weld.partIndicatorParticles = &marker;
         weld.lookPoint = &Node(rt, "LookPoint", &point, {-1.5f, 4.0f, -1.5f});
         auto& panel = AddControl<engine::PanelGroup>(rt, point, "TimerPanel", {0.5f, 1.0f},

@@ -12,6 +12,7 @@
 #include "content/Music.h"
 #include "content/SceneContracts.h"
 #include "content/SettingsScreen.h"
+#include "content/TargetBeacon.h"
 #include "engine/audio/Sound.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsJoint.h"
@@ -246,7 +247,11 @@ void BuildMissionScene(engine::Runtime& rt) {
         volume.SetTrigger(true);
         auto& point = drop.AddComponent<game::AttacherPoint>();
         point.id = id;
-        point.particleObject = &BuildMarker(rt, drop, "Highlight", {0.3f, 1.0f, 0.5f, 1.0f}).Owner();
+        SceneObject& highlight =
+            BuildMarker(rt, drop, "Highlight", {0.3f, 1.0f, 0.5f, 1.0f}).Owner();
+        BuildTargetBeacon(rt, highlight, kSlotBeacon,
+                          {.arrow = {0.0f, 0.9f, 0.0f}, .halo = Vec3(0.2f), .length = 0.6f});
+        point.particleObject = &highlight;
         drop.SetActive(false);
 
         // The stand, with the part waiting on it.

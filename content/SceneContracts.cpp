@@ -9,6 +9,7 @@
 #include "content/GameplayScreen.h"
 #include "content/LevelDialogs.h"
 #include "content/WeldingStationLevel.h"
+#include "content/TargetBeacon.h"
 #include "content/stations/DrivingControls.h"
 #include "content/stations/EngineSound.h"
 #include "engine/audio/Sound.h"
@@ -298,6 +299,7 @@ bool Collect(Fields& f, engine::Component& c) {
         f.Ref("handAnim", m->handAnim);
         f.Ref("levelEndPoint", m->levelEndPoint);
         f.Ref("roboticArmPoisition", m->roboticArmPoisition);
+        f.Ref("armView", m->armView);
         f.Assets("carMaterials", m->carMaterials);
         f.Ref("gpManager", m->gpManager);
     } else if (auto* m = dynamic_cast<game::Level2*>(&c)) {
@@ -409,6 +411,8 @@ bool Collect(Fields& f, engine::Component& c) {
     } else if (auto* m = dynamic_cast<ReviveByVideo*>(&c)) {
         f.Ref("noVideoNotice", m->noVideoNotice);
         f.Ref("gameOverDialog", m->gameOverDialog);
+    } else if (auto* m = dynamic_cast<TargetBeacon*>(&c)) {
+        f.Ref("setDown", m->setDown);
     } else if (auto* m = dynamic_cast<engine::SoundSource*>(&c)) {
         f.Asset("clip", m->clip);
     } else if (auto* m = dynamic_cast<engine::Camera*>(&c)) {

@@ -12,6 +12,7 @@
 #include "content/Machines.h"
 #include "content/Music.h"
 #include "content/PaintBoard.h"
+#include "content/TargetBeacon.h"
 #include "content/WeldingStationLevel.h"
 #include "engine/audio/Sound.h"
 #include "engine/physics/Collider.h"
@@ -129,8 +130,10 @@ Chassis BuildChassis(engine::Runtime& rt, const Arm& arm) {
         auto& weld = point.AddComponent<game::WeldingParts>();
         weld.partName = "ChassisWeld" + n;
         weld.weldingTime = kWeldSeconds;
-        weld.partIndicatorParticles =
-            &BuildMarker(rt, point, "Marker", {0.2f, 0.9f, 1.0f, 1.0f}).Owner();
+        SceneObject& marker = BuildMarker(rt, point, "Marker", {0.2f, 0.9f, 1.0f, 1.0f}).Owner();
+        BuildTargetBeacon(rt, marker, kWeldBeacon,
+                          {.arrow = {-0.3f, 0.65f, 0.0f}, .halo = Vec3(0.2f), .length = 0.6f});
+        weld.partIndicatorParticles = &marker;
         SceneObject& look = rt.CreateObject("LookPoint", &point);
         look.SetPosition(point.Position() + Vec3(-1.5f, 4.0f, -1.5f));
         weld.lookPoint = &look;
@@ -203,6 +206,11 @@ void BuildPoolAndHolder(engine::Runtime& rt) {
     dipSlider.Owner().SetActive(false);
     SceneObject& poolMarker = rt.CreateObject("PoolMarker", &pool);
     BuildMarker(rt, poolMarker, "Glow", {0.3f, 0.6f, 1.0f, 1.0f});
+    BuildTargetBeacon(rt, poolMarker, kPlaceBeacon,
+                      {.at = {0.0f, 1.22f, 0.0f},
+                       .arrow = {0.0f, 1.0f, -1.6f},
+                       .halo = {1.2f, 0.05f, 2.5f},
+                       .length = 1.0f});
     poolMarker.SetActive(false);
     SceneObject& bath = Node(rt, "PoolTrigger", &pool, {0, 0.6f, 0});
     bath.SetTag("DippingPool");
@@ -216,6 +224,11 @@ void BuildPoolAndHolder(engine::Runtime& rt) {
     holder.SetTag("CarHolder");
     Volume(holder, {2.0f, 0.8f, 4.6f}, true);
     Shape(rt, holder, "Cradle", {0, -0.3f, 0}, {2.0f, 0.1f, 4.6f}, MachineOrange());
+    BuildTargetBeacon(rt, holder, kPlaceBeacon,
+                      {.at = {0.0f, -0.22f, 0.0f},
+                       .arrow = {0.0f, 1.2f, -1.6f},
+                       .halo = {0.95f, 0.05f, 2.2f},
+                       .length = 1.0f});
 }
 
 }  // namespace

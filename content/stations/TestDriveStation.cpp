@@ -3,6 +3,7 @@
 
 #include "content/Assets.h"
 #include "content/Hall.h"
+#include "content/TargetBeacon.h"
 #include "content/stations/DrivingControls.h"
 #include "content/stations/EngineSound.h"
 #include "content/stations/FinishedCar.h"
@@ -183,6 +184,12 @@ game::LevelManager& BuildTestDriveStation(StationSite& site) {
                      dark ? black : white);
         }
     }
+    // A glowing line across the road under the arch, and an arrow over it.
+    BuildTargetBeacon(rt, arch, kPlaceBeacon,
+                      {.at = {0.0f, 0.03f, 0.0f},
+                       .arrow = {0.0f, 2.3f, 0.0f},
+                       .halo = {kRoadWidth / 2, 0.03f, 0.25f},
+                       .length = 1.2f});
     const auto* body = car.Owner().GetComponent<engine::BoxCollider>();
     const float nose = body != nullptr ? body->Center().z + body->Size().z / 2 : 0.0f;
     SceneObject& finish =

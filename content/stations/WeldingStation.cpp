@@ -11,6 +11,7 @@
 
 #include "content/Assets.h"
 #include "content/PaintBoard.h"
+#include "content/TargetBeacon.h"
 #include "content/stations/Station.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
@@ -27,6 +28,7 @@ using engine::SceneObject;
 using engine::Vec3;
 
 constexpr float kWeldYawStep = 20.0f;
+constexpr float kWeldViewAcross = 2.6f;
 constexpr float kDipSeconds = 3.0f;
 constexpr float kChain = 1.5f;
 // The hook catches the roof's hook point on the way down and lowers the hanging body into
@@ -74,10 +76,12 @@ engine::BoxCollider& Volume(SceneObject& o, const Vec3& size, const Vec3& centre
 // then the trigger volume tagged "DippingPool" and the tank.
 void BuildPool(engine::Runtime& rt, SceneObject& level, const Vec3& at) {
     SceneObject& pool = Node(rt, "Dipping Pool", &level, at);
-    auto& dip = AddControl<engine::PanelGroup>(rt, pool, "DipTimer", {0.5f, 1.0f},
-                                               {0, -kBannerStrip - 110}, {320, 40});
-    auto& slider = AddControl<engine::Slider>(rt, dip.Owner(), "DipSlider", {0.5f, 1.0f},
-                                              {0, -kBannerStrip - 100}, {300, 24});
+    // At the foot of the screen, between the lifter's sticks: the lifter's steep view shows the
+    // holder ahead near the top while the body is carried to it.
+    auto& dip = AddControl<engine::PanelGroup>(rt, pool, "DipTimer", {0.5f, 0.0f}, {0, 60},
+                                               {320, 40});
+    auto& slider = AddControl<engine::Slider>(rt, dip.Owner(), "DipSlider", {0.5f, 0.0f},
+                                              {0, 70}, {300, 24});
     slider.interactable = false;
     slider.SetMax(kDipSeconds);
     slider.SetValue(kDipSeconds);
@@ -85,6 +89,13 @@ void BuildPool(engine::Runtime& rt, SceneObject& level, const Vec3& at) {
 
     SceneObject& marker = Node(rt, "PoolMarker", &pool, at + Vec3(-3.0f, 8.0f, -5.0f));
     Glow(rt, marker, at + Vec3(0, 1.0f, 0), {0.3f, 0.6f, 1.0f, 1.0f});
+    // The bath's surface glows, and an arrow over its near end (the end the lifter's steep
+    // view sees lowest on the screen, clear of the banner) points down into it.
+    BuildTargetBeacon(rt, marker, kPlaceBeacon,
+                      {.at = at + Vec3(0.0f, 0.92f, 0.0f) - marker.Position(),
+                       .arrow = {0.0f, 1.0f, -1.6f},
+                       .halo = {1.3f, 0.05f, 2.5f},
+                       .length = 1.0f});
     marker.SetActive(false);
 
     SceneObject& bath = Node(rt, "PoolTrigger", &pool, at);
@@ -147,6 +158,12 @@ game::LevelManager& BuildWeldingStation(StationSite& site) {
     SceneObject& end = Node(rt, "LevelEnd", &level, holderAt);
     Node(rt, "View", &end, holderAt + Vec3(-3.0f, 8.0f, -5.0f));
     Glow(rt, end, holderAt + Vec3(0, 0.2f, 0), {0.3f, 1.0f, 0.4f, 1.0f});
+    TargetBeacon& holderBeacon = BuildTargetBeacon(rt, end, kPlaceBeacon,
+                      {.at = {0.0f, 0.22f, 0.0f},
+                       .arrow = {0.0f, 1.2f, -1.6f},
+                       .halo = {0.95f, 0.05f, 2.2f},
+                       .length = 1.0f});
+    holderBeacon.setDown = site.car.controller;
     SceneObject& holder = Node(rt, "CarHolder", &end, holderAt);
     holder.SetTag("CarHolder");
     Volume(holder, {2.0f, 0.6f, 4.4f}, {0, 0.3f, 0}, true);
@@ -171,8 +188,10 @@ game::LevelManager& BuildWeldingStation(StationSite& site) {
         "Drag the sticks to move the arm";
     hint.Owner().SetActive(false);
 
-    // Beside the arm, facing the camera's start: the pointer paints on it.
-    BuildPaintBoard(rt, site.manager.gpItems.camera->Owner(), o + Vec3(-3.2f, 1.4f, 1.5f),
+    // Beside the arm, facing the camera's start: the pointer paints on it. It moves with the
+    // camera's view, so that it lies where it lies on the screen of the welding practice.
+    BuildPaintBoard(rt, site.manager.gpItems.camera->Owner(),
+                    o + Vec3(kWeldViewAcross - 3.2f, 1.4f, 1.5f),
                     {-90.0f, 0.0f, 0.0f}, &level);
 
     auto& welding = level.AddComponent<game::Level1>();
@@ -180,6 +199,9 @@ game::LevelManager& BuildWeldingStation(StationSite& site) {
     welding.handAnim = &hint.Owner();
     welding.levelEndPoint = &end;
     welding.roboticArmPoisition = &site.arm.controls->Owner();
+    // The camera behind the arm circles a point between the arm and the car, so that the car
+    // and its weld points stand in the middle of the screen, clear of the arm's right stick.
+    welding.armView = &Node(rt, "ArmView", &level, o + Vec3(kWeldViewAcross, 0.0f, 0.0f));
     welding.carMaterials = {PrimerGrey()};
     welding.carState = CarState(site.level);
     welding.level1 = &welding;

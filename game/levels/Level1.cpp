@@ -17,7 +17,8 @@ void Level1::Init() {
     gpManager = GamePlayManager::Instance();
     GamePlayManager& manager = *gpManager;
     engine::SceneObject& arm = manager.gpItems.roboticArm->Owner();
-    manager.gpItems.camera->SetTarget(true, &arm, 2.0f);
+    engine::SceneObject* view = armView.Get();
+    manager.gpItems.camera->SetTarget(true, view != nullptr ? view : &arm, 2.0f);
 
     engine::SceneObject& chassis = *manager.gpItems.carChasis;
     auto* car = chassis.GetComponent<CarPartsController>();

@@ -26,6 +26,9 @@ public:
     engine::Ref<engine::SceneObject> levelEndPoint;
     /// Nothing reads it.
     engine::Ref<engine::SceneObject> roboticArmPoisition;
+    /// Where the orbit camera circles while the arm welds, turned as the camera looks; the
+    /// arm itself when empty.
+    engine::Ref<engine::SceneObject> armView;
     /// The base colour the dip gives the chassis.
     std::vector<engine::AssetRef<engine::Material>> carMaterials;
     /// The gameplay manager, taken in Init.
