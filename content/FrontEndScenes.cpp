@@ -264,8 +264,7 @@ void BuildMainMenuScene(engine::Runtime& rt) {
     auto& exitGroup =
         AddControl<engine::PanelGroup>(rt, canvas, "ExitDialog", {0.5f, 0.5f}, {0, 0}, {1280, 720});
     SceneObject& exit = exitGroup.Owner();
-    AddControl<engine::Image>(rt, exit, "Veil", {0.5f, 0.5f}, {0, 0}, {1280, 720}).color = {
-        0.0f, 0.0f, 0.0f, 0.6f};
+    AddVeil(rt, exit, 0.6f);
     AddControl<engine::Image>(rt, exit, "Backdrop", {0.5f, 0.5f}, {0, 0}, {620, 320}).color = {
         0.12f, 0.16f, 0.24f, 0.95f};
     Label(rt, exit, "Title", "Leave the factory?", {0, 80}, 36.0f);

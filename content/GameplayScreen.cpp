@@ -7,6 +7,16 @@
 #include "packages/vehicle/DrivingButton.h"
 
 namespace content {
+
+engine::Image& AddVeil(engine::Runtime& rt, engine::SceneObject& parent, float alpha) {
+    // Far larger than any window, centred: it covers a window of any shape.
+    constexpr float kCoverAll = 8192.0f;
+    auto& veil = AddControl<engine::Image>(rt, parent, "Veil", {0.5f, 0.5f}, {0, 0},
+                                           {kCoverAll, kCoverAll});
+    veil.color = {0.02f, 0.03f, 0.05f, alpha};
+    return veil;
+}
+
 namespace {
 
 using engine::SceneObject;

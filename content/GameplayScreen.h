@@ -60,6 +60,11 @@ T& AddControl(engine::Runtime& rt, engine::SceneObject& parent, const char* name
     return c;
 }
 
+/// Adds under `parent` (a dialog's panel) a dark veil, named "Veil", over the whole window
+/// whatever its shape: it dims what lies behind the dialog and takes the pointer from it. Add
+/// it first, so that the dialog's own controls lie over it.
+engine::Image& AddVeil(engine::Runtime& rt, engine::SceneObject& parent, float alpha = 0.72f);
+
 /// The controls of the gameplay screen, for the scene builder to hand to its components.
 struct GameplayScreen {
     engine::TextLabel* objective = nullptr;

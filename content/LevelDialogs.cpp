@@ -24,21 +24,22 @@ using game::GameManager;
 
 constexpr Vec2 kCardSize{600, 420};
 const Vec4 kCardTint{0.55f, 0.75f, 1.0f, 1.0f};
+// The veil of a dialog that opens over another (the revive offer over GAME OVER): dark enough
+// that the card under it no longer reads through.
+constexpr float kOverDialog = 0.85f;
 
 struct Dialog {
     SceneObject* object = nullptr;
     DialogPanel* panel = nullptr;
 };
 
-// A hidden full-screen panel: a dimmed backdrop that takes the pointer off the level, a card,
-// its title and an optional line of text.
+// A hidden full-screen panel: a dark veil that dims the level and takes the pointer off it, a
+// card, its title and an optional line of text.
 Dialog MakeDialog(engine::Runtime& rt, SceneObject& canvas, const char* name, const char* title,
-                  const char* message, Vec2 cardSize = kCardSize, float dim = 0.7f) {
+                  const char* message, Vec2 cardSize = kCardSize, float dim = 0.72f) {
     auto& group = AddControl<engine::PanelGroup>(rt, canvas, name, {0, 0}, {0, 0}, {1280, 720});
     SceneObject& o = group.Owner();
-    auto& backdrop =
-        AddControl<engine::Image>(rt, o, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    backdrop.color = {0.3f, 0.3f, 0.3f, dim};
+    AddVeil(rt, o, dim);
     AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize).color = kCardTint;
     auto& heading = AddControl<engine::TextLabel>(rt, o, "Title", {0.5f, 0.5f},
                                                   {0, cardSize.y * 0.5f - 60}, {520, 56});
@@ -196,7 +197,7 @@ void BuildLevelDialogs(engine::Runtime& rt) {
 
     const Dialog revive = MakeDialog(rt, canvas, "RevivePanel", "CARRY ON?",
                                      "Watch a video and pick up where the line stopped.",
-                                     {520, 360}, 0.2f);
+                                     {520, 360}, kOverDialog);
     auto& video = revive.object->AddComponent<ReviveByVideo>();
     engine::FocusRole::Main(MakeButton(rt, *revive.object, "Revive", "REVIVE", {-130, -90},
                                        {&video, &ReviveByVideo::Watch}));
@@ -207,7 +208,7 @@ void BuildLevelDialogs(engine::Runtime& rt) {
     // Over the offer when REVIVE finds no video to show: the player carries on without one.
     const Dialog noVideo = MakeDialog(rt, canvas, "NoVideoDialog", "NO VIDEO",
                                       "No video is ready right now. Carry on without one.",
-                                      {520, 360}, 0.2f);
+                                      {520, 360}, kOverDialog);
     engine::FocusRole::Main(MakeButton(rt, *noVideo.object, "Continue", "CONTINUE", {0, -90},
                                        {&video, &ReviveByVideo::CarryOn}))
         .back = true;

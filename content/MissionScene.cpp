@@ -154,12 +154,14 @@ SceneObject& FittedPart(const CarLook& look, const StepContent& s) {
     return s.right ? *look.rightDoor : *look.leftDoor;
 }
 
-// The screen's panel group with a dimmed backdrop and a title; shown by the panel switch.
+// The screen's panel group with a veil over the screen, a card and a title; shown by the panel
+// switch.
 SceneObject& Panel(engine::Runtime& rt, SceneObject& canvas, const char* name, const char* title,
                    bool dim, Vec2 backdrop = {560, 420}, float titleY = 150.0f) {
     auto& panel =
         AddControl<engine::PanelGroup>(rt, canvas, name, {0.5f, 0.5f}, {0, 0}, {1280, 720});
     if (dim) {
+        AddVeil(rt, panel.Owner());
         auto& back = AddControl<engine::Image>(rt, panel.Owner(), "Backdrop", {0.5f, 0.5f}, {0, 0},
                                                backdrop);
         back.color = {0.1f, 0.14f, 0.2f, 0.92f};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -7,12 +8,15 @@
 
 #include "content/AdCatalogue.h"
 #include "content/BuildOrder.h"
+#include "content/FrontEndScenes.h"
 #include "content/LevelDialogs.h"
+#include "content/MissionScene.h"
 #include "content/WeldingStationScene.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/ui/ScreenFocus.h"
+#include "engine/ui/ScreenLayout.h"
 #include "game/ads/AdsManagerAR.h"
 #include "frontend/headless/InputScript.h"
 #include "game/assembly/GamePlayManager.h"
@@ -143,6 +147,68 @@ TEST_F(LevelDialogs, EscapePausesOnlyWhileALevelPlays) {
     ASSERT_TRUE(Shown(dialogs::kAppreciation));
     EXPECT_FALSE(content::PauseFromKey(Rt()));  // a dialog is open
     EXPECT_FALSE(Shown(dialogs::kPause));
+}
+
+// Every dialog dims what lies behind it with a dark veil over the whole window, whatever its
+// shape, and nothing behind it takes the pointer: wherever a press lands, it reaches the
+// dialog (its veil, its card or its buttons).
+TEST_F(LevelDialogs, EachDialogsVeilDimsTheScreenAndTakesThePointerEverywhere) {
+    struct Case {
+        const char* scene;
+        int level;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"GamePlay", 0, dialogs::kPause},
+        {"GamePlay", 0, dialogs::kGameOver},
+        {"GamePlay", 0, dialogs::kRevive},
+        {"GamePlay", 0, dialogs::kNoVideo},
+        {"GamePlay", 0, dialogs::kAppreciation},
+        {"GamePlay", 0, dialogs::kRateUs},
+        {"GamePlay", 0, dialogs::kLevelComplete},
+        {"GamePlay", 6, dialogs::kPause},
+        {content::welding::kScene, 0, dialogs::kPause},
+        {content::mission::kScene, -1, content::mission::kPausePanel},
+        {content::mission::kScene, -1, content::mission::kVideoPanel},
+        {content::mission::kScene, -1, content::mission::kFailPanel},
+        {content::mission::kScene, -1, content::mission::kCompletePanel},
+        {content::mission::kScene, -1, content::mission::kRateUsPanel},
+        {content::mission::kScene, -1, content::mission::kAppreciatePanel},
+        {"MainMenu", -1, content::frontend_paths::kExitDialog},
+    };
+    const engine::Vec2 windows[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {720, 1280}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.dialog);
+        Restart();
+        Open(c.scene, c.level);
+        Frames(2);
+        engine::SceneObject* dialog = Rt().FindPath(c.dialog);
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetActive(true);
+        const engine::SceneObject* veilObject = dialog->FindChild("Veil");
+        ASSERT_NE(veilObject, nullptr);
+        const auto* veil = veilObject->GetComponent<engine::Image>();
+        ASSERT_NE(veil, nullptr);
+        EXPECT_GE(veil->color.a, 0.6f);
+        EXPECT_LE(std::max({veil->color.r, veil->color.g, veil->color.b}), 0.1f) << "not dark";
+        for (const engine::Vec2 window : windows) {
+            const engine::UiLayout layout(window);
+            for (int i = 0; i <= 8; ++i) {
+                for (int j = 0; j <= 8; ++j) {
+                    const engine::Vec2 at{window.x * (0.01f + 0.98f * i / 8.0f),
+                                          window.y * (0.01f + 0.98f * j / 8.0f)};
+                    const engine::UIControl* hit = engine::ControlAt(Rt(), layout, at);
+                    ASSERT_NE(hit, nullptr) << "nothing at " << at.x << ", " << at.y << " of "
+                                            << window.x << "x" << window.y;
+                    // The ad network's banners lie over everything, dialogs included.
+                    if (hit->Owner().Root().Name() == "AdOverlay") continue;
+                    EXPECT_TRUE(hit->Owner().Path().starts_with(c.dialog))
+                        << hit->Owner().Path() << " at " << at.x << ", " << at.y << " of "
+                        << window.x << "x" << window.y;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(LevelDialogs, EachDialogComesUpWithItsMainButtonInFocusAndItsWayBack) {
