@@ -427,7 +427,8 @@ bool Collect(Fields& f, engine::Component& c) {
 // away: their references are made by the game as it runs (the joint's connected body, the
 // music's sound source), or
 // they live inside their station's builder, out of this table's reach (the test drive's track
-// keeper and chase camera, the bench's gauge and throttle, the paint booth's colour keeper).
+// keeper and chase camera, the bench's gauge and throttle, the paint booth's colour keeper and
+// progress).
 const std::set<std::string, std::less<>> kWithoutReferences = {
     "AnimationController",
     "BackgroundMusic",
@@ -456,6 +457,7 @@ const std::set<std::string, std::less<>> kWithoutReferences = {
     "MeshRenderer",
     "MissionVideoOffer",
     "OnEvent",
+    "PaintProgress",
     "PanelGroup",
     "ParticleEmitter",
     "PhysicsJoint",

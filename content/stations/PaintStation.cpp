@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "content/Assets.h"
@@ -106,6 +108,45 @@ private:
     bool kept_ = false;
 };
 
+// Names the panel the booth is painting and shows how far along it is, from the level's own
+// count of arms and spraying time; once the last arm is done it says so, the bar full.
+class PaintProgress : public engine::Component {
+public:
+    /// The panel each arm paints, in the arms' order.
+    static constexpr const char* kPanels[] = {"left door", "bonnet", "right door"};
+
+    engine::Ref<game::Level3> level;
+    engine::Ref<engine::TextLabel> label;
+    engine::Ref<engine::Slider> bar;
+
+protected:
+    void OnUpdate() override {
+        const game::Level3* l = level.Get();
+        engine::TextLabel* text = label.Get();
+        engine::Slider* b = bar.Get();
+        if (l == nullptr || text == nullptr || b == nullptr) return;
+        const int arms = static_cast<int>(l->roticArms.size());
+        const bool done = l->armCount >= arms;
+        b->SetValueWithoutNotify(done ? 1.0f : l->paintTime / game::Level3::kArmSeconds);
+        // The text changes with the arm only: a frame writes nothing into it otherwise.
+        if (l->armCount == shownArm_) return;
+        shownArm_ = l->armCount;
+        char line[64];
+        if (done) {
+            std::snprintf(line, sizeof line, "Paint done: %d of %d", arms, arms);
+        } else if (l->armCount >= 0 && l->armCount < static_cast<int>(std::size(kPanels))) {
+            std::snprintf(line, sizeof line, "Painting the %s: %d of %d", kPanels[l->armCount],
+                          l->armCount + 1, arms);
+        } else {
+            std::snprintf(line, sizeof line, "Painting: %d of %d", l->armCount + 1, arms);
+        }
+        text->text = line;
+    }
+
+private:
+    int shownArm_ = -1;
+};
+
 }  // namespace
 
 game::LevelManager& BuildPaintStation(StationSite& site) {
@@ -152,6 +193,24 @@ game::LevelManager& BuildPaintStation(StationSite& site) {
     level.car = site.car.controller;
     level.carPaintMaterial = CarPaint();
     site.levelObject.AddComponent<ColourKeeper>().level = &level;
+
+    // At the foot of the screen while the booth works: which panel, and how far along.
+    auto& progressPanel = AddControl<engine::PanelGroup>(rt, site.levelObject, "PaintProgress",
+                                                         {0.5f, 0.0f}, {0, 0}, {440, 110});
+    progressPanel.blocksInput = false;
+    auto& progressLabel = AddControl<engine::TextLabel>(rt, progressPanel.Owner(), "Label",
+                                                        {0.5f, 0.0f}, {0, 90}, {430, 40});
+    progressLabel.fontSize = 26.0f;
+    auto& progressBar = AddControl<engine::Slider>(rt, progressPanel.Owner(), "Bar",
+                                                   {0.5f, 0.0f}, {0, 50}, {400, 26});
+    progressBar.interactable = false;
+    progressBar.SetMin(0.0f);
+    progressBar.SetMax(1.0f);
+    progressBar.SetValueWithoutNotify(0.0f);
+    auto& progress = site.levelObject.AddComponent<PaintProgress>();
+    progress.level = &level;
+    progress.label = &progressLabel;
+    progress.bar = &progressBar;
     level.colorPicker = &picker;
     level.paintAudio = &audio;
     for (const PaintArm& a : arms) {

@@ -11,11 +11,6 @@
 #include "game/machines/MouseOrbitScript.h"
 
 namespace game {
-namespace {
-
-constexpr float kArmSeconds = 10.0f;
-
-}  // namespace
 
 void Level3::OnCreate() {
     carPaintAction = engine::Listener<>(this, &Level3::PaintArm);

@@ -23,6 +23,9 @@ namespace game {
 /// towards the colour on the picker. The third arm's end asks for the appreciation dialog.
 class Level3 : public LevelManager {
 public:
+    /// Seconds of spraying each arm needs.
+    static constexpr float kArmSeconds = 10.0f;
+
     /// Pose given to the car on start.
     engine::Ref<engine::SceneObject> carInitPoint;
     /// The on-screen paint button, shown on start.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "bot/Autoplay.h"
@@ -10,6 +11,7 @@
 #include "content/BuildOrder.h"
 #include "content/CarModel.h"
 #include "content/GamePlayScene.h"
+#include "engine/ui/Controls.h"
 #include "frontend/headless/Dump.h"
 #include "frontend/headless/InputScript.h"
 #include "game/assembly/CarPartsController.h"
@@ -154,5 +156,38 @@ INSTANTIATE_TEST_SUITE_P(ScriptAndBot, LaterStations,
                                                                    : "Script") +
                                     "Level" + std::to_string(i.param.level);
                          });
+
+// The booth names the panel it paints and shows how far along it is, following the level's own
+// count of arms and spraying time, as the committed script holds PAINT through all three.
+TEST_F(LaterStations, ThePaintBoothsProgressFollowsThePaint) {
+    Load(2);
+    frontend::InputScript script;
+    std::string error;
+    ASSERT_TRUE(frontend::InputScript::ParseFile(Script(2), &script, &error)) << error;
+    const auto* label =
+        At("Levels/Paint/PaintProgress/Label").GetComponent<engine::TextLabel>();
+    const auto* bar = At("Levels/Paint/PaintProgress/Bar").GetComponent<engine::Slider>();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(bar, nullptr);
+    const char* expected[] = {"Painting the left door: 1 of 3", "Painting the bonnet: 2 of 3",
+                              "Painting the right door: 3 of 3", "Paint done: 3 of 3"};
+    float furthest[3] = {0.0f, 0.0f, 0.0f};
+    for (int f = 1; f <= 3000 && !Appreciated(); ++f) {
+        script.Apply(Rt(), static_cast<std::uint64_t>(f));
+        Rt().Frame(1.0f / 60.0f);
+        const game::Level3& paint = Level<game::Level3>(2);
+        ASSERT_GE(paint.armCount, 0);
+        ASSERT_LE(paint.armCount, 3);
+        ASSERT_EQ(label->text, expected[paint.armCount]) << "frame " << f;
+        if (paint.armCount < 3) {
+            EXPECT_NEAR(bar->Value(), paint.paintTime / game::Level3::kArmSeconds, 1e-5f);
+            furthest[paint.armCount] = std::max(furthest[paint.armCount], bar->Value());
+        }
+    }
+    ASSERT_TRUE(Appreciated());
+    EXPECT_EQ(label->text, expected[3]);
+    EXPECT_EQ(bar->Value(), 1.0f);
+    for (float f : furthest) EXPECT_GT(f, 0.9f) << "the bar fills as an arm sprays";
+}
 
 }  // namespace
