@@ -201,6 +201,8 @@ game::LevelManager& BuildPaintStation(StationSite& site) {
     auto& progressLabel = AddControl<engine::TextLabel>(rt, progressPanel.Owner(), "Label",
                                                         {0.5f, 0.0f}, {0, 90}, {430, 40});
     progressLabel.fontSize = 26.0f;
+    // Room for the longest line, so that a frame that writes the next one allocates nothing.
+    progressLabel.text.reserve(64);
     auto& progressBar = AddControl<engine::Slider>(rt, progressPanel.Owner(), "Bar",
                                                    {0.5f, 0.0f}, {0, 50}, {400, 26});
     progressBar.interactable = false;
