@@ -32,7 +32,19 @@ std::shared_ptr<engine::Material> Lens(const char* name, const engine::Vec4& col
 }
 
 std::shared_ptr<engine::Material> Seat() {
-    static const auto m = Surface("Seat", {0.25f, 0.2f, 0.18f, 1.0f}, 0.2f);
+    static const auto m = Surface("Seat", {0.62f, 0.5f, 0.36f, 1.0f}, 0.2f);
+    return m;
+}
+std::shared_ptr<engine::Material> EngineMetal() {
+    static const auto m = Surface("EngineMetal", {0.7f, 0.72f, 0.74f, 1.0f}, 0.6f, 0.8f);
+    return m;
+}
+std::shared_ptr<engine::Material> CamCover() {
+    static const auto m = Surface("CamCover", {0.12f, 0.13f, 0.15f, 1.0f}, 0.75f, 0.3f);
+    return m;
+}
+std::shared_ptr<engine::Material> Coolant() {
+    static const auto m = Surface("Coolant", {0.95f, 0.82f, 0.25f, 1.0f}, 0.5f);
     return m;
 }
 std::shared_ptr<engine::Material> Lamp() {
@@ -57,6 +69,19 @@ public:
         for (const engine::Vec2& t : box->Uv()) uv_.push_back(t);
         if (static_cast<int>(triangles_.size()) <= slot) triangles_.resize(slot + 1);
         for (std::uint32_t i : box->Triangles()) triangles_[slot].push_back(base + i);
+    }
+
+    // Any mesh, turned by `rotation` and moved to `centre`.
+    void AddPiece(int slot, const engine::Mesh& piece, const Vec3& centre,
+                  const engine::Quat& rotation = engine::Quat(1, 0, 0, 0)) {
+        const auto base = static_cast<std::uint32_t>(vertices_.size());
+        for (const Vec3& v : piece.Vertices()) vertices_.push_back(centre + rotation * v);
+        for (const Vec3& n : piece.Normals()) normals_.push_back(rotation * n);
+        for (const engine::Vec2& t : piece.Uv()) uv_.push_back(t);
+        normals_.resize(vertices_.size(), engine::kUp);
+        uv_.resize(vertices_.size(), engine::Vec2(0.0f));
+        if (static_cast<int>(triangles_.size()) <= slot) triangles_.resize(slot + 1);
+        for (std::uint32_t i : piece.Triangles()) triangles_[slot].push_back(base + i);
     }
 
     std::shared_ptr<engine::Mesh> Make(const char* name) const {
@@ -247,6 +272,10 @@ engine::MeshRenderer& BoxPart(engine::Runtime& rt, const std::string& name, Scen
     return Draw(Node(rt, name, &parent, at, euler), engine::Mesh::Box(size), {std::move(material)});
 }
 
+// The engine bay's opening in the body's deck, under the bonnet, along the car.
+constexpr float kBayBack = 0.9f;
+constexpr float kBayFront = 1.95f;
+
 // The arch cut into the body's lower edge over each wheel.
 float SillAt(float z) {
     constexpr float kSill = 0.3f;
@@ -279,7 +308,60 @@ std::shared_ptr<engine::Mesh> BodyShellMesh() {
         sec.tumble = 0.05f;
         s.push_back(sec);
     }
-    return Loft(s, 24);
+    constexpr int kAround = 24;
+    std::shared_ptr<engine::Mesh> shell = Loft(s, kAround);
+    // The engine bay is open under the bonnet: the top of the sections between its ends is left
+    // out, from a little inside one flank to a little inside the other.
+    std::vector<std::uint32_t> kept;
+    const std::vector<std::uint32_t>& all = shell->Triangles();
+    const std::size_t sides = static_cast<std::size_t>(kSteps) * kAround * 6;
+    for (std::size_t i = 0; i < all.size(); i += 3) {
+        bool open = false;
+        if (i < sides) {
+            const std::size_t quad = i / 6;
+            const float z = s[quad / kAround].z;
+            const std::size_t around = quad % kAround;
+            // Around the ring from the right flank (0) over the top: 4 to 8 is the deck.
+            open = z >= kBayBack - 1e-3f && z + car::kLength / kSteps <= kBayFront + 1e-3f &&
+                   around >= 4 && around < 8;
+        }
+        if (!open) kept.insert(kept.end(), {all[i], all[i + 1], all[i + 2]});
+    }
+    shell->SetTriangles(std::move(kept));
+    return shell;
+}
+
+// A ring about the z axis: `radius` to the middle of its tube, which is `tube` thick.
+std::shared_ptr<engine::Mesh> RingMesh(float radius, float tube, int around, int sides) {
+    auto mesh = std::make_shared<engine::Mesh>("Ring");
+    std::vector<Vec3> v;
+    std::vector<Vec3> n;
+    for (int i = 0; i < around; ++i) {
+        const float u = 6.2831853f * static_cast<float>(i) / static_cast<float>(around);
+        const Vec3 out(std::cos(u), std::sin(u), 0.0f);
+        for (int j = 0; j < sides; ++j) {
+            const float w = 6.2831853f * static_cast<float>(j) / static_cast<float>(sides);
+            const Vec3 normal = out * std::cos(w) + Vec3(0, 0, std::sin(w));
+            v.push_back(out * radius + normal * (0.5f * tube));
+            n.push_back(normal);
+        }
+    }
+    std::vector<std::uint32_t> t;
+    const auto ring = static_cast<std::uint32_t>(sides);
+    const auto count = static_cast<std::uint32_t>(around);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        for (std::uint32_t j = 0; j < ring; ++j) {
+            const std::uint32_t a = i * ring + j;
+            const std::uint32_t b = i * ring + (j + 1) % ring;
+            const std::uint32_t c = ((i + 1) % count) * ring + j;
+            const std::uint32_t d = ((i + 1) % count) * ring + (j + 1) % ring;
+            t.insert(t.end(), {a, b, c, b, d, c});
+        }
+    }
+    mesh->SetVertices(std::move(v));
+    mesh->SetNormals(std::move(n));
+    mesh->SetTriangles(std::move(t));
+    return mesh;
 }
 
 std::shared_ptr<engine::Mesh> CabinMesh() {
@@ -462,13 +544,56 @@ CarLook BuildCarLook(engine::Runtime& rt, SceneObject& root) {
     BoxPart(rt, "Grille", details, {0, 0.55f, 2.09f}, {0.6f, 0.16f, 0.04f}, Trim());
 
     // --- inside and under the bonnet ---
+    // The engine in its bay: the block with its dark cam cover, the air filter on top, the
+    // manifold down its side, the radiator ahead of it, the battery and the coolant tank.
     SceneObject& engineBlock = Node(rt, "Engine", &root, {0, 0.55f, 1.4f});
-    Draw(engineBlock, engine::Mesh::Box({0.7f, 0.4f, 0.6f}), {Trim()});
+    {
+        BoxMesh m;
+        m.Add(0, {0, -0.02f, 0}, {0.6f, 0.3f, 0.52f});            // block
+        m.Add(0, {0, -0.02f, 0.29f}, {0.36f, 0.22f, 0.06f});      // timing cover
+        m.Add(1, {0, 0.165f, -0.02f}, {0.46f, 0.07f, 0.44f});     // cam cover
+        m.Add(2, {-0.35f, 0.04f, 0}, {0.1f, 0.14f, 0.46f});       // manifold
+        m.Add(2, {0, -0.03f, 0.52f}, {1.1f, 0.32f, 0.06f});       // radiator
+        m.Add(2, {0.48f, 0.0f, -0.3f}, {0.24f, 0.2f, 0.18f});     // battery
+        m.Add(1, {0.42f, 0.115f, -0.3f}, {0.05f, 0.03f, 0.05f});  // its terminal
+        m.Add(3, {-0.46f, 0.04f, 0.3f}, {0.13f, 0.16f, 0.12f});   // coolant tank
+        const auto filter = engine::Mesh::Cylinder(0.15f, 0.07f, 18);
+        m.AddPiece(4, *filter, {0.05f, 0.235f, -0.02f});
+        const auto pulley = engine::Mesh::Cylinder(0.09f, 0.04f, 14);
+        m.AddPiece(4, *pulley, {0.0f, -0.08f, 0.33f}, glm::angleAxis(1.5707963f, engine::kRight));
+        Draw(engineBlock, m.Make("Engine"),
+             {EngineMetal(), CamCover(), Trim(), Coolant(), Chrome()});
+    }
+    // Seats (two in front, a bench behind) and, with the fittings, the dashboard, the steering
+    // wheel on the left and the gear lever: what shows through the glass.
     SceneObject& interior = rt.CreateObject("Interior", &root);
-    for (float x : {-0.4f, 0.4f})
-        BoxPart(rt, "Seat", interior, {x, 0.6f, -0.4f}, {0.5f, 0.5f, 0.5f}, Seat());
+    {
+        BoxMesh m;
+        for (float x : {-0.38f, 0.38f}) {
+            m.Add(0, {x, 0.5f, -0.12f}, {0.46f, 0.14f, 0.48f});  // cushion
+            m.Add(0, {x, 0.84f, -0.4f}, {0.46f, 0.58f, 0.12f});  // back
+            m.Add(0, {x, 1.2f, -0.41f}, {0.26f, 0.15f, 0.09f});  // headrest
+        }
+        m.Add(0, {0, 0.5f, -0.92f}, {1.3f, 0.14f, 0.42f});  // rear bench
+        m.Add(0, {0, 0.8f, -1.14f}, {1.3f, 0.48f, 0.12f});
+        m.Add(1, {0, 0.45f, -0.5f}, {1.5f, 0.04f, 1.7f});  // carpet
+        Draw(Node(rt, "Seats", &interior, Vec3(0.0f)), m.Make("Seats"), {Seat(), Trim()});
+    }
     SceneObject& fittings = rt.CreateObject("Fittings", &root);
-    BoxPart(rt, "Dashboard", fittings, {0, 0.85f, 0.55f}, {1.5f, 0.18f, 0.25f}, Trim());
+    {
+        BoxMesh m;
+        m.Add(0, {0, 0.85f, 0.55f}, {1.5f, 0.18f, 0.25f});        // dashboard
+        m.Add(0, {0, 0.62f, 0.28f}, {0.2f, 0.2f, 0.36f});         // console
+        m.Add(0, {-0.38f, 0.93f, 0.41f}, {0.05f, 0.05f, 0.2f});   // steering column
+        m.Add(1, {0, 0.77f, 0.2f}, {0.03f, 0.12f, 0.03f});        // gear lever
+        m.Add(2, {-0.38f, 0.96f, 0.42f}, {0.36f, 0.05f, 0.02f});  // dials, lit
+        const engine::Quat facing = glm::angleAxis(-0.45f, engine::kRight);
+        const auto rim = RingMesh(0.17f, 0.035f, 20, 6);
+        m.AddPiece(1, *rim, {-0.38f, 0.98f, 0.3f}, facing);
+        m.Add(1, {-0.38f, 0.98f, 0.3f}, {0.3f, 0.03f, 0.02f});  // spoke
+        Draw(Node(rt, "Dashboard", &fittings, Vec3(0.0f)), m.Make("Dashboard"),
+             {Trim(), Rubber(), Lamp()});
+    }
 
     // What sits inside the body's own shadow (lamps, mirrors, grille, badge, underbody, engine
     // and the interior) casts none of its own: the key light's map is spared their draws.

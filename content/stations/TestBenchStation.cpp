@@ -125,8 +125,10 @@ game::LevelManager& BuildTestBenchStation(StationSite& site) {
     props.SetActive(false);
 
     // The RPM view: the bench camera, the gauge and the mixture controls.
-    SceneObject& view = kit::Node(rt, "RpmView", &area, {-6.5f, 3.6f, -5.5f});
-    view.LookAt(area.Position() + Vec3(0, 1.4f, 0));
+    // From ahead of the car and to its left, above the open bonnet: the engine in its bay, the
+    // cabin through the windscreen, the smoke rising behind.
+    SceneObject& view = kit::Node(rt, "RpmView", &area, {-4.2f, 4.1f, 4.4f});
+    view.LookAt(area.Position() + Vec3(0.4f, 1.6f, 0.0f));
     auto& camera = view.AddComponent<engine::Camera>();
     camera.fieldOfView = 50.0f;
     auto& gauge = AddControl<engine::Slider>(rt, view, "RpmBar", {0, 1}, {220, -190}, {320, 30});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,6 +8,9 @@
 #include "content/BuildOrder.h"
 #include "content/CarModel.h"
 #include "content/GamePlayScene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Controls.h"
 #include "game/assembly/CarPartsController.h"
@@ -197,6 +201,107 @@ TEST_F(LooseParts, TheBenchAndTheDriveRunOnTheCarsOwnWheels) {
             EXPECT_NEAR(yaw, car->wheels[i].steered ? -car->maxSteerAngle : 0.0f, 1.0f);
             EXPECT_LT(std::abs(glm::dot(standing[i], visual.LocalRotation())), 0.9999f)
                 << "the tyre rolls";
+        }
+    }
+}
+
+// The nearest thing drawn, other than glass, that the sight line from `eye` to `target` meets
+// among `renderers`, or null.
+const MeshRenderer* FirstSeen(const std::vector<MeshRenderer*>& renderers, const engine::Vec3& eye,
+                              const engine::Vec3& target) {
+    const engine::Vec3 dir = target - eye;
+    const MeshRenderer* nearest = nullptr;
+    float nearestT = 1.0f;
+    for (const MeshRenderer* r : renderers) {
+        if (!r->IsActiveAndEnabled() || !r->mesh) continue;
+        const engine::Mesh& mesh = *r->mesh;
+        const engine::Mat4 world = r->Owner().LocalToWorld();
+        const auto& subs = mesh.SubMeshes();
+        for (std::size_t sub = 0; sub < subs.size(); ++sub) {
+            const engine::Material* m = r->SharedMaterialAt(std::min(sub, r->MaterialCount() - 1));
+            if (m != nullptr && m->name == "Glass") continue;
+            for (std::size_t i = subs[sub].start; i + 2 < subs[sub].start + subs[sub].count;
+                 i += 3) {
+                engine::Vec3 p[3];
+                for (int k = 0; k < 3; ++k) {
+                    p[k] = engine::Vec3(world *
+                                        glm::vec4(mesh.Vertices()[mesh.Triangles()[i + k]], 1.0f));
+                }
+                // The segment against the triangle.
+                const engine::Vec3 e1 = p[1] - p[0], e2 = p[2] - p[0];
+                const engine::Vec3 h = glm::cross(dir, e2);
+                const float a = glm::dot(e1, h);
+                if (std::abs(a) < 1e-9f) continue;
+                const engine::Vec3 q = eye - p[0];
+                const float u = glm::dot(q, h) / a;
+                const engine::Vec3 c = glm::cross(q, e1);
+                const float v = glm::dot(dir, c) / a;
+                const float t = glm::dot(e2, c) / a;
+                if (u >= 0 && v >= 0 && u + v <= 1 && t > 0 && t < nearestT) {
+                    nearestT = t;
+                    nearest = r;
+                }
+            }
+        }
+    }
+    return nearest;
+}
+
+// What the bench's camera and the drive's chase camera show of the car: at the bench the
+// engine under the open bonnet and the steering wheel through the windscreen, on the road the
+// seats through the rear window, each in view, the sight line to a point inside it meeting
+// nothing drawn but glass before it.
+TEST_F(LooseParts, TheCamerasSeeTheEngineUnderTheBonnetAndTheCabinThroughTheGlass) {
+    struct Sight {
+        const char* what;
+        const char* part;  // under the car's look
+        engine::Vec3 at;   // inside it, in the part's space
+    };
+    struct Case {
+        int level;
+        const char* camera;
+        std::vector<Sight> sights;
+    };
+    const Case cases[] = {
+        {5,
+         "Levels/TestBench/Area/RpmView",
+         {{"the air filter on the engine", "/Engine", {0.05f, 0.235f, -0.02f}},
+          {"the cam cover beside it", "/Engine", {-0.15f, 0.165f, 0.1f}},
+          {"the steering wheel's rim", "/Fittings", {-0.38f, 1.133f, 0.226f}}}},
+        {6,
+         "Levels/TestDrive/ChaseCamera",
+         {{"the left headrest", "/Interior", {-0.38f, 1.2f, -0.41f}},
+          {"the right headrest", "/Interior", {0.38f, 1.2f, -0.41f}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Load(c.level);
+        Frames(60);
+        auto* car = Rt().FindComponent<vehicle::CarController>();
+        ASSERT_NE(car, nullptr);
+        const SceneObject* eye = Rt().FindPath(c.camera);
+        ASSERT_NE(eye, nullptr);
+        ASSERT_TRUE(eye->ActiveInHierarchy());
+        const auto* camera = eye->GetComponent<engine::Camera>();
+        ASSERT_NE(camera, nullptr);
+        // Everything the level shows: the car and the station's own things around it.
+        const std::vector<MeshRenderer*> drawn =
+            Rt().FindPath(c.level == 5 ? "Levels/TestBench" : "Levels/TestDrive")
+                ->GetComponentsInChildren<MeshRenderer>();
+        const std::string look = car->Owner().Path() + "/Body";
+        for (const Sight& sight : c.sights) {
+            SCOPED_TRACE(sight.what);
+            const SceneObject* part = Rt().FindPath(look + sight.part);
+            ASSERT_NE(part, nullptr);
+            const engine::Vec3 target = part->TransformPoint(sight.at);
+            const engine::Vec3 to = glm::normalize(target - eye->Position());
+            EXPECT_GT(glm::dot(to, eye->Forward()),
+                      std::cos(0.5f * camera->fieldOfView * 0.0174533f))
+                << "out of view";
+            const MeshRenderer* seen = FirstSeen(drawn, eye->Position(), target);
+            const std::vector<MeshRenderer*> own = part->GetComponentsInChildren<MeshRenderer>();
+            EXPECT_NE(std::find(own.begin(), own.end(), seen), own.end())
+                << "seen instead: " << (seen != nullptr ? seen->Owner().Path() : "nothing");
         }
     }
 }
