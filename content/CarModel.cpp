@@ -454,7 +454,8 @@ game::CarParts& Slot(engine::Runtime& rt, SceneObject& group, const char* name, 
     SceneObject& marker = BuildMarker(rt, o, "Marker", {0.3f, 1.0f, 0.4f, 1.0f}).Owner();
     // Straight above the slot: the lifter's steep view from behind the car keeps an arrow
     // there over the car, clear of its sticks in the bottom corners.
-    BuildTargetBeacon(rt, marker, kSlotBeacon, {.arrow = {0.0f, 1.0f, 0.0f}, .halo = Vec3(0.22f)});
+    BuildTargetBeacon(rt, marker, kSlotBeacon,
+                      {.arrow = {0.0f, 1.1f, 0.0f}, .halo = Vec3(0.3f), .length = 1.0f});
     slot.partIndicatorParticles = &marker;
     slot.originalPart = &fitted;
     slot.weldingPoints = &rt.CreateObject("WeldPoints", &o);
@@ -724,7 +725,7 @@ CarModel BuildCar(engine::Runtime& rt, const char* name, const Vec3& position) {
         spot.SetSharedMaterial(WeldSpot());
         // Out from the flank and above it, the arrow points in at the spot.
         BuildTargetBeacon(rt, marker, kWeldBeacon,
-                          {.arrow = {-0.3f, 0.65f, 0.0f}, .halo = Vec3(0.2f), .length = 0.6f});
+                          {.arrow = {-0.35f, 0.8f, 0.0f}, .halo = Vec3(0.28f), .length = 0.9f});
         weld.partIndicatorParticles = &marker;
         weld.lookPoint = &Node(rt, "LookPoint", &point, {-1.5f, 4.0f, -1.5f});
         auto& panel = AddControl<engine::PanelGroup>(rt, point, "TimerPanel", {0.5f, 1.0f},

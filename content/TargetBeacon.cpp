@@ -117,7 +117,7 @@ TargetBeacon& BuildTargetBeacon(engine::Runtime& rt, SceneObject& parent, const 
     if (place.halo.x > 0.0f) {
         SceneObject& halo = rt.CreateObject("Halo", &beacon);
         halo.SetLocalScale(place.halo);
-        auto material = Lit("TargetHalo", {Vec3(color), 0.35f}, glow);
+        auto material = Lit("TargetHalo", {Vec3(color), 0.45f}, glow);
         Drawn(halo, engine::Mesh::Sphere(1.0f, 18, 10), material);
         glowing.push_back(std::move(material));
     }

@@ -132,7 +132,7 @@ Chassis BuildChassis(engine::Runtime& rt, const Arm& arm) {
         weld.weldingTime = kWeldSeconds;
         SceneObject& marker = BuildMarker(rt, point, "Marker", {0.2f, 0.9f, 1.0f, 1.0f}).Owner();
         BuildTargetBeacon(rt, marker, kWeldBeacon,
-                          {.arrow = {-0.3f, 0.65f, 0.0f}, .halo = Vec3(0.2f), .length = 0.6f});
+                          {.arrow = {-0.35f, 0.8f, 0.0f}, .halo = Vec3(0.28f), .length = 0.9f});
         weld.partIndicatorParticles = &marker;
         SceneObject& look = rt.CreateObject("LookPoint", &point);
         look.SetPosition(point.Position() + Vec3(-1.5f, 4.0f, -1.5f));
