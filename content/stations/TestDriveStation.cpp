@@ -45,8 +45,10 @@ constexpr float kBoundsMargin = 2.0f;
 
 // Puts the car back on the road when it has left the track: fallen below the floor height or
 // gone outside the barriers' bounds. The barriers keep a car in; this is for one that gets
-// past them all the same, which would otherwise fall for ever. The car is put on the road's
-// middle where it left, facing along the road, at rest.
+// past them all the same, which would otherwise fall for ever. A car that lies on its roof or
+// its side inside the barriers, where it could never drive on, is put back too once it has lain
+// so for a moment (a car that tips up and falls back on its wheels is left to it). The car is
+// put on the road's middle where it is, facing along the road, on its wheels, at rest.
 class TrackKeeper : public engine::Component {
 public:
     engine::Ref<vehicle::CarController> car;
@@ -58,8 +60,14 @@ public:
     /// Where along the road a car may be put back (clear of its ends).
     float minZ = -kRoadLength / 2 + 4.0f;
     float maxZ = kRoadLength / 2 - 4.0f;
+    /// A car whose up direction leans further than this from the track's up is upset: on its
+    /// side (90 degrees) or its roof (180).
+    float upsetDegrees = 60.0f;
+    /// How long a car lies upset before it is put back, in seconds of game time.
+    float upsetSeconds = 1.5f;
 
 protected:
+    void OnEnable() override { upset_ = 0.0f; }
     void OnUpdate() override {
         vehicle::CarController* c = car.Get();
         const SceneObject* frame = track.Get();
@@ -67,10 +75,22 @@ protected:
         const Vec3 at = frame->InverseTransformPoint(c->Position());
         const bool inside = at.x >= boundsMin.x && at.x <= boundsMax.x && at.y >= boundsMin.y &&
                             at.y <= boundsMax.y && at.z >= boundsMin.z && at.z <= boundsMax.z;
-        if (inside) return;  // also false for a position that is not finite
+        if (inside) {  // also false for a position that is not finite
+            const float lean = glm::dot(c->Up(), frame->Up());
+            if (!(lean < std::cos(glm::radians(upsetDegrees)))) {
+                upset_ = 0.0f;
+                return;
+            }
+            upset_ += GetRuntime().DeltaTime();
+            if (upset_ < upsetSeconds) return;
+        }
+        upset_ = 0.0f;
         const float z = std::isfinite(at.z) ? std::clamp(at.z, minZ, maxZ) : minZ;
         c->PlaceAt(frame->TransformPoint({0.0f, kCarHeight, z}), frame->Rotation());
     }
+
+private:
+    float upset_ = 0.0f;
 };
 
 // Follows the car from behind and above, easing after it so that the view does not jerk.

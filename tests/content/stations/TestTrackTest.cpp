@@ -1,7 +1,8 @@
 // The test drive's track: the drive ends as the car's nose passes under the chequered arch; the
 // track keeps the car on it: driven off the ends and the sides of the road through the driving
 // buttons, the car stays on solid ground inside the barriers; a car that leaves the track all
-// the same is put back on the road, facing along it, at rest.
+// the same, or that lies on its roof or its side, is put back on the road, facing along it, on
+// its wheels, at rest.
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,65 @@ TEST_F(TestTrack, PutsACarThatLeavesTheTrackBackOnTheRoad) {
         EXPECT_GT(putBack, 0) << "the car never left";
         // Where it stands now it can drive on: on the road or beside it, above the floor.
         EXPECT_LE(std::abs(OnTrack().x), kRoadHalfWidth + 4.0f);
+        EXPECT_EQ(Errors(), 0);
+    }
+}
+
+// A car that lies on its roof or its side inside the barriers is put back on its wheels on the
+// road's middle where it lies, facing along the road, at rest, once it has lain so for 1.5 s;
+// the committed script's accelerator then drives it on to the finish. A car that only tips, and
+// falls back on its wheels by itself, is left to it.
+TEST_F(TestTrack, PutsACarOnItsRoofOrItsSideBackOnItsWheels) {
+    struct Case {
+        const char* what;
+        Vec3 at;       // where it is laid, in the track's frame
+        Vec3 euler;    // how, in the track's frame
+        float backAt;  // where along the road it is put back; NaN: it is never put back
+    };
+    const float never = std::nanf("");
+    const Case cases[] = {
+        {"on its roof on the road", {2.0f, 1.3f, -40.0f}, {0, 30, 180}, -40.0f},
+        {"on its side by the left barrier", {-7.0f, 1.0f, -20.0f}, {0, 0, 90}, -20.0f},
+        {"on its roof near the start's barrier", {0.0f, 1.3f, -70.0f}, {0, 0, 180}, -66.0f},
+        {"tipped on two wheels", {0.0f, 1.0f, -50.0f}, {0, 0, 35}, never},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        Load();
+        car->PlaceAt(track->TransformPoint(c.at),
+                     track->Rotation() * engine::Quat(glm::radians(c.euler)));
+        frontend::InputScript script = Script("test_drive_righted.txt");
+        int putBackAt = 0;
+        Vec3 last = OnTrack();
+        for (int f = 1; f <= 900 && !level->isGameOver; ++f) {
+            script.Apply(Rt(), static_cast<std::uint64_t>(f));
+            Rt().Frame(1.0f / 60.0f);
+            const Vec3 at = OnTrack();
+            ASSERT_TRUE(Finite(at)) << "frame " << f;
+            // A jump no drive makes in a frame (top speed is 25 units a second): put back.
+            if (putBackAt == 0 && glm::distance(at, last) > 1.2f) {
+                putBackAt = f;
+                EXPECT_NEAR(at.x, 0.0f, 1e-3f);
+                EXPECT_NEAR(at.y, kCarHeight, 1e-3f);
+                EXPECT_NEAR(at.z, c.backAt, 0.5f);
+                EXPECT_GT(glm::dot(car->Owner().Forward(), track->Forward()), 0.999f);
+                EXPECT_GT(car->Up().y, 0.999f);
+                const auto* body = car->Owner().GetComponent<engine::RigidBody>();
+                EXPECT_LT(glm::length(body->Velocity()), 1e-3f);
+                EXPECT_LT(glm::length(body->AngularVelocity()), 1e-3f);
+            }
+            last = at;
+        }
+        if (std::isnan(c.backAt)) {
+            EXPECT_EQ(putBackAt, 0) << "put back at frame " << putBackAt;
+        } else {
+            // It fell, came to lie, and lay so for 1.5 s: not before.
+            EXPECT_GE(putBackAt, 90);
+            EXPECT_LE(putBackAt, 200);
+        }
+        EXPECT_TRUE(level->isGameOver) << "it never drove on to the finish";
+        EXPECT_GT(car->Up().y, 0.99f);
         EXPECT_EQ(Errors(), 0);
     }
 }
