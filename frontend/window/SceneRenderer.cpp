@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -399,6 +400,10 @@ const engine::Vec3 kSkyAmbient(0.30f, 0.34f, 0.40f);
 const engine::Vec3 kGroundAmbient(0.15f, 0.14f, 0.13f);
 constexpr float kFogDensity = 0.011f;
 
+// Indices in a run of a mesh that a view may leave out: small enough that a hall's walls and
+// trusses behind the camera fall out, large enough that the runs in sight cost few draws.
+constexpr std::size_t kPieceIndices = 3 * 192;
+
 // 64-bit FNV-1a over raw bytes: what the shadow map shows, to tell whether it must be redrawn.
 void Mix(std::uint64_t& h, const void* data, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -418,6 +423,28 @@ bool ParseRenderQuality(std::string_view text, RenderQuality* quality) {
         return false;
     }
     return true;
+}
+
+ViewVolume::ViewVolume(const engine::Mat4& m) {
+    // A point is seen where -w <= x, y, z <= w in clip space: each plane is the matrix's last
+    // row plus or minus one of the others.
+    const engine::Mat4 t = glm::transpose(m);
+    const engine::Vec4 w = t[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        planes_[axis * 2] = w + t[axis];
+        planes_[axis * 2 + 1] = w - t[axis];
+    }
+    for (engine::Vec4& p : planes_) {
+        const float length = glm::length(engine::Vec3(p));
+        if (length > 0.0f && std::isfinite(length)) p /= length;
+    }
+}
+
+bool ViewVolume::Outside(const engine::Vec3& center, float radius) const {
+    for (const engine::Vec4& p : planes_) {
+        if (glm::dot(engine::Vec3(p), center) + p.w < -radius) return true;
+    }
+    return false;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -626,6 +653,26 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<engine::Mesh
     g.subMeshes = mesh->SubMeshes();
     if (g.subMeshes.empty()) g.subMeshes.push_back({0, triangles.size()});
     g.closed = IsClosed(*mesh);
+    g.pieces.clear();
+    for (std::size_t k = 0; k < g.subMeshes.size(); ++k) {
+        const engine::SubMesh& sub = g.subMeshes[k];
+        for (std::size_t start = sub.start; start < sub.start + sub.count;
+             start += kPieceIndices) {
+            const std::size_t count = std::min(kPieceIndices, sub.start + sub.count - start);
+            engine::Vec3 lo(std::numeric_limits<float>::max());
+            engine::Vec3 hi(-std::numeric_limits<float>::max());
+            for (std::size_t i = start; i < start + count && i < triangles.size(); ++i) {
+                lo = glm::min(lo, positions[triangles[i]]);
+                hi = glm::max(hi, positions[triangles[i]]);
+            }
+            const engine::Vec3 center = (lo + hi) * 0.5f;
+            float radius = 0.0f;
+            for (std::size_t i = start; i < start + count && i < triangles.size(); ++i) {
+                radius = std::max(radius, glm::length(positions[triangles[i]] - center));
+            }
+            g.pieces.push_back({k, {start, count}, center, radius});
+        }
+    }
     return &g;
 }
 
@@ -707,6 +754,7 @@ SceneRenderer::View SceneRenderer::MakeView(const engine::Camera* camera,
 void SceneRenderer::CollectItems(const FrameScene& scene, const engine::Vec3& eye) {
     opaque_.clear();
     transparent_.clear();
+    std::uint32_t order = 0;
     for (engine::MeshRenderer* r : scene.renderers) {
         if (!r->IsActiveAndEnabled() || !r->mesh) continue;
         const std::shared_ptr<engine::Mesh>& mesh = r->mesh.Shared();
@@ -716,6 +764,9 @@ void SceneRenderer::CollectItems(const FrameScene& scene, const engine::Vec3& ey
         if (!(std::abs(det) >= 1e-12f) || !std::isfinite(det)) continue;
         const GpuMesh* gpu = Upload(mesh);
         const float distance = glm::length(engine::Vec3(model[3]) - eye);
+        const float stretch = std::max({glm::length(engine::Vec3(model[0])),
+                                        glm::length(engine::Vec3(model[1])),
+                                        glm::length(engine::Vec3(model[2]))});
         const std::size_t slots = r->MaterialCount();
         for (std::size_t i = 0; i < gpu->subMeshes.size(); ++i) {
             DrawItem item{gpu,
@@ -727,7 +778,11 @@ void SceneRenderer::CollectItems(const FrameScene& scene, const engine::Vec3& ey
                           0.0f,
                           whiteTexture_,
                           distance,
-                          r->castShadows};
+                          r->castShadows,
+                          engine::Vec3(0.0f),
+                          0.0f,
+                          i,
+                          0};
             if (slots > 0) {
                 if (const engine::Material* m = r->SharedMaterialAt(std::min(i, slots - 1))) {
                     if (m->HasColor(engine::Material::kColor)) item.color = m->Color();
@@ -742,16 +797,56 @@ void SceneRenderer::CollectItems(const FrameScene& scene, const engine::Vec3& ey
                     if (m->mainTexture) item.texture = Upload(m->mainTexture.Shared());
                 }
             }
-            (item.color.a < 0.999f ? transparent_ : opaque_).push_back(item);
+            std::vector<DrawItem>& into = item.color.a < 0.999f ? transparent_ : opaque_;
+            for (const GpuMesh::Piece& piece : gpu->pieces) {
+                if (piece.subMesh != i) continue;
+                item.range = piece.range;
+                item.center = engine::Vec3(model * engine::Vec4(piece.center, 1.0f));
+                item.radius = piece.radius * stretch;
+                item.order = order++;
+                into.push_back(item);
+            }
         }
     }
     // Opaque surfaces near to far, so that what they hide is never shaded (binds are cheap
     // beside shading on a software rasteriser); see-through ones far to near, so that each
     // blends over what lies behind it.
-    std::sort(opaque_.begin(), opaque_.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
-    std::sort(transparent_.begin(), transparent_.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    // Ties keep the order they came in: a submesh's runs stay together and in order, and
+    // coplanar surfaces of one renderer (lanes painted on a floor) keep which is drawn last.
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.order < b.order);
+    });
+    std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.distance > b.distance || (a.distance == b.distance && a.order < b.order);
+    });
+}
+
+void SceneRenderer::KeepSeen(std::vector<DrawItem>& items, const ViewVolume& volume) {
+    // What lies behind the camera or off to the side costs a software rasteriser its vertices
+    // and its triangles' setup though it covers no pixel; the order of the rest stays.
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const DrawItem& item) {
+                                   return volume.Outside(item.center, item.radius);
+                               }),
+                items.end());
+    JoinRuns(items);
+}
+
+void SceneRenderer::JoinRuns(std::vector<DrawItem>& items) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        DrawItem& last = items[kept > 0 ? kept - 1 : 0];
+        const DrawItem& next = items[i];
+        if (kept > 0 && next.mesh == last.mesh && next.subMesh == last.subMesh &&
+            next.order == last.order + 1 &&
+            next.range.start == last.range.start + last.range.count) {
+            last.range.count += next.range.count;
+            last.order = next.order;
+            continue;
+        }
+        items[kept++] = next;
+    }
+    items.resize(kept);
 }
 
 void SceneRenderer::UpdateShadow(const View& view) {
@@ -774,12 +869,21 @@ void SceneRenderer::UpdateShadow(const View& view) {
     const engine::Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, depth);
     const engine::Mat4 lightViewProj = lightProj * lightView;
 
+    // Only what stands in the light's box can cast into its map (the camera may not see it).
+    const ViewVolume lightBox(lightViewProj);
+    casters_.clear();
+    for (const DrawItem& item : opaque_) {
+        if (item.castsShadow && !lightBox.Outside(item.center, item.radius)) {
+            casters_.push_back(item);
+        }
+    }
+    JoinRuns(casters_);
     std::uint64_t signature = 1469598103934665603ull;
     Mix(signature, glm::value_ptr(lightViewProj), sizeof(engine::Mat4));
-    for (const DrawItem& item : opaque_) {
-        if (!item.castsShadow) continue;
+    for (const DrawItem& item : casters_) {
         Mix(signature, &item.mesh, sizeof item.mesh);
         Mix(signature, &item.mesh->version, sizeof item.mesh->version);
+        Mix(signature, &item.range, sizeof item.range);
         Mix(signature, glm::value_ptr(item.model), sizeof(engine::Mat4));
     }
     const bool drewLast = shadowDrawnLast_;
@@ -811,8 +915,7 @@ void SceneRenderer::UpdateShadow(const View& view) {
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(depthLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     unsigned boundVao = 0;
-    for (const DrawItem& item : opaque_) {
-        if (!item.castsShadow) continue;
+    for (const DrawItem& item : casters_) {
         if (item.mesh->vao != boundVao) {
             boundVao = item.mesh->vao;
             glBindVertexArray(boundVao);
@@ -1089,8 +1192,11 @@ void SceneRenderer::DrawMain(const FrameScene& scene, const engine::Camera* came
     const engine::Vec2 size = glm::max(glm::floor(viewport.Size()), engine::Vec2(1.0f));
     const View view = MakeView(camera, size);
     CollectItems(scene, view.eye);
-    surfacesDrawn_ = opaque_.size() + transparent_.size();
     UpdateShadow(view);
+    const ViewVolume seen(view.viewProj);
+    KeepSeen(opaque_, seen);
+    KeepSeen(transparent_, seen);
+    surfacesDrawn_ = opaque_.size() + transparent_.size();
     const engine::Vec2 drawn = glm::max(glm::floor(size * renderScale_), engine::Vec2(1.0f));
     EnsureTarget(drawn, drawn != size);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
@@ -1129,6 +1235,9 @@ void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* cam
     if (redraw) {
         const View view = MakeView(camera, size);
         CollectItems(scene, view.eye);
+        const ViewVolume seen(view.viewProj);
+        KeepSeen(opaque_, seen);
+        KeepSeen(transparent_, seen);
         glBindFramebuffer(GL_FRAMEBUFFER, insetFbo_);
         DrawScene(scene, view, PixelRect{engine::Vec2(0.0f), size}, true);
     }

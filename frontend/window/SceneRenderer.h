@@ -60,6 +60,19 @@ private:
     float meanFrame_ = 0.0f;  // running mean of the frames' seconds
 };
 
+/// The six planes of what a projection shows (a camera's frustum, the light's box), taken from
+/// its view-projection matrix in GL's clip space; tells whether a sphere lies wholly outside.
+class ViewVolume {
+public:
+    explicit ViewVolume(const engine::Mat4& viewProj);
+    /// True when no point within `radius` of `center` can be seen; a sphere that touches or
+    /// crosses a plane counts as seen.
+    bool Outside(const engine::Vec3& center, float radius) const;
+
+private:
+    engine::Vec4 planes_[6];
+};
+
 class SceneRenderer {
 public:
     SceneRenderer() = default;
@@ -105,6 +118,16 @@ private:
         unsigned vbo = 0;
         unsigned ebo = 0;
         std::vector<engine::SubMesh> subMeshes;
+        // Each submesh in runs of its triangles as they come, each with a sphere around its
+        // corners (in the mesh's own space): a view leaves out the runs it cannot show, so a
+        // large mesh (a whole hall) costs only the part in sight.
+        struct Piece {
+            std::size_t subMesh;
+            engine::SubMesh range;
+            engine::Vec3 center;
+            float radius;
+        };
+        std::vector<Piece> pieces;
         bool used = false;
         // Closed, with its faces turned one way: its back faces are left out.
         bool closed = false;
@@ -126,6 +149,13 @@ private:
         unsigned texture;
         float distance;
         bool castsShadow;
+        // Where its piece's sphere stands in the world, to leave out what a view cannot show.
+        engine::Vec3 center;
+        float radius;
+        // Which submesh, and the place in the collection order: what sorts equal keeps it, and
+        // neighbouring pieces of one submesh are drawn as one.
+        std::size_t subMesh;
+        std::uint32_t order;
     };
     // Uniform locations of the lit programs (meshes and ground), looked up once.
     struct LitUniforms {
@@ -155,6 +185,10 @@ private:
     void DrawSky(const View& view, const PixelRect& viewport);
     void DrawGround(const View& view);
     void DrawItems(std::vector<DrawItem>& items, const View& view, bool transparent);
+    // Leaves out of `items` what lies wholly outside the view, and joins what stays of one
+    // submesh's runs back into single draws.
+    static void KeepSeen(std::vector<DrawItem>& items, const ViewVolume& volume);
+    static void JoinRuns(std::vector<DrawItem>& items);
     void DrawParticles(const FrameScene& scene, const View& view, const PixelRect& viewport);
     void EnsureTarget(const engine::Vec2& viewSize, bool stretch);
     void Present(const PixelRect& viewport, const engine::Vec2& drawn);
@@ -222,6 +256,7 @@ private:
     std::unordered_map<const engine::Texture*, GpuTexture> textures_;
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> transparent_;
+    std::vector<DrawItem> casters_;  // what the light's box holds of the opaque surfaces
     std::vector<float> particleData_;
     std::vector<float> uploadData_;
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -21,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/ScreenPointer.h"
 #include "frontend/window/AudioMixer.h"
+#include "frontend/window/SceneRenderer.h"
 #include "frontend/window/WindowRunner.h"
 #include "game/machines/MouseOrbitScript.h"
 
@@ -460,6 +462,128 @@ TEST_F(Window, ACameraWithATargetImageIsDrawnIntoItsImage) {
     EXPECT_GT(inside, 200) << "the map camera's view is not in its image";
     EXPECT_EQ(outside, 0) << "the map camera drew outside its image";
     EXPECT_EQ(ControlAt<engine::Camera>("MapCamera").Aspect(), 1.0f);
+}
+
+// A view leaves out the runs of a mesh it cannot show, and the light's map what its box does
+// not hold: a long mesh that runs from behind the camera out ahead still shows where it is in
+// sight, and a box high above and behind the camera (out of sight) still casts its shadow onto
+// the floor in view.
+TEST_F(Window, WhatAViewLeavesOutIsOnlyWhatItCannotShow) {
+    Image shots[2];
+    for (const bool caster : {false, true}) {
+        game.reset();
+        frontend::WindowOptions o = Options();
+        o.run.scene = "Rail";
+        o.screenshotPath = (dir / "rail.png").string();
+        o.frameLimit = true;
+        o.run.frames = 2;
+        Begin(o, [caster](engine::Runtime& r) {
+            r.RegisterScene("Rail", [caster](engine::Runtime& rt) {
+                engine::SceneObject& eye = rt.CreateObject("Camera");
+                eye.SetPosition({0, 6, -8});
+                eye.LookAt({0, 0, 4});
+                eye.AddComponent<engine::Camera>();
+                auto red = std::make_shared<engine::Material>("Red");
+                red->SetColor({1, 0, 0, 1});
+                // One mesh of 80 blocks along z, from 40 m behind the camera to 40 m ahead: most
+                // of its runs of triangles lie out of sight.
+                const std::shared_ptr<engine::Mesh> block = engine::Mesh::Box({0.6f, 0.3f, 0.6f});
+                std::vector<engine::Vec3> vertices;
+                std::vector<engine::Vec3> normals;
+                std::vector<std::uint32_t> triangles;
+                for (int i = 0; i < 80; ++i) {
+                    const engine::Vec3 at(-3.0f, 0.15f, -48.0f + static_cast<float>(i));
+                    const auto base = static_cast<std::uint32_t>(vertices.size());
+                    for (const engine::Vec3& v : block->Vertices()) vertices.push_back(v + at);
+                    for (const engine::Vec3& n : block->Normals()) normals.push_back(n);
+                    for (std::uint32_t t : block->Triangles()) triangles.push_back(base + t);
+                }
+                auto rail = std::make_shared<engine::Mesh>("Rail");
+                rail->SetVertices(vertices);
+                rail->SetNormals(normals);
+                rail->SetTriangles(triangles);
+                engine::SceneObject& railObject = rt.CreateObject("Rail");
+                auto& mr = railObject.AddComponent<engine::MeshRenderer>();
+                mr.mesh = rail;
+                mr.SetSharedMaterial(red);
+                if (!caster) return;
+                // Its shadow falls about (0, 0, 6), in the middle of the view.
+                engine::SceneObject& high = rt.CreateObject("Caster");
+                high.SetPosition({4.9f, 14.0f, -0.3f});
+                auto& hr = high.AddComponent<engine::MeshRenderer>();
+                hr.mesh = engine::Mesh::Box({4, 0.5f, 4});
+                hr.SetSharedMaterial(red);
+            });
+        });
+        std::ostringstream out;
+        ASSERT_EQ(game->Run(out), 0);
+        shots[caster ? 1 : 0] = LoadPng(dir / "rail.png");
+        ASSERT_EQ(shots[caster ? 1 : 0].width, 1280);
+    }
+    // The rail runs up the left of the picture from its foot to far ahead.
+    int railRows = 0;
+    for (int y = 0; y < shots[0].height; y += 8) {
+        for (int x = 0; x < shots[0].width / 2; ++x) {
+            const std::uint8_t* p = shots[0].At(x, y);
+            if (p[0] > 90 && p[1] < 50 && p[2] < 50) {
+                ++railRows;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(railRows, shots[0].height / 8 / 2) << "runs of the rail in sight were left out";
+    // The caster is nowhere in the picture, its shadow is: the floor around the middle darker.
+    int darker = 0;
+    int redInSecond = 0;
+    for (int y = 0; y < shots[1].height; ++y) {
+        for (int x = 0; x < shots[1].width; ++x) {
+            const std::uint8_t* a = shots[0].At(x, y);
+            const std::uint8_t* b = shots[1].At(x, y);
+            if (b[0] > 90 && b[1] < 50 && b[2] < 50) ++redInSecond;
+            if (a[1] > b[1] + 4) ++darker;
+        }
+    }
+    const int redInFirst = [&] {
+        int n = 0;
+        for (std::size_t i = 0; i + 2 < shots[0].rgb.size(); i += 3) {
+            n += shots[0].rgb[i] > 90 && shots[0].rgb[i + 1] < 50 && shots[0].rgb[i + 2] < 50;
+        }
+        return n;
+    }();
+    EXPECT_EQ(redInSecond, redInFirst) << "the caster should be out of sight";
+    EXPECT_GT(darker, 1000) << "a caster out of sight cast no shadow into the view";
+}
+
+// The planes of a camera's frustum and of the light's box, from their matrices alone.
+TEST(ViewVolume, TellsWhatLiesWhollyOutsideAView) {
+    const engine::Mat4 camera =
+        glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 100.0f) *
+        glm::lookAtLH(engine::Vec3(0, 0, 0), engine::Vec3(0, 0, 1), engine::kUp);
+    const engine::Mat4 box = glm::orthoLH_NO(-10.0f, 10.0f, -10.0f, 10.0f, 0.0f, 80.0f) *
+                             glm::lookAtLH(engine::Vec3(0, 40, 0), engine::Vec3(0, 0, 0),
+                                           engine::Vec3(0, 0, 1));
+    struct Case {
+        const char* what;
+        const engine::Mat4* volume;
+        engine::Vec3 center;
+        float radius;
+        bool outside;
+    } cases[] = {
+        {"ahead", &camera, {0, 0, 10}, 1.0f, false},
+        {"behind", &camera, {0, 0, -5}, 1.0f, true},
+        {"behind but reaching past the eye", &camera, {0, 0, -5}, 6.0f, false},
+        {"beyond the far plane", &camera, {0, 0, 120}, 5.0f, true},
+        {"off to the left", &camera, {-30, 0, 10}, 2.0f, true},
+        {"crossing the left edge", &camera, {-11, 0, 10}, 2.0f, false},
+        {"under the light", &box, {3, 0, -3}, 0.5f, false},
+        {"beside the light's box", &box, {14, 0, 0}, 2.0f, true},
+        {"reaching into the light's box", &box, {11, 0, 0}, 2.0f, false},
+        {"below the light's reach", &box, {0, -50, 0}, 2.0f, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frontend::ViewVolume(*c.volume).Outside(c.center, c.radius), c.outside)
+            << c.what;
+    }
 }
 
 TEST(Layout, PlacesControlsFromTheReferenceScreenInAnyWindow) {
