@@ -207,9 +207,9 @@ game::LevelManager& BuildTestDriveStation(StationSite& site) {
     // A glowing line across the road under the arch, and an arrow over it.
     BuildTargetBeacon(rt, arch, kPlaceBeacon,
                       {.at = {0.0f, 0.03f, 0.0f},
-                       .arrow = {0.0f, 2.3f, 0.0f},
-                       .halo = {kRoadWidth / 2, 0.03f, 0.25f},
-                       .length = 1.2f});
+                       .arrow = {0.0f, 2.0f, 0.0f},
+                       .halo = {kRoadWidth / 2, 0.03f, 0.35f},
+                       .length = 1.7f});
     const auto* body = car.Owner().GetComponent<engine::BoxCollider>();
     const float nose = body != nullptr ? body->Center().z + body->Size().z / 2 : 0.0f;
     SceneObject& finish =
