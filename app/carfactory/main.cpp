@@ -172,6 +172,13 @@ int main(int argc, char** argv) {
                        "fps); left out, the one picked in the settings, else auto")
             ->check(CLI::IsMember({"low", "high", "auto"}))
             ->capture_default_str();
+#ifdef __EMSCRIPTEN__
+    int framesPerDraw = 1;
+    app.add_option("--frames-per-draw", framesPerDraw,
+                   "game frames in each of the browser's animation frames, the last drawn")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -245,6 +252,7 @@ int main(int argc, char** argv) {
     window.fixedFrameTime = frameTimeOption->count() > 0;
     frontend::ParseRenderQuality(quality, &window.quality);
     window.hideUi = hideUi;
+    window.framesPerDraw = framesPerDraw;
     (void)windowWidth;
     (void)windowHeight;
     (void)screenshot;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Plays the web build in headless Chromium over its DevTools protocol and checks it.
 
-    browser_test.py SITE_DIR [--headless-game FILE] [--only NAME ...] [--shots DIR]
+    browser_test.py SITE_DIR [--game FILE] [--only NAME ...] [--shots DIR]
 
 Serves SITE_DIR on 127.0.0.1, starts Chromium with software WebGL 2 and drives the page."""
 import argparse
@@ -215,6 +215,10 @@ def scene_lines(lines):
     return [l for l in lines if l.startswith("scene ")]
 
 
+# Game frames run in each of the browser's animation frames in the whole game's run.
+FRAMES_PER_DRAW = 16
+
+
 class Failed(Exception):
     pass
 
@@ -233,7 +237,9 @@ async def whole_game(page, base, game, shots):
     with tempfile.TemporaryDirectory() as data:
         headless = subprocess.run([game, "--headless", "--data-dir", data] + options,
                                   capture_output=True, text=True, timeout=120).stdout.splitlines()
-    query = "?autoplay&ads=none&seed=3&frame-time=0.016666668&frames=17000"
+    # Several game frames to each animation frame, the last drawn: the same run in minutes.
+    query = ("?autoplay&ads=none&seed=3&frame-time=0.016666668&frames=17000&frames-per-draw=%d"
+             % FRAMES_PER_DRAW)
     begin = time.monotonic()
     # A small window: the software rasteriser's time goes with the pixels, the bot's run not.
     await page.open(base + query, 640, 360)
@@ -253,8 +259,8 @@ async def whole_game(page, base, game, shots):
     played = time.monotonic() - begin
     lines = await page.lines()
     frames = await page.eval("window.carfactory.frames")
-    print("  %d frames in %.0f s: %.1f frames a second, %.2fx real time"
-          % (frames, played, frames / played, frames / 60.0 / played), flush=True)
+    print("  %d frames in %.0f s at %d a picture: %.1f frames a second, %.2fx real time"
+          % (frames, played, FRAMES_PER_DRAW, frames / played, frames / 60.0 / played), flush=True)
     check(await page.eval("window.carfactory.exitCode") == 0, "the run ends well")
     check(scene_lines(lines) == scene_lines(headless),
           "the scene order is the headless run's: %s" % scene_lines(lines))
@@ -308,18 +314,139 @@ async def pause_by_touch(page, base, shots):
     check(game_seconds < 8.0, "a touch on PAUSE stops the game's time (%s)" % summary)
 
 
-async def run(site, game, shots):
+async def touch(page, kind, points):
+    """Dispatches one touch event of `points` (id: (x, y) in CSS pixels, every finger down) and
+    waits until the page has it."""
+    seen = await page.eval("window.__touchEvents || 0")
+    await page.call("Input.dispatchTouchEvent", type=kind,
+                    touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in points.items()])
+    await page.wait_for("(window.__touchEvents || 0) > %d" % seen, 10)
+
+
+async def touch_point(page, path, x=0.0, y=0.0):
+    """Where a finger goes on the shown control at `path` (a stick pushed to x, y), in CSS
+    pixels, as the touch bot finds it; None while it is not shown."""
+    return await page.eval("""(() => {
+        if (!Module.ccall("carfactory_touch_point", "number", ["string", "number", "number"],
+                          [%s, %f, %f])) return null;
+        const r = Module.canvas.getBoundingClientRect();
+        return [r.left + Module.carfactoryPoint[0] * r.width,
+                r.top + Module.carfactoryPoint[1] * r.height]; })()""" % (json.dumps(path), x, y))
+
+
+async def step(page, frames):
+    return await page.eval('Module.ccall("carfactory_step", "number", ["number"], [%d])' % frames)
+
+
+async def active(page, path):
+    return await page.eval('Module.ccall("carfactory_active", "number", ["string"], [%s])'
+                           % json.dumps(path))
+
+
+async def weld_by_touch(page, base, shots):
+    """Fingers on the screen weld the first weld point of level 0: the left stick lowers the
+    arm onto it, WELD goes down while the stick is still pushed, the stick's finger goes back
+    to its centre and both are held until the point is done. The page's own loop is paused and the game stepped frame by frame between
+    the touches, so the run does not depend on the machine's speed."""
+    await page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    await page.open(base + "?scene=GamePlay&level=0&ads=none&frame-time=0.016666668")
+    await page.eval("""(() => { Module.pauseMainLoop();
+        window.__touchEvents = 0;
+        for (const type of ["touchstart", "touchmove", "touchend"])
+          window.addEventListener(type, () => { window.__touchEvents++; }, true);
+        return true; })()""")
+    point = "Car/WeldPoints/WeldPoint1"
+    check(await active(page, point) == 1, "level 0 waits for its first weld point")
+    stick = await touch_point(page, "Canvas/RoboticArmControls/LeftStick", 0.0, 1.0)
+    check(stick is not None, "the left stick shows at %s" % stick)
+    weld = None
+    await touch(page, "touchStart", {1: stick})
+    for frame in range(120):
+        await step(page, 1)
+        weld = await touch_point(page, "Canvas/WeldButton")
+        if weld is not None:
+            break
+    check(weld is not None, "the stick lowers the arm onto the point and WELD shows (frame %d)"
+          % frame)
+    await touch(page, "touchStart", {1: stick, 2: weld})
+    await step(page, 2)
+    await page.screenshot(os.path.join(shots, "stick-and-weld.png"))
+    # The stick's finger goes back to its centre (the arm stops there) and both stay down.
+    rest = await touch_point(page, "Canvas/RoboticArmControls/LeftStick")
+    await touch(page, "touchMove", {1: rest, 2: weld})
+    welded = None
+    for frame in range(400):
+        await step(page, 1)
+        if await active(page, point) == 0:
+            welded = frame
+            break
+    await touch(page, "touchEnd", {})
+    await page.call("Emulation.setTouchEmulationEnabled", enabled=False)
+    check(welded is not None, "a finger held on WELD welds the point (%s frames)" % welded)
+
+
+# A browser that keeps nothing: its storage refuses, the page says so once and plays on. A
+# full quota aborts each write's transaction as it commits; a private window's (or a browser
+# that forbids storage) refuses to open the database at all.
+STORAGE_REFUSALS = [
+    ("a full quota", """
+        const openTransaction = IDBDatabase.prototype.transaction;
+        IDBDatabase.prototype.transaction = function (names, mode) {
+          const t = openTransaction.apply(this, arguments);
+          if (mode === "readwrite") setTimeout(() => { try { t.abort(); } catch (e) {} }, 0);
+          return t; };"""),
+    ("a private window", """
+        IDBFactory.prototype.open = function () {
+          throw new DOMException("The user denied permission to access the database.",
+                                 "InvalidStateError"); };"""),
+]
+
+
+async def storage_refused(page, base, refusal):
+    """The page says once that the game's progress is not kept, and the game plays on."""
+    script = (await page.call("Page.addScriptToEvaluateOnNewDocument",
+                              source=refusal))["identifier"]
+    try:
+        await page.open(base + "?autoplay&ads=none&seed=3&frame-time=0.016666668&frames=1200"
+                        "&frames-per-draw=8", 640, 360)
+        await page.wait_for("window.carfactory.ended", 600)
+        notice = await page.eval("""(() => { const n = document.getElementById("notice");
+            return [getComputedStyle(n).display, n.textContent]; })()""")
+        lines = await page.lines()
+    finally:
+        await page.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+    check(notice[0] == "block" and "does not keep the game's progress" in notice[1],
+          "the page says: %s" % notice[1])
+    check(sum("keeps no saves" in l for l in lines) == 1, "the refusal is said once")
+    check(await page.eval("window.carfactory.exitCode") == 0 and
+          await page.eval("window.carfactory.frames") == 1200 and
+          any(l.startswith('scene "MainMenu" at frame') for l in lines),
+          "the game plays on past the menu to its last frame")
+
+
+async def run(site, game, shots, only):
     server, base = serve(site)
     chromium = Chromium()
+    wanted = lambda part: only is None or part in only
     try:
         await chromium.start()
         page = await chromium.page()
-        print("web test: an option the command line refuses", flush=True)
-        await bad_option(page, base)
-        print("web test: a touch on PAUSE", flush=True)
-        await pause_by_touch(page, base, shots)
-        print("web test: the whole game by the bot", flush=True)
-        await whole_game(page, base, game, shots)
+        if wanted("option"):
+            print("web test: an option the command line refuses", flush=True)
+            await bad_option(page, base)
+        if wanted("pause"):
+            print("web test: a touch on PAUSE", flush=True)
+            await pause_by_touch(page, base, shots)
+        if wanted("weld"):
+            print("web test: a stick and WELD held by touches", flush=True)
+            await weld_by_touch(page, base, shots)
+        if wanted("storage"):
+            for name, refusal in STORAGE_REFUSALS:
+                print("web test: " + name, flush=True)
+                await storage_refused(page, base, refusal)
+        if wanted("game"):
+            print("web test: the whole game by the bot", flush=True)
+            await whole_game(page, base, game, shots)
         if page.console:
             print("\n".join(page.console))
         check(not page.console, "no script errors on the page")
@@ -353,6 +480,8 @@ def main():
     parser.add_argument("--game", default="build/bin/carfactory",
                         help="the headless game, for the run the browser's must repeat")
     parser.add_argument("--shots", default=None, help="folder for the screenshots")
+    parser.add_argument("--only", nargs="+", default=None,
+                        help="run only these parts: option, pause, weld, storage, game")
     parser.add_argument("--shot", nargs=3, metavar=("QUERY", "SECONDS", "PNG"),
                         help="only take one screenshot of the page with QUERY")
     a = parser.parse_args()
@@ -362,7 +491,7 @@ def main():
     shots = a.shots or tempfile.mkdtemp(prefix="carfactory-web-shots.")
     os.makedirs(shots, exist_ok=True)
     try:
-        asyncio.run(run(a.site, os.path.abspath(a.game), shots))
+        asyncio.run(run(a.site, os.path.abspath(a.game), shots, a.only))
     except (Failed, TimeoutError, RuntimeError) as e:
         print("web test FAILED: %s (screenshots in %s)" % (e, shots))
         return 1

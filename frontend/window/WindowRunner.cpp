@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include "frontend/window/Gl.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #ifdef __EMSCRIPTEN__
@@ -528,7 +530,11 @@ bool WindowGame::Step(float realSeconds) {
     lastFrameSeconds_ = seconds;
     // A screenshot is one picture of the last frame: the frames before it are played, not
     // drawn (nobody watches them, and drawing is most of a frame's cost on software GL).
+#ifdef __EMSCRIPTEN__
+    const bool shown = options_.screenshotPath.empty() && drawStep_;
+#else
     const bool shown = options_.screenshotPath.empty();
+#endif
     if (shown) Render();
     audio_.Update(rt, frame_.sounds, seconds);
     workSeconds_ += static_cast<double>(SDL_GetPerformanceCounter() - stepBegin) /
@@ -631,18 +637,7 @@ std::optional<int> RunWindowed(const WindowOptions& options,
 }
 
 #ifdef __EMSCRIPTEN__
-void WindowGame::BrowserFrame() {
-    const double now = emscripten_get_now() / 1000.0;
-    float dt = options_.run.frameTime;
-    if (frames_ > 0) {
-        const double took = now - lastBrowserFrame_;
-        if (!options_.fixedFrameTime) {
-            dt = std::clamp(static_cast<float>(took), 1e-4f, kMaxFrameSeconds);
-        }
-        // The animation frame comes at the display's refresh, as a paced swap does.
-        scene_->FrameTook(static_cast<float>(took), 1.3f);
-    }
-    lastBrowserFrame_ = now;
+bool WindowGame::BrowserStep(float dt) {
     const std::uint64_t loads = runtime_->SceneLoadCount();
     const bool more = Step(dt) && !(options_.frameLimit && frames_ >= options_.run.frames);
     // Each scene the run passes through, as it is entered, in the headless run's words.
@@ -650,7 +645,41 @@ void WindowGame::BrowserFrame() {
         std::cout << "scene \"" << runtime_->ActiveSceneName() << "\" at frame " << frames_
                   << std::endl;
     }
-    if (more) return;
+    return more;
+}
+
+void WindowGame::BrowserFrame() {
+    if (browserEnded_) return;
+    const double now = emscripten_get_now() / 1000.0;
+    float dt = options_.run.frameTime;
+    const int steps = std::max(options_.framesPerDraw, 1);
+    if (frames_ > 0) {
+        const double took = now - lastBrowserFrame_;
+        if (!options_.fixedFrameTime) {
+            dt = std::clamp(static_cast<float>(took / steps), 1e-4f, kMaxFrameSeconds);
+        }
+        // The animation frame comes at the display's refresh, as a paced swap does.
+        scene_->FrameTook(static_cast<float>(took), 1.3f);
+    }
+    lastBrowserFrame_ = now;
+    bool more = true;
+    for (int i = 0; i < steps && more; ++i) {
+        drawStep_ = i + 1 == steps;
+        more = BrowserStep(dt);
+    }
+    drawStep_ = true;
+    if (!more) EndInBrowser();
+}
+
+bool WindowGame::StepFrames(int frames) {
+    for (int i = 0; i < frames && !browserEnded_; ++i) {
+        if (!BrowserStep(options_.run.frameTime)) EndInBrowser();
+    }
+    return !browserEnded_;
+}
+
+void WindowGame::EndInBrowser() {
+    browserEnded_ = true;
     emscripten_cancel_main_loop();
     script_.ReportUnreached();
     const HeadlessOptions& run = options_.run;
@@ -667,11 +696,15 @@ void WindowGame::BrowserFrame() {
     }, code, static_cast<double>(frames_));
 }
 
+namespace {
+// Lives as long as the page: the browser calls its frames after main has returned.
+WindowGame* browserGame = nullptr;
+}  // namespace
+
 int RunInBrowser(const WindowOptions& options,
                  const std::function<void(engine::Runtime&)>& registerScenes, std::ostream& err) {
-    // Lives as long as the page: the browser calls its frames after main has returned.
-    static WindowGame* game = nullptr;
-    game = new WindowGame(options);
+    auto* game = new WindowGame(options);
+    browserGame = game;
     if (const int code = game->Prepare(registerScenes, err); code != 0) return code;
     std::string noWindow;
     if (!game->Open(&noWindow)) {
@@ -687,3 +720,45 @@ int RunInBrowser(const WindowOptions& options,
 #endif
 
 }  // namespace frontend
+
+#ifdef __EMSCRIPTEN__
+// What the page (and a test driving it) asks of the running game.
+extern "C" {
+
+// Runs `frames` frames at the fixed frame time with the page's loop paused; 1 while the run
+// goes on, 0 once it has ended.
+EMSCRIPTEN_KEEPALIVE int carfactory_step(int frames) {
+    if (frontend::browserGame == nullptr || frames < 0 || frames > 100000) return 0;
+    return frontend::browserGame->StepFrames(frames) ? 1 : 0;
+}
+
+// Whether the object at `path` is active in the scene (1), inactive (0) or missing (-1).
+EMSCRIPTEN_KEEPALIVE int carfactory_active(const char* path) {
+    if (frontend::browserGame == nullptr || path == nullptr) return -1;
+    const engine::SceneObject* o = frontend::browserGame->Rt().FindPath(path);
+    if (o == nullptr) return -1;
+    return o->ActiveInHierarchy() ? 1 : 0;
+}
+
+// Where a finger goes on the shown control at `path` to push it to (x, y) (a stick; 0, 0 is
+// a button's centre), found as the touch bot finds it: into Module.carfactoryPoint as
+// fractions of the canvas, y down. 0 when no shown control is there.
+EMSCRIPTEN_KEEPALIVE int carfactory_touch_point(const char* path, float x, float y) {
+    if (frontend::browserGame == nullptr || path == nullptr || !std::isfinite(x) ||
+        !std::isfinite(y)) {
+        return 0;
+    }
+    frontend::WindowGame& game = *frontend::browserGame;
+    const engine::SceneObject* o = game.Rt().FindPath(path);
+    const engine::UIControl* control = o ? o->GetComponent<engine::UIControl>() : nullptr;
+    if (control == nullptr || !o->ActiveInHierarchy() || !control->Shown()) return 0;
+    const engine::UiLayout layout = game.Layout();
+    const engine::Vec2 at = bot::TouchHands::StickPoint(
+        layout.RectOf(*control), engine::Vec2(std::clamp(x, -1.0f, 1.0f), std::clamp(y, -1.0f, 1.0f)));
+    const engine::Vec2 size = layout.WindowSize();
+    EM_ASM({ Module.carfactoryPoint = Array.of($0, $1); }, at.x / size.x, 1.0 - at.y / size.y);
+    return 1;
+}
+
+}  // extern "C"
+#endif

@@ -49,6 +49,9 @@ struct WindowOptions {
     /// its own), starting with `recordSession`.
     std::string recordPath;
     InputSession recordSession;
+    /// In the browser: game frames run in each animation frame, the last of them drawn (a test
+    /// plays the whole game in minutes on a software rasteriser; 1 plays at the display's rate).
+    int framesPerDraw = 1;
 };
 
 /// Longest real frame time a frame is given (a stalled window must not throw the game ahead).
@@ -84,6 +87,9 @@ public:
     /// One frame of the browser's animation frame, its time from the browser's clock; at the
     /// end (frame limit, game quit) it stops the browser's loop and writes the dump.
     void BrowserFrame();
+    /// Runs `frames` frames at once, between two of the page's (its own loop paused): a test
+    /// puts its touches down between them, frame by frame. False once the run has ended.
+    bool StepFrames(int frames);
 #endif
     /// Steps frames until the end (frame limit, window closed, game quit), then writes the
     /// screenshot and the dump when asked. Returns the process exit code.
@@ -192,6 +198,11 @@ private:
     bool fullScreenRefused_ = false;
 #ifdef __EMSCRIPTEN__
     double lastBrowserFrame_ = 0.0;
+    bool drawStep_ = true;  // whether Step draws the frame it runs
+    bool browserEnded_ = false;
+    /// Runs one frame of `dt`, naming the scene it enters; false once the run should end.
+    bool BrowserStep(float dt);
+    void EndInBrowser();
 #endif
 };
 
