@@ -109,9 +109,10 @@ class Page:
 
 
 class Chromium:
-    def __init__(self):
+    def __init__(self, flags=()):
         self.profile = tempfile.mkdtemp(prefix="carfactory-chromium.")
         self.process = None
+        self.flags = list(flags)
 
     async def start(self):
         binary = shutil.which("chromium") or "/usr/bin/chromium"
@@ -120,7 +121,8 @@ class Chromium:
              "--no-sandbox", "--no-first-run", "--no-default-browser-check",
              "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
              "--autoplay-policy=user-gesture-required",
-             "--remote-debugging-port=0", "--user-data-dir=" + self.profile, "about:blank"],
+             "--remote-debugging-port=0", "--user-data-dir=" + self.profile] + self.flags +
+            ["about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         for _ in range(300):

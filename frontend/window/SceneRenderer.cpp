@@ -1197,7 +1197,12 @@ void SceneRenderer::DrawMain(const FrameScene& scene, const engine::Camera* came
     KeepSeen(opaque_, seen);
     KeepSeen(transparent_, seen);
     surfacesDrawn_ = opaque_.size() + transparent_.size();
-    const engine::Vec2 drawn = glm::max(glm::floor(size * renderScale_), engine::Vec2(1.0f));
+#ifdef __EMSCRIPTEN__
+    const float scale = renderScale_ / BackingScale();  // the canvas is already at the scale
+#else
+    const float scale = renderScale_;
+#endif
+    const engine::Vec2 drawn = glm::max(glm::floor(size * scale), engine::Vec2(1.0f));
     EnsureTarget(drawn, drawn != size);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     DrawScene(scene, view, PixelRect{engine::Vec2(0.0f), drawn}, true);
@@ -1213,7 +1218,14 @@ void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* cam
     const engine::Vec2 size = glm::max(glm::floor(viewport.Size()), engine::Vec2(1.0f));
     const auto w = static_cast<GLsizei>(size.x);
     const auto h = static_cast<GLsizei>(size.y);
-    bool redraw = (insetFrames_++ % 3u) == 0;
+#ifdef __EMSCRIPTEN__
+    // The browser's software rasteriser pays for the whole scene's triangles again in each
+    // redraw whatever the map's size: every sixth frame there.
+    constexpr unsigned kInsetEvery = 6;
+#else
+    constexpr unsigned kInsetEvery = 3;
+#endif
+    bool redraw = (insetFrames_++ % kInsetEvery) == 0;
     if (insetSize_ != size) {
         insetSize_ = size;
         redraw = true;

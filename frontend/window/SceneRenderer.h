@@ -97,6 +97,12 @@ public:
     void FrameTook(float seconds, float slowAbove = 1.0f);
     /// Fraction of the window's size the main view is drawn at (ViewScale::kMin to 1).
     float RenderScale() const { return renderScale_; }
+#ifdef __EMSCRIPTEN__
+    /// In the browser `auto`'s scale sizes the canvas's backing store, which the browser
+    /// stretches over the page, and the main view fills it: no stretch pass of our own, and
+    /// the UI costs with the scale too. The fraction of the window the canvas is drawn at.
+    float BackingScale() const { return quality_ == RenderQuality::Auto ? renderScale_ : 1.0f; }
+#endif
     RenderQuality Quality() const { return quality_; }
     /// Times the shadow map was drawn; it is drawn again only when something in it moved.
     std::uint64_t ShadowPasses() const { return shadowPasses_; }

@@ -4,12 +4,15 @@
 #include "frontend/window/Gl.h"
 #include <stb/stb_image_write.h>
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#else
 #include <malloc.h>
 #include <sched.h>
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -114,9 +117,29 @@ Window::~Window() {
 engine::Vec2 Window::DrawableSize() const {
     int w = 0;
     int h = 0;
+#ifdef __EMSCRIPTEN__
+    // What is drawn into: the canvas's backing store, which may be smaller than the page shows.
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+#else
     SDL_GL_GetDrawableSize(window_, &w, &h);
+#endif
     return engine::Vec2(static_cast<float>(w), static_cast<float>(h));
 }
+
+#ifdef __EMSCRIPTEN__
+void Window::ScaleBackingStore(float scale) {
+    int full = 0;
+    int fullHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &full, &fullHeight);
+    scale = std::isfinite(scale) ? std::clamp(scale, 0.0f, 1.0f) : 1.0f;
+    const int w = std::max(1, static_cast<int>(static_cast<float>(full) * scale));
+    const int h = std::max(1, static_cast<int>(static_cast<float>(fullHeight) * scale));
+    int now = 0;
+    int nowHeight = 0;
+    emscripten_get_canvas_element_size("#canvas", &now, &nowHeight);
+    if (now != w || nowHeight != h) emscripten_set_canvas_element_size("#canvas", w, h);
+}
+#endif
 
 engine::Vec2 Window::WindowSize() const {
     int w = 0;

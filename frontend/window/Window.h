@@ -53,6 +53,12 @@ public:
 
     SDL_Window* Handle() const { return window_; }
 
+#ifdef __EMSCRIPTEN__
+    /// Sizes the canvas's backing store to `scale` (0 to 1) of the window's drawing pixels;
+    /// the browser stretches it over the page. DrawableSize is the backing store's size.
+    void ScaleBackingStore(float scale);
+#endif
+
 private:
     Window() = default;
 

@@ -662,6 +662,7 @@ void WindowGame::BrowserFrame() {
         scene_->FrameTook(static_cast<float>(took), 1.3f);
     }
     lastBrowserFrame_ = now;
+    window_->ScaleBackingStore(scene_->BackingScale());
     bool more = true;
     for (int i = 0; i < steps && more; ++i) {
         drawStep_ = i + 1 == steps;
