@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Plays the web build in headless Chromium over its DevTools protocol and checks it.
 
-    browser_test.py SITE_DIR [--game FILE] [--only NAME ...] [--shots DIR]
+    browser_test.py SITE_DIR [--game FILE] [--only NAME ...] [--shots DIR] [--frames-per-draw N]
 
 Serves SITE_DIR on 127.0.0.1, starts Chromium with software WebGL 2 and drives the page."""
 import argparse
@@ -477,11 +477,15 @@ async def shot(site, query, frames_wait, out):
 
 
 def main():
+    global FRAMES_PER_DRAW
     parser = argparse.ArgumentParser()
     parser.add_argument("site")
     parser.add_argument("--game", default="build/bin/carfactory",
                         help="the headless game, for the run the browser's must repeat")
     parser.add_argument("--shots", default=None, help="folder for the screenshots")
+    parser.add_argument("--frames-per-draw", type=int, default=FRAMES_PER_DRAW,
+                        help="game frames in each animation frame of the whole game's run "
+                             "(1: at the display's rate, as a player sees it)")
     parser.add_argument("--only", nargs="+", default=None,
                         help="run only these parts: option, pause, weld, storage, game")
     parser.add_argument("--shot", nargs=3, metavar=("QUERY", "SECONDS", "PNG"),
@@ -490,6 +494,7 @@ def main():
     if a.shot:
         asyncio.run(shot(a.site, a.shot[0], float(a.shot[1]), a.shot[2]))
         return 0
+    FRAMES_PER_DRAW = max(1, min(64, a.frames_per_draw))
     shots = a.shots or tempfile.mkdtemp(prefix="carfactory-web-shots.")
     os.makedirs(shots, exist_ok=True)
     try:
