@@ -47,6 +47,12 @@ int MaskOf(int role) {
 
 struct BodyEntry;
 
+// A dynamic body whose island has moved slower than this for two seconds sleeps: it is left out
+// of the simulation's steps until something wakes it (see RigidBody). Low enough that a part
+// still sliding or rocking stays awake.
+constexpr btScalar kSleepLinearSpeed = 0.05f;   // metres per second
+constexpr btScalar kSleepAngularSpeed = 0.1f;  // radians per second
+
 template <class T>
 using PoolVector = std::vector<T, PoolAllocator<T>>;
 
@@ -122,6 +128,11 @@ struct JointEntry : PoolAllocated {
 using namespace physics_detail;
 
 namespace {
+
+// Wakes a sleeping dynamic body (null and kinematic bodies are left alone).
+void Wake(BodyEntry* b) {
+    if (b != nullptr && b->inWorld && b->dynamic) b->body->activate(true);
+}
 
 btVector3 ToBt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);
@@ -366,6 +377,7 @@ struct PhysicsWorld::Impl {
     void RebuildJoint(JointEntry& j);
     void DropConstraintsOf(const BodyEntry& b);
     void Detach(ColliderEntry& e);
+    void WakeAround(const btCollisionObject& object);
     void WriteBack();
     void ScanTriggers();
     void Deliver();
@@ -389,6 +401,10 @@ void PhysicsWorld::Impl::Refresh() {
         if (j->dirty) {
             RebuildJoint(*j);
         } else if (j->constraint) {
+            // A body held by a joint stays awake: the joint's other side (a hook, a grip) may
+            // move at any step, and letting go of it must find the body falling.
+            Wake(j->own);
+            Wake(j->connected);
             // The anchor follows the joint's object, also where that object moves on its own
             // body (a hook on a turning arm) or holds the part to a point of the world.
             const SceneObject& o = j->joint->Owner();
@@ -416,7 +432,10 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
     b.body->setWorldTransform(pose);
     // A dynamic body is teleported; a kinematic one moves, and the simulation derives its
     // velocity from the last step's pose, so dynamic bodies it pushes get that velocity.
-    if (b.dynamic) b.body->setInterpolationWorldTransform(pose);
+    if (b.dynamic) {
+        b.body->setInterpolationWorldTransform(pose);
+        b.body->activate(true);
+    }
     world.updateSingleAabb(b.body.get());
 }
 
@@ -496,6 +515,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
                 if (!e.body->dirty && e.compoundIndex >= 0) {
                     e.body->compound->updateChildTransform(e.compoundIndex, local, true);
                 }
+                Wake(e.body);
             }
         }
     }
@@ -507,8 +527,28 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
     if (readd) {
         Readd(e);
     } else if (moved && e.inWorld) {
+        // Scenery moved by the game (a gate, a platform) wakes what rests on it or against it,
+        // where it was and where it goes.
+        const bool solid = e.role == kStaticSolid;
+        if (solid) WakeAround(e.object);
         e.object.setWorldTransform(e.pose);
         world.updateSingleAabb(&e.object);
+        if (solid) WakeAround(e.object);
+    }
+}
+
+void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object) {
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 slack(0.05f, 0.05f, 0.05f);
+    lo -= slack;
+    hi += slack;
+    for (auto& bp : bodies) {
+        BodyEntry& b = *bp;
+        if (!b.inWorld || !b.dynamic || b.body->isActive()) continue;
+        btVector3 blo, bhi;
+        b.body->getAabb(blo, bhi);
+        if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b.body->activate(true);
     }
 }
 
@@ -654,6 +694,7 @@ void PhysicsWorld::Impl::MakeShape(const Collider& c, const ShapeKey& key, Shape
 
 void PhysicsWorld::Impl::Readd(ColliderEntry& e) {
     if (e.inWorld) {
+        if (e.object.getUserIndex() == kStaticSolid) WakeAround(e.object);
         world.removeCollisionObject(&e.object);
         e.inWorld = false;
     }
@@ -673,11 +714,14 @@ void PhysicsWorld::Impl::Readd(ColliderEntry& e) {
     e.object.setWorldTransform(e.pose);
     world.addCollisionObject(&e.object, e.role, MaskOf(e.role));
     e.inWorld = true;
+    if (e.role == kStaticSolid) WakeAround(e.object);
 }
 
 void PhysicsWorld::Impl::DropConstraintsOf(const BodyEntry& b) {
     for (auto& j : joints) {
         if (j->own != &b && j->connected != &b) continue;
+        Wake(j->own);
+        Wake(j->connected);
         if (j->constraint) world.removeConstraint(j->constraint.get());
         j->constraint.reset();
         j->own = nullptr;
@@ -744,7 +788,15 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     body.setDamping(std::clamp(rb.LinearDamping(), 0.0f, 1.0f),
                     std::clamp(rb.AngularDamping(), 0.0f, 1.0f));
     body.setFlags(rb.UseGravity() ? 0 : BT_DISABLE_WORLD_GRAVITY);
-    body.setActivationState(DISABLE_DEACTIVATION);
+    // Kinematic bodies never sleep: they follow their objects, and touching a sleeping body
+    // wakes it. A dynamic body starts awake and may sleep once it rests.
+    if (b.dynamic) {
+        body.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+    } else {
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    }
 
     const btTransform pose = PoseOf(rb.Owner());
     b.transformVersion = rb.Owner().TransformVersion();
@@ -769,6 +821,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
 
 void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
     j.dirty = false;
+    Wake(j.own);
+    Wake(j.connected);
     if (j.constraint) world.removeConstraint(j.constraint.get());
     j.constraint.reset();
     j.own = nullptr;
@@ -811,7 +865,8 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
 void PhysicsWorld::Impl::WriteBack() {
     for (auto& bp : bodies) {
         BodyEntry& b = *bp;
-        if (!b.inWorld || !b.dynamic) continue;
+        // A sleeping body has not moved: its object and colliders are where they were.
+        if (!b.inWorld || !b.dynamic || !b.body->isActive()) continue;
         const btTransform& t = b.body->getWorldTransform();
         SceneObject& o = b.rb->Owner();
         o.SetPosition(FromBt(t.getOrigin()));
@@ -948,7 +1003,10 @@ void PhysicsWorld::FixedStep(float dt) {
     for (auto& b : im.bodies) {
         RigidBody& rb = *b->rb;
         if (rb.pendingForce_ == Vec3(0, 0, 0)) continue;
-        if (b->inWorld && b->dynamic) b->body->applyCentralForce(ToBt(rb.pendingForce_));
+        if (b->inWorld && b->dynamic) {
+            b->body->activate(true);
+            b->body->applyCentralForce(ToBt(rb.pendingForce_));
+        }
         rb.pendingForce_ = Vec3(0, 0, 0);
     }
     // No substeps: one step of exactly dt keeps runs repeatable frame by frame.
@@ -987,6 +1045,8 @@ Vec3 PhysicsWorld::Gravity() const {
 }
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
+    // Woken first: the simulation hands the new gravity to awake bodies only.
+    for (auto& b : impl_->bodies) Wake(b.get());
     impl_->world.setGravity(ToBt(gravity));
     for (auto& b : impl_->bodies) {
         if (b->inWorld && !b->rb->UseGravity()) b->body->setGravity(btVector3(0, 0, 0));
@@ -1074,7 +1134,11 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     ColliderEntry* e = collider.entry_;
     if (e == nullptr) return;
     Impl& im = *impl_;
-    if (e->inWorld) im.world.removeCollisionObject(&e->object);
+    if (e->inWorld) {
+        // What rested on scenery taken away falls.
+        if (e->role == kStaticSolid) im.WakeAround(e->object);
+        im.world.removeCollisionObject(&e->object);
+    }
     if (e->body != nullptr && e->compoundIndex >= 0) {
         // The compound must let go of the shape now, before the shape is freed.
         e->body->compound->removeChildShape(e->shape.get());
@@ -1149,6 +1213,8 @@ void PhysicsWorld::AddJoint(PhysicsJoint& joint) {
 void PhysicsWorld::RemoveJoint(PhysicsJoint& joint) {
     JointEntry* j = joint.entry_;
     if (j == nullptr) return;
+    Wake(j->own);
+    Wake(j->connected);
     if (j->constraint) impl_->world.removeConstraint(j->constraint.get());
     joint.entry_ = nullptr;
     std::erase_if(impl_->joints,
@@ -1157,6 +1223,14 @@ void PhysicsWorld::RemoveJoint(PhysicsJoint& joint) {
 
 void PhysicsWorld::JointChanged(PhysicsJoint& joint) {
     if (joint.entry_ != nullptr) joint.entry_->dirty = true;
+}
+
+bool RigidBody::IsSleeping() const {
+    return entry_ != nullptr && entry_->inWorld && entry_->dynamic && !entry_->body->isActive();
+}
+
+void RigidBody::WakeUp() {
+    if (entry_ != nullptr) Wake(entry_);
 }
 
 btRigidBody* RigidBody::NativeBody() const {

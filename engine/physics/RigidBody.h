@@ -15,8 +15,15 @@ struct BodyEntry;
 /// Makes its object and the colliders on it and below it (down to the next rigid body) one
 /// body of the physics world. A dynamic body is moved by the simulation, which writes its world
 /// pose back to the object after each physics step; a kinematic body follows its object and
-/// pushes dynamic bodies out of its way. The centre of mass is the object's origin. Bodies never
-/// sleep, so trigger contacts of resting bodies keep being reported.
+/// pushes dynamic bodies out of its way. The centre of mass is the object's origin.
+///
+/// A dynamic body that has come to rest (it and what touches it slower than a few centimetres a
+/// second for two seconds) sleeps: the simulation leaves it out until something wakes it, and
+/// its object stays where it is. What wakes it: an awake body or a moving kinematic one touching
+/// it, a joint holding it or letting go of it, its object moved by the game, a velocity or a
+/// force given to it, a change to the body or its colliders (made kinematic or dynamic, its mass),
+/// scenery that moves, comes or goes where it rests, and a change of the world's gravity. Trigger
+/// contacts of a sleeping body keep being reported.
 class RigidBody : public Component {
 public:
     /// Mass in kilograms of a dynamic body (default 1); changes apply at the next step.
@@ -44,6 +51,10 @@ public:
     void SetAngularVelocity(const Vec3& velocity);
     /// Adds a force (newtons) through the centre of mass for the next physics step.
     void AddForce(const Vec3& force) { pendingForce_ += force; }
+    /// Whether the dynamic body sleeps (see above); false for a kinematic one.
+    bool IsSleeping() const;
+    /// Wakes a sleeping dynamic body, for packages that drive it directly (vehicles).
+    void WakeUp();
 
     /// The enabled rigid body on `object` or the nearest one above it, or null: the body that
     /// the object's colliders and joints belong to.

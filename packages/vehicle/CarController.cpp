@@ -346,6 +346,10 @@ void CarController::Step(float dt) {
     const float travel = Bounded(suspensionTravel, 0.0f, 2.0f, 0.25f);
     const float mass = chassis.getInvMass() > 0.0f ? 1.0f / chassis.getInvMass() : 0.0f;
     const bool dynamic = mass > 0.0f && !rb->IsKinematic();
+    // A parked car that has come to rest sleeps with its body and needs no wheels; a driver in
+    // control keeps it awake.
+    if (dynamic && canControl) chassis.activate(true);
+    if (dynamic && !chassis.isActive()) return;
     int powered = 0;
     for (int i = 0; i < count; ++i) {
         const Wheel& w = wheels[i];
