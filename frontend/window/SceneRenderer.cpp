@@ -383,6 +383,34 @@ bool IsClosed(const engine::Mesh& mesh) {
     return true;
 }
 
+// One mipmap level down: each texel of the `w` x `h` result is the mean of the four texels of
+// `from` (`width` x `height`, RGBA) under it; a side of one texel is read twice, and an odd
+// last row or column is left out, as the halved size leaves it.
+void HalveTexels(const std::uint8_t* from, int width, int height, int w, int h,
+                 std::vector<std::uint8_t>& into) {
+    into.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        const int y0 = std::min(y * 2, height - 1);
+        const int y1 = std::min(y * 2 + 1, height - 1);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::min(x * 2, width - 1);
+            const int x1 = std::min(x * 2 + 1, width - 1);
+            const auto at = [&](int tx, int ty) {
+                return from + (static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(tx)) * 4;
+            };
+            const std::uint8_t* a = at(x0, y0);
+            const std::uint8_t* b = at(x1, y0);
+            const std::uint8_t* c = at(x0, y1);
+            const std::uint8_t* d = at(x1, y1);
+            std::uint8_t* out = into.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+            for (int k = 0; k < 4; ++k) {
+                out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            }
+        }
+    }
+}
+
 // Gamma 2 both ways, as the shaders end with a square root.
 engine::Vec3 ToLinear(const engine::Vec3& c) {
     const engine::Vec3 x = glm::max(c, engine::Vec3(0.0f));
@@ -691,14 +719,28 @@ unsigned SceneRenderer::Upload(const std::shared_ptr<engine::Texture>& texture) 
     // Our pixel rows run from the bottom up, as GL expects them. Texels are display colours;
     // the shader squares them into light. A texture painted in play keeps its storage and
     // only has its texels replaced.
-    if (fresh) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, readable->Width(), readable->Height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, readable->Pixels().data());
-    } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, readable->Width(), readable->Height(), GL_RGBA,
-                        GL_UNSIGNED_BYTE, readable->Pixels().data());
+    // The smaller levels are made here, each texel the mean of the four above it: the
+    // driver's own mipmap generation builds drawing programs of its own the first time, which
+    // on a software rasteriser took longer than the rest of the first picture.
+    int width = readable->Width();
+    int height = readable->Height();
+    const std::uint8_t* level = readable->Pixels().data();
+    for (int n = 0;; ++n) {
+        if (fresh) {
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level);
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, n, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            level);
+        }
+        if (width == 1 && height == 1) break;
+        const int w = std::max(width / 2, 1);
+        const int h = std::max(height / 2, 1);
+        HalveTexels(level, width, height, w, h, mipData_[n % 2]);
+        level = mipData_[n % 2].data();
+        width = w;
+        height = h;
     }
-    glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap =

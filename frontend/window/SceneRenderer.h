@@ -265,6 +265,7 @@ private:
     std::vector<DrawItem> casters_;  // what the light's box holds of the opaque surfaces
     std::vector<float> particleData_;
     std::vector<float> uploadData_;
+    std::vector<std::uint8_t> mipData_[2];  // a texture's smaller levels as they are made
 };
 
 }  // namespace frontend

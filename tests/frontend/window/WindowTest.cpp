@@ -554,6 +554,59 @@ TEST_F(Window, WhatAViewLeavesOutIsOnlyWhatItCannotShow) {
     EXPECT_GT(darker, 1000) << "a caster out of sight cast no shadow into the view";
 }
 
+// A texture seen from far away is drawn from its smaller levels: a checker of single black and
+// white texels shows as the grey of their mean, as a plain grey texture does, not as black (a
+// level missing) nor as specks of either (no levels at all).
+TEST_F(Window, AFarTextureShowsTheMeanOfItsTexels) {
+    Image shots[2];
+    for (const bool checker : {false, true}) {
+        game.reset();
+        frontend::WindowOptions o = Options();
+        o.run.scene = "Far";
+        o.screenshotPath = (dir / "far.png").string();
+        o.frameLimit = true;
+        o.run.frames = 2;
+        Begin(o, [checker](engine::Runtime& r) {
+            r.RegisterScene("Far", [checker](engine::Runtime& rt) {
+                engine::SceneObject& eye = rt.CreateObject("Camera");
+                eye.SetPosition({0, 3, -10});
+                eye.AddComponent<engine::Camera>();
+                auto texture = std::make_shared<engine::Texture2D>(64, 64, "Checker");
+                for (int y = 0; y < 64; ++y) {
+                    for (int x = 0; x < 64; ++x) {
+                        const float v = checker ? static_cast<float>((x + y) % 2) : 0.5f;
+                        texture->SetPixel(x, y, {v, v, v, 1});
+                    }
+                }
+                texture->Apply();
+                auto material = std::make_shared<engine::Material>("Far");
+                material->SetColor({1, 1, 1, 1});
+                material->mainTexture = std::shared_ptr<engine::Texture>(texture);
+                engine::SceneObject& card = rt.CreateObject("Card");
+                card.SetPosition({0, 3, 30});
+                auto& mr = card.AddComponent<engine::MeshRenderer>();
+                mr.mesh = engine::Mesh::Box({1.5f, 1.5f, 0.1f});
+                mr.SetSharedMaterial(material);
+            });
+        });
+        std::ostringstream out;
+        ASSERT_EQ(game->Run(out), 0);
+        shots[checker ? 1 : 0] = LoadPng(dir / "far.png");
+        ASSERT_EQ(shots[checker ? 1 : 0].width, 1280);
+    }
+    // The card's middle, a few pixels across, in both pictures.
+    const int cx = shots[0].width / 2;
+    const int cy = shots[0].height / 2;
+    for (int y = cy - 4; y <= cy + 4; ++y) {
+        for (int x = cx - 4; x <= cx + 4; ++x) {
+            const std::uint8_t* plain = shots[0].At(x, y);
+            const std::uint8_t* mean = shots[1].At(x, y);
+            ASSERT_GT(plain[1], 40) << "the grey card is not where it should be";
+            EXPECT_NEAR(mean[1], plain[1], 10) << x << "," << y;
+        }
+    }
+}
+
 // The planes of a camera's frustum and of the light's box, from their matrices alone.
 TEST(ViewVolume, TellsWhatLiesWhollyOutsideAView) {
     const engine::Mat4 camera =
