@@ -205,12 +205,9 @@ void BuildPoolAndHolder(engine::Runtime& rt) {
     dipSlider.SetValue(kDipSeconds);
     dipSlider.Owner().SetActive(false);
     SceneObject& poolMarker = rt.CreateObject("PoolMarker", &pool);
+    // No beacon on the pool nor the holder: the last weld ends the practice, so neither is
+    // ever to be reached here.
     BuildMarker(rt, poolMarker, "Glow", {0.3f, 0.6f, 1.0f, 1.0f});
-    BuildTargetBeacon(rt, poolMarker, kPlaceBeacon,
-                      {.at = {0.0f, 1.22f, 0.0f},
-                       .arrow = {0.0f, 1.0f, -1.6f},
-                       .halo = {1.2f, 0.05f, 2.5f},
-                       .length = 1.0f});
     poolMarker.SetActive(false);
     SceneObject& bath = Node(rt, "PoolTrigger", &pool, {0, 0.6f, 0});
     bath.SetTag("DippingPool");
@@ -224,11 +221,6 @@ void BuildPoolAndHolder(engine::Runtime& rt) {
     holder.SetTag("CarHolder");
     Volume(holder, {2.0f, 0.8f, 4.6f}, true);
     Shape(rt, holder, "Cradle", {0, -0.3f, 0}, {2.0f, 0.1f, 4.6f}, MachineOrange());
-    BuildTargetBeacon(rt, holder, kPlaceBeacon,
-                      {.at = {0.0f, -0.22f, 0.0f},
-                       .arrow = {0.0f, 1.2f, -1.6f},
-                       .halo = {0.95f, 0.05f, 2.2f},
-                       .length = 1.0f});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "content/CarModel.h"
 #include "content/GamePlayScene.h"
 #include "content/TargetBeacon.h"
+#include "content/WeldingStationScene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ScreenLayout.h"
@@ -37,10 +38,10 @@ void Beacons(SceneObject& o, std::vector<content::TargetBeacon*>& out) {
 
 class Targets : public testing_support::SceneFixture {
 protected:
-    void Load(int level) {
+    void Load(int level, const char* scene = "GamePlay") {
         content::RegisterBuildOrder(Rt());
         game::MainMenu::selectedLevelIndex = level;
-        ASSERT_TRUE(Rt().LoadSceneNow("GamePlay"));
+        ASSERT_TRUE(Rt().LoadSceneNow(scene));
         Frames(2);
         beacons_.clear();
         for (SceneObject* root : Rt().Roots()) Beacons(*root, beacons_);
@@ -221,6 +222,32 @@ TEST_F(Targets, EveryStationMarksItsTargetsAndClearsThemWhenDone) {
             EXPECT_FALSE(b->IsActiveAndEnabled()) << b->Owner().Path() << " still shown";
         }
     }
+}
+
+// The welding practice ends at its last weld: its weld points are marked one at a time, and
+// neither its pool nor its holder ever is.
+TEST_F(Targets, TheWeldingPracticeMarksOnlyItsWeldPoints) {
+    Load(0, content::welding::kScene);
+    bot::Autoplay player;
+    int shown = 0;
+    bool done = false;
+    // Up to the appreciation: past it the bot plays on into the next scene.
+    for (int f = 1; f <= 1500 && !done; ++f) {
+        player.BeforeFrame(Rt());
+        Rt().Frame(1.0f / 60.0f);
+        done = Appreciated();
+        int live = 0;
+        for (const content::TargetBeacon* b : AllBeacons()) {
+            if (!b->IsActiveAndEnabled()) continue;
+            ++live;
+            EXPECT_TRUE(b->Owner().Path().find("/WeldPoint") != std::string::npos)
+                << b->Owner().Path() << " at frame " << f;
+        }
+        EXPECT_LE(live, 1) << "frame " << f;
+        shown += live;
+    }
+    EXPECT_TRUE(done) << "the bot did not finish the practice";
+    EXPECT_GT(shown, 0);
 }
 
 }  // namespace
