@@ -1303,6 +1303,19 @@ void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* cam
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void SceneRenderer::ReleaseImages() {
+    const GLuint textures[] = {sceneColor_, filteredColor_};
+    glDeleteTextures(2, textures);
+    const GLuint fbos[] = {sceneFbo_, filteredFbo_, insetFbo_};
+    glDeleteFramebuffers(3, fbos);
+    const GLuint renderbuffers[] = {sceneDepth_, insetColor_, insetDepth_};
+    glDeleteRenderbuffers(3, renderbuffers);
+    sceneColor_ = filteredColor_ = sceneFbo_ = filteredFbo_ = insetFbo_ = 0;
+    sceneDepth_ = insetColor_ = insetDepth_ = 0;
+    targetSize_ = filteredSize_ = insetSize_ = engine::Vec2(0.0f);
+    glFinish();  // the driver lets them go once nothing in flight reads them
+}
+
 void SceneRenderer::FrameTook(float seconds, float slowAbove) {
     if (quality_ != RenderQuality::Auto) return;
     autoScale_.FrameTook(seconds, slowAbove);

@@ -91,6 +91,10 @@ public:
     void DrawInset(const FrameScene& scene, const engine::Camera* camera,
                    const PixelRect& viewport);
 
+    /// Gives the 3D view's images (the view, its depth, the filtered view, the map's view)
+    /// back to the driver; the next frame drawn makes them again.
+    void ReleaseImages();
+
     /// Tells the renderer how long the last whole frame took; with `RenderQuality::Auto` it
     /// lowers or raises the render scale to keep frames under a 60th of a second. Frames over
     /// `slowAbove` times that count as slow (more than 1 where the display paces the swap).

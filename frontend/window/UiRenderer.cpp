@@ -1,6 +1,5 @@
 #include "frontend/window/UiRenderer.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include "frontend/window/Gl.h"
 #include <imgui.h>
 
@@ -60,12 +59,13 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// The atlas holds coverage only (glyphs, the disc), in its one channel: white at that alpha.
 constexpr const char* kTextureFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTexture, vUv); }
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r); }
 )";
 
 }  // namespace
@@ -74,7 +74,7 @@ UiRenderer::~UiRenderer() {
     if (context_ == nullptr) return;
     engine::LinkLabel::SetTextMeasure(nullptr, nullptr);
     ImGui::SetCurrentContext(context_);
-    if (backendReady_) ImGui_ImplOpenGL3_Shutdown();
+    if (atlasTexture_ != 0) glDeleteTextures(1, &atlasTexture_);
     if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
     if (vertexBuffer_ != 0) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_ != 0) glDeleteBuffers(1, &indexBuffer_);
@@ -110,28 +110,23 @@ bool UiRenderer::Init(std::string* error) {
     }
     discRect_ = io.Fonts->AddCustomRectRegular(kDiscTexels, kDiscTexels);
     MakeDisc();
-#ifdef __EMSCRIPTEN__
-    const char* backendVersion = "#version 300 es";
-#else
-    const char* backendVersion = "#version 330 core";
+#ifndef __EMSCRIPTEN__
+    // Draw commands may start past 65 536 vertices into their list (GL ES has no base vertex).
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
 #endif
-    if (!ImGui_ImplOpenGL3_Init(backendVersion)) {
-        *error = "the UI drawing could not set up its shaders";
-        return false;
-    }
-    backendReady_ = true;
-    if (!MakePrograms(error)) return false;
+    io.BackendRendererName = "carfactory";
+    if (!UploadAtlas(error) || !MakePrograms(error)) return false;
     engine::LinkLabel::SetTextMeasure(&UiRenderer::MeasureLinkText, this);
     return true;
 }
 
 void UiRenderer::MakeDisc() {
-    // The atlas is built here, and the backend uploads these pixels with the glyphs.
+    // The atlas is built here; its coverage goes to the GPU with the glyphs' (UploadAtlas).
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
-    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
     const ImFontAtlasCustomRect* rect = atlas.GetCustomRectByIndex(discRect_);
     if (pixels == nullptr || rect == nullptr || !rect->IsPacked()) {
         discRect_ = -1;  // round shapes fall back to triangle fans
@@ -145,10 +140,8 @@ void UiRenderer::MakeDisc() {
                                        static_cast<float>(y) + 0.5f - centre);
             // Coverage over a ramp a texel and a half wide at the rim.
             const float cover = std::clamp((edge - d) / 1.5f + 0.5f, 0.0f, 1.0f);
-            unsigned char* p =
-                pixels + (static_cast<std::size_t>(rect->Y + y) * width + rect->X + x) * 4;
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<unsigned char>(std::lround(cover * 255.0f));
+            pixels[static_cast<std::size_t>(rect->Y + y) * width + rect->X + x] =
+                static_cast<unsigned char>(std::lround(cover * 255.0f));
         }
     }
     ImVec2 uv0;
@@ -170,6 +163,31 @@ void UiRenderer::Disc(ImDrawList& list, float x, float y, float radius, unsigned
     list.AddImage(ImGui::GetIO().Fonts->TexID, ImVec2(x - half, y - half),
                   ImVec2(x + half, y + half), ImVec2(discUv_[0], discUv_[1]),
                   ImVec2(discUv_[2], discUv_[3]), color);
+}
+
+bool UiRenderer::UploadAtlas(std::string* error) {
+    // One byte a texel (a quarter of the colour atlas's memory), and the copy in memory goes
+    // once it is on the GPU.
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    if (pixels == nullptr || width <= 0 || height <= 0) {
+        *error = "the UI's font atlas could not be built";
+        return false;
+    }
+    glGenTextures(1, &atlasTexture_);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(atlasTexture_)));
+    atlas.ClearTexData();
+    return true;
 }
 
 bool UiRenderer::MakePrograms(std::string* error) {
@@ -576,11 +594,6 @@ void UiRenderer::Draw(engine::Runtime& rt, const std::vector<engine::UIControl*>
     io.DisplaySize = ImVec2(window.x, window.y);
     io.DeltaTime = std::max(deltaSeconds, 1e-4f);
     windowHeight_ = window.y;
-    ImGui_ImplOpenGL3_NewFrame();
-    // The font atlas is on the GPU after the first frame; its pixels need not stay in memory.
-    if (io.Fonts->TexPixelsAlpha8 != nullptr || io.Fonts->TexPixelsRGBA32 != nullptr) {
-        io.Fonts->ClearTexData();
-    }
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     const float scale = layout.Scale();

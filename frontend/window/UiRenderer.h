@@ -70,6 +70,8 @@ private:
     void Disc(ImDrawList& list, float x, float y, float radius, unsigned color) const;
     void MakeDisc();
     bool MakePrograms(std::string* error);
+    // Puts the font atlas (glyphs and the disc: coverage alone) on the GPU as one channel.
+    bool UploadAtlas(std::string* error);
     // Draws the frame's lists: runs of triangles that only fill with their corners' colours
     // (every corner on the atlas's white texel) go through a program that reads no texture,
     // which on a software rasteriser costs a fraction of a filtered read a pixel; the rest
@@ -78,7 +80,7 @@ private:
 
     ImGuiContext* context_ = nullptr;
     std::vector<std::pair<float, ImFont*>> fonts_;  // by size, smallest first
-    bool backendReady_ = false;
+    unsigned atlasTexture_ = 0;
     int discRect_ = -1;
     float discUv_[4] = {};  // the disc's square in the atlas: u0, v0, u1, v1
     float windowHeight_ = 0.0f;

@@ -190,7 +190,7 @@ std::vector<std::uint8_t> Window::ReadBackBuffer(int* width, int* height) const 
 }
 
 bool WritePng(const std::string& path, int width, int height,
-              const std::vector<std::uint8_t>& rgbaBottomUp, std::string* error) {
+              std::vector<std::uint8_t> rgbaBottomUp, std::string* error) {
     if (width <= 0 || height <= 0 ||
         rgbaBottomUp.size() < static_cast<std::size_t>(width) * height * 4) {
         *error = "no pixels to write";
@@ -198,21 +198,23 @@ bool WritePng(const std::string& path, int width, int height,
     }
     // Image files list rows from the top down; the frame buffer's alpha says nothing about
     // the picture, so a screenshot is opaque RGB. The lightest compression: a screenshot is
-    // written once and read by people, and the strongest costs five times the time.
+    // written once and read by people, and the strongest costs five times the time. The rows
+    // are turned over and packed to RGB where they lie, so the picture is held only once.
     const std::size_t w = static_cast<std::size_t>(width);
-    std::vector<std::uint8_t> rgb(w * 3 * height);
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* from = rgbaBottomUp.data() + w * 4 * (height - 1 - row);
-        std::uint8_t* to = rgb.data() + w * 3 * row;
-        for (std::size_t x = 0; x < w; ++x) {
-            to[x * 3] = from[x * 4];
-            to[x * 3 + 1] = from[x * 4 + 1];
-            to[x * 3 + 2] = from[x * 4 + 2];
-        }
+    std::uint8_t* data = rgbaBottomUp.data();
+    for (int row = 0; row < height / 2; ++row) {
+        std::swap_ranges(data + w * 4 * row, data + w * 4 * (row + 1),
+                         data + w * 4 * (height - 1 - row));
     }
+    for (std::size_t i = 0, n = w * height; i < n; ++i) {
+        data[i * 3] = data[i * 4];
+        data[i * 3 + 1] = data[i * 4 + 1];
+        data[i * 3 + 2] = data[i * 4 + 2];
+    }
+    const std::uint8_t* rgb = data;
     stbi_write_png_compression_level = 1;
     stbi_write_force_png_filter = 1;  // "sub": trying all five filters on every row is slow
-    if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), static_cast<int>(w * 3)) == 0) {
+    if (stbi_write_png(path.c_str(), width, height, 3, rgb, static_cast<int>(w * 3)) == 0) {
         *error = "cannot write " + path;
         return false;
     }

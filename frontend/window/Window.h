@@ -69,6 +69,6 @@ private:
 
 /// Writes RGBA rows (bottom row first, as read back from the frame buffer) to a PNG file.
 bool WritePng(const std::string& path, int width, int height,
-              const std::vector<std::uint8_t>& rgbaBottomUp, std::string* error);
+              std::vector<std::uint8_t> rgbaBottomUp, std::string* error);
 
 }  // namespace frontend

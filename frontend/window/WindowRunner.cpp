@@ -560,8 +560,10 @@ bool WindowGame::SaveScreenshot(const std::string& path, std::string* error) {
     Render();
     int width = 0;
     int height = 0;
-    const std::vector<std::uint8_t> pixels = window_->ReadBackBuffer(&width, &height);
-    return WritePng(path, width, height, pixels, error);
+    std::vector<std::uint8_t> pixels = window_->ReadBackBuffer(&width, &height);
+    // The run ends with the picture: the 3D view's images go before it is packed and written.
+    scene_->ReleaseImages();
+    return WritePng(path, width, height, std::move(pixels), error);
 }
 
 int WindowGame::Run(std::ostream& out) {
