@@ -112,6 +112,7 @@ struct BodyEntry : PoolAllocated {
     bool dirty = true;
     bool inWorld = false;
     bool dynamic = false;  // as last built
+    bool awake = true;     // as its colliders' objects last followed it
 };
 
 struct JointEntry : PoolAllocated {
@@ -131,7 +132,13 @@ namespace {
 
 // Wakes a sleeping dynamic body (null and kinematic bodies are left alone).
 void Wake(BodyEntry* b) {
-    if (b != nullptr && b->inWorld && b->dynamic) b->body->activate(true);
+    if (b == nullptr || !b->inWorld || !b->dynamic) return;
+    b->body->activate(true);
+    if (b->awake) return;
+    b->awake = true;
+    for (ColliderEntry* e : b->colliders) {
+        if (e->inWorld) e->object.forceActivationState(ACTIVE_TAG);
+    }
 }
 
 btVector3 ToBt(const Vec3& v) {
@@ -434,7 +441,7 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
     // velocity from the last step's pose, so dynamic bodies it pushes get that velocity.
     if (b.dynamic) {
         b.body->setInterpolationWorldTransform(pose);
-        b.body->activate(true);
+        Wake(&b);
     }
     world.updateSingleAabb(b.body.get());
 }
@@ -529,11 +536,11 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
     } else if (moved && e.inWorld) {
         // Scenery moved by the game (a gate, a platform) wakes what rests on it or against it,
         // where it was and where it goes.
-        const bool solid = e.role == kStaticSolid;
-        if (solid) WakeAround(e.object);
+        const bool fixed = e.role == kStaticSolid || e.role == kStaticTrigger;
+        if (fixed) WakeAround(e.object);
         e.object.setWorldTransform(e.pose);
         world.updateSingleAabb(&e.object);
-        if (solid) WakeAround(e.object);
+        if (fixed) WakeAround(e.object);
     }
 }
 
@@ -548,7 +555,7 @@ void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object) {
         if (!b.inWorld || !b.dynamic || b.body->isActive()) continue;
         btVector3 blo, bhi;
         b.body->getAabb(blo, bhi);
-        if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b.body->activate(true);
+        if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) Wake(&b);
     }
 }
 
@@ -709,12 +716,14 @@ void PhysicsWorld::Impl::Readd(ColliderEntry& e) {
     // two of them still meet each other and static triggers.
     const bool fixed = e.role == kStaticSolid || e.role == kStaticTrigger;
     e.object.forceActivationState(fixed ? ISLAND_SLEEPING : ACTIVE_TAG);
+    // A body's colliders follow it to sleep from the next write-back.
+    if (e.body != nullptr) e.body->awake = true;
     e.object.setUserPointer(&e);
     e.object.setUserIndex(e.role);
     e.object.setWorldTransform(e.pose);
     world.addCollisionObject(&e.object, e.role, MaskOf(e.role));
     e.inWorld = true;
-    if (e.role == kStaticSolid) WakeAround(e.object);
+    if (e.role == kStaticSolid || e.role == kStaticTrigger) WakeAround(e.object);
 }
 
 void PhysicsWorld::Impl::DropConstraintsOf(const BodyEntry& b) {
@@ -817,6 +826,11 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     if (!rb.UseGravity()) body.setGravity(btVector3(0, 0, 0));
     b.inWorld = true;
     b.dirty = false;
+    // Its colliders' objects wake with it (a kinematic body's never sleep).
+    b.awake = true;
+    for (ColliderEntry* e : b.colliders) {
+        if (e->inWorld) e->object.forceActivationState(ACTIVE_TAG);
+    }
 }
 
 void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
@@ -865,8 +879,18 @@ void PhysicsWorld::Impl::RebuildJoint(JointEntry& j) {
 void PhysicsWorld::Impl::WriteBack() {
     for (auto& bp : bodies) {
         BodyEntry& b = *bp;
-        // A sleeping body has not moved: its object and colliders are where they were.
-        if (!b.inWorld || !b.dynamic || !b.body->isActive()) continue;
+        if (!b.inWorld || !b.dynamic) continue;
+        // A sleeping body has not moved: its object and colliders are where they were. Its
+        // colliders' own objects sleep with it, which spares their bounds and their tests
+        // against sleeping scenery; their trigger contacts stand as they were.
+        const bool awake = b.body->isActive();
+        if (awake != b.awake) {
+            b.awake = awake;
+            for (ColliderEntry* e : b.colliders) {
+                if (e->inWorld) e->object.forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
+            }
+        }
+        if (!awake) continue;
         const btTransform& t = b.body->getWorldTransform();
         SceneObject& o = b.rb->Owner();
         o.SetPosition(FromBt(t.getOrigin()));
@@ -1004,7 +1028,7 @@ void PhysicsWorld::FixedStep(float dt) {
         RigidBody& rb = *b->rb;
         if (rb.pendingForce_ == Vec3(0, 0, 0)) continue;
         if (b->inWorld && b->dynamic) {
-            b->body->activate(true);
+            Wake(b.get());
             b->body->applyCentralForce(ToBt(rb.pendingForce_));
         }
         rb.pendingForce_ = Vec3(0, 0, 0);

@@ -58,7 +58,7 @@ Vec3 RigidBody::Velocity() const {
 void RigidBody::SetVelocity(const Vec3& velocity) {
     velocity_ = velocity;
     if (btRigidBody* b = NativeBody(); b != nullptr && !isKinematic_) {
-        b->activate(true);
+        WakeUp();
         b->setLinearVelocity(btVector3(velocity.x, velocity.y, velocity.z));
     }
 }
@@ -74,7 +74,7 @@ Vec3 RigidBody::AngularVelocity() const {
 void RigidBody::SetAngularVelocity(const Vec3& velocity) {
     angularVelocity_ = velocity;
     if (btRigidBody* b = NativeBody(); b != nullptr && !isKinematic_) {
-        b->activate(true);
+        WakeUp();
         b->setAngularVelocity(btVector3(velocity.x, velocity.y, velocity.z));
     }
 }

@@ -31,6 +31,9 @@ constexpr float kFreeSpinRate = 90.0f;
 // Held at a standstill for this long, the brake starts backing the car up.
 constexpr float kReverseDelay = 0.4f;
 constexpr float kStandstill = 0.5f;
+// A parked car slower than this (metres per second), beside what its springs give back each
+// step, for two seconds sleeps with its body.
+constexpr float kParkedSpeed = 0.05f;
 // The slowing of a rolling car with neither throttle nor brake (units per second squared).
 constexpr float kRollingDeceleration = 0.6f;
 
@@ -347,9 +350,15 @@ void CarController::Step(float dt) {
     const float mass = chassis.getInvMass() > 0.0f ? 1.0f / chassis.getInvMass() : 0.0f;
     const bool dynamic = mass > 0.0f && !rb->IsKinematic();
     // A parked car that has come to rest sleeps with its body and needs no wheels; a driver in
-    // control keeps it awake.
+    // control keeps it awake. Standing on its springs, the chassis reads a step of gravity's
+    // speed at the end of each step (the springs push back after the step has pulled), so the
+    // car's threshold allows for it.
     if (dynamic && canControl) chassis.activate(true);
     if (dynamic && !chassis.isActive()) return;
+    if (dynamic) {
+        chassis.setSleepingThresholds(kParkedSpeed + s.world->getGravity().length() * dt,
+                                      chassis.getAngularSleepingThreshold());
+    }
     int powered = 0;
     for (int i = 0; i < count; ++i) {
         const Wheel& w = wheels[i];

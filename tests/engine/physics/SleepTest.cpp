@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/engine/physics/PhysicsScene.h"
 
@@ -55,6 +57,27 @@ public:
     using PhysicsScene::Steps;
     using testing_support::SceneFixture::Build;
 };
+
+// Trigger contacts of a sleeping body stand as they were, and scenery's triggers that come to it
+// while it sleeps still meet it.
+TEST_F(SleepTest, ASleepingBodysTriggerContactsStandAndTriggersMovedOntoItMeetIt) {
+    SceneObject& zone = Box("Zone", Vec3(0, 0.5f, 0), Vec3(3), true);
+    SceneObject& gate = Box("Gate", Vec3(8, 0.5f, 0), Vec3(1), true);
+    Rest();
+    journal.clear();
+    Steps(3);
+    EXPECT_EQ(Of("Zone"), (std::vector<std::string>{"Zone:stay:Crate", "Zone:stay:Crate",
+                                                    "Zone:stay:Crate"}));
+    gate.SetPosition(Vec3(0, 0.5f, 0));
+    Steps(1);
+    EXPECT_EQ(Of("Gate"), (std::vector<std::string>{"Gate:enter:Crate", "Gate:stay:Crate"}));
+    gate.SetPosition(Vec3(8, 0.5f, 0));
+    zone.SetActive(false);
+    journal.clear();
+    Steps(1);
+    EXPECT_EQ(Of("Gate"), (std::vector<std::string>{"Gate:exit:Crate"}));
+    EXPECT_EQ(Count("Crate:exit:Zone"), 1);  // the zone's own object is out
+}
 
 struct WakeCase {
     const char* name;

@@ -157,6 +157,24 @@ TEST_F(DriveTest, CarAnswersItsInputsOnFlatGround) {
     }
 }
 
+// Parked, the car comes to rest on its springs and sleeps with its body where it stands; a
+// driver taking control wakes it and it drives off.
+TEST_F(DriveTest, AParkedCarSleepsOnItsSpringsAndADriverWakesIt) {
+    controller->canControl = false;
+    auto* body = Car().GetComponent<engine::RigidBody>();
+    Steps(300);
+    ASSERT_TRUE(body->IsSleeping());
+    const Vec3 parked = Car().Position();
+    EXPECT_NEAR(parked.y, 0.6f, 0.1f);
+    Steps(50);
+    EXPECT_EQ(Car().Position(), parked);
+    controller->canControl = true;
+    controller->SetThrottle(1.0f);
+    Steps(100);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_GT(Car().Position().z, parked.z + 3.0f);
+}
+
 TEST_F(DriveTest, DrivesOnAMeshRoadAndUpARamp) {
     // The box road gives way to a triangle-mesh road a little higher, then a ramp rises ahead.
     Build([&](engine::Runtime& rt) {
