@@ -132,6 +132,12 @@ void Window::ScaleBackingStore(float scale) {
     int fullHeight = 0;
     SDL_GL_GetDrawableSize(window_, &full, &fullHeight);
     scale = std::isfinite(scale) ? std::clamp(scale, 0.0f, 1.0f) : 1.0f;
+    // The UI is drawn into it too: never fewer than 270 rows (what the least view scale leaves
+    // of a 720-row window), where its smallest labels still read.
+    constexpr float kLeastRows = 270.0f;
+    if (fullHeight > 0) {
+        scale = std::max(scale, std::min(1.0f, kLeastRows / static_cast<float>(fullHeight)));
+    }
     const int w = std::max(1, static_cast<int>(static_cast<float>(full) * scale));
     const int h = std::max(1, static_cast<int>(static_cast<float>(fullHeight) * scale));
     int now = 0;
