@@ -44,6 +44,10 @@ enum Slot : std::size_t {
     kGrass,        // the test track's field
     kKerbRed,      // kerbs and barriers
     kKerbWhite,
+    kBodyWhite,    // more finished cars, parked by the track
+    kBodyYellow,
+    kBodySilver,
+    kDoor,         // the roller door's slats
     kSlotCount,
 };
 
@@ -74,6 +78,10 @@ std::vector<engine::AssetRef<engine::Material>> HallMaterials() {
         Surface("track grass", Vec4(0.30f, 0.52f, 0.22f, 1.0f), 0.05f),
         Surface("track red", Vec4(0.82f, 0.12f, 0.10f, 1.0f), 0.35f),
         Surface("track white", Vec4(0.93f, 0.93f, 0.90f, 1.0f), 0.35f),
+        Surface("line paint white", Vec4(0.90f, 0.90f, 0.88f, 1.0f), 0.7f),
+        Surface("line paint yellow", Vec4(0.95f, 0.70f, 0.08f, 1.0f), 0.7f),
+        Surface("line paint silver", Vec4(0.62f, 0.64f, 0.67f, 1.0f), 0.7f, 0.6f),
+        Surface("hall roller door", Vec4(0.72f, 0.74f, 0.70f, 1.0f), 0.3f, 0.4f),
     };
     return materials;
 }
@@ -82,7 +90,8 @@ std::vector<engine::AssetRef<engine::Material>> HallMaterials() {
 class Merged {
 public:
     // `source` moved by `transform` into `slot`.
-    void Add(Slot slot, const Mesh& source, const Mat4& transform) {
+    void Add(Slot slot, const Mesh& source, const Mat4& placed) {
+        const Mat4 transform = frame_ * placed;
         Part& p = parts_[slot];
         const auto base = static_cast<std::uint32_t>(p.vertices.size());
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
@@ -95,6 +104,9 @@ public:
         }
         for (std::uint32_t t : source.Triangles()) p.triangles.push_back(base + t);
     }
+    // What is added from here on is placed by `frame` (the identity to begin with).
+    void SetFrame(const Mat4& frame) { frame_ = frame; }
+
     // A box of `size` centred at `at`, turned `yaw` degrees about the vertical and then
     // `pitch` about its own x.
     void Box(Slot slot, const Vec3& at, const Vec3& size, float yaw = 0.0f, float pitch = 0.0f) {
@@ -103,6 +115,12 @@ public:
         m = glm::rotate(m, glm::radians(yaw), engine::kUp);
         m = glm::rotate(m, glm::radians(pitch), engine::kRight);
         Add(slot, *unit, glm::scale(m, size));
+    }
+    // An upright cylinder of `radius` and `height` standing on `at`.
+    void Post(Slot slot, const Vec3& at, float radius, float height, int sides = 12) {
+        const std::shared_ptr<Mesh> unit = Mesh::Cylinder(0.5f, 1.0f, sides);
+        const Mat4 m = glm::translate(Mat4(1.0f), at + Vec3(0, 0.5f * height, 0));
+        Add(slot, *unit, glm::scale(m, Vec3(2.0f * radius, height, 2.0f * radius)));
     }
     // A cylinder along x of `radius` and `length` centred at `at`.
     void Wheel(Slot slot, const Vec3& at, float radius, float length) {
@@ -155,6 +173,7 @@ private:
         std::vector<std::uint32_t> triangles;
     };
     std::array<Part, kSlotCount> parts_;
+    Mat4 frame_{1.0f};
 };
 
 // Block letters five cells wide and seven high, top row first.
@@ -224,8 +243,9 @@ void Letters(Merged& m, std::string_view text, const Vec3& centre, float cell) {
 }
 
 // A car on the line with its nose along -x (the way the line runs), at stage `stage`: 0 a
-// bare chassis, 1 primed with doors on, 2 painted, 3 glazed, 4 and on with its wheels.
-void LineCar(Merged& m, const Vec3& at, int stage, Slot paint) {
+// bare chassis, 1 primed with doors on, 2 painted, 3 glazed, 4 and on with its wheels; turned
+// `yaw` degrees about the vertical (only a car with its body on turns).
+void LineCar(Merged& m, const Vec3& at, int stage, Slot paint, float yaw = 0.0f) {
     static const std::shared_ptr<Mesh> lower = Loft({{-2.1f, 0.70f, 0.25f, 0.70f, 0.05f},
                                                      {-1.7f, 0.84f, 0.22f, 0.86f, 0.08f},
                                                      {0.0f, 0.86f, 0.22f, 0.92f, 0.08f},
@@ -238,8 +258,8 @@ void LineCar(Merged& m, const Vec3& at, int stage, Slot paint) {
                                                      {1.3f, 0.66f, 0.85f, 0.95f, 0.2f}},
                                                     10);
     // The loft runs along z; turned so the car's length runs along x.
-    const Mat4 place =
-        glm::rotate(glm::translate(Mat4(1.0f), at), glm::radians(90.0f), engine::kUp);
+    const Mat4 frame = glm::rotate(glm::translate(Mat4(1.0f), at), glm::radians(yaw), engine::kUp);
+    const Mat4 place = glm::rotate(frame, glm::radians(90.0f), engine::kUp);
     if (stage == 0) {
         // The welded floor pan and rails only.
         m.Box(kBodyPrimer, at + Vec3(0, 0.32f, 0), {4.0f, 0.12f, 1.5f});
@@ -253,7 +273,12 @@ void LineCar(Merged& m, const Vec3& at, int stage, Slot paint) {
     m.Add(stage >= 3 ? kGlass : body, *cabin, place);
     if (stage >= 4) {
         for (float x : {-1.3f, 1.3f}) {
-            for (float z : {-0.78f, 0.78f}) m.Wheel(kBelt, at + Vec3(x, 0.33f, z), 0.33f, 0.24f);
+            for (float z : {-0.78f, 0.78f}) {
+                static const std::shared_ptr<Mesh> wheel = Mesh::Cylinder(0.5f, 1.0f, 10);
+                Mat4 w = glm::translate(frame, Vec3(x, 0.33f, z));
+                w = glm::rotate(w, glm::radians(90.0f), engine::kForward);
+                m.Add(kBelt, *wheel, glm::scale(w, Vec3(0.66f, 0.24f, 0.66f)));
+            }
         }
     }
 }
@@ -469,6 +494,101 @@ std::shared_ptr<Mesh> TrackMesh(const TrackPlan& p) {
     return m.Build("Track", Vec3(0.0f));
 }
 
+constexpr std::string_view kFactoryName = "CAR FACTORY";
+
+// What the test drive sees of the factory from outside, in the track's frame: the hall's side
+// wall along the road with CAR FACTORY on it and the line's roller door with a finished car
+// coming out, the name again on the end wall the car starts by, finished cars parked in rows
+// across the road, chimneys past the hall and a water tower past the lot.
+std::shared_ptr<Mesh> FactoryMesh(const TrackPlan& p) {
+    Merged m;
+    constexpr float kLift = 0.008f;  // over the grass
+    const float wallX = hall::kMaxX - p.origin.x + 0.15f;  // the outer face of the side wall
+    const float wallZ = hall::kMinZ - p.origin.z - 0.15f;  // and of the end wall
+    // A sign board with the name on it, facing the way `frame`'s -z points, its middle there.
+    const auto sign = [&m](const Mat4& frame, float cell) {
+        m.SetFrame(frame);
+        const float width = 6.0f * cell * static_cast<float>(kFactoryName.size()) + 1.4f;
+        m.Box(kSignBoard, {0, 0, -0.08f}, {width, 13.0f * cell, 0.16f});
+        Letters(m, kFactoryName, {0, 0, -0.2f}, cell);
+    };
+    // Along the side wall's upper cladding (turned to face the road), and across the end wall by
+    // the corner nearest the road.
+    const Mat4 side = glm::rotate(Mat4(1.0f), glm::radians(-90.0f), engine::kUp);
+    const float sideZ = hall::kMaxZ - p.origin.z - 13.5f;
+    sign(glm::translate(Mat4(1.0f), {wallX, 10.2f, sideZ}) * side, 0.34f);
+    sign(glm::translate(Mat4(1.0f), {wallX - 14.0f, 11.6f, wallZ}), 0.34f);
+    // The roller door the line ends at, in the side wall: slats, a box over it for the rolled
+    // door, striped posts either side, and a finished car half out of it.
+    const float lineZ = 19.5f - p.origin.z;
+    m.SetFrame(glm::translate(Mat4(1.0f), {wallX, 0.0f, lineZ}) * side);
+    constexpr float kDoorWidth = 6.0f, kDoorHeight = 3.4f;
+    constexpr float kOpening = 8.0f;  // the door is rolled up to here
+    m.Box(kDoor, {0, 0.5f * (kDoorHeight + kOpening), -0.05f},
+          {kDoorWidth, kOpening - kDoorHeight, 0.1f});
+    m.Box(kBelt, {0, 0.5f * kDoorHeight, -0.03f}, {kDoorWidth, kDoorHeight, 0.1f});
+    for (float y = kDoorHeight + 0.4f; y < kOpening; y += 0.4f) {
+        m.Box(kSteel, {0, y, -0.12f}, {kDoorWidth, 0.06f, 0.04f});
+    }
+    m.Box(kSteel, {0, 8.3f, -0.3f}, {kDoorWidth + 0.8f, 0.6f, 0.6f});
+    for (float dx : {-1.0f, 1.0f}) {
+        for (int i = 0; i < 7; ++i) {
+            m.Box(i % 2 == 0 ? kFloorPaint : kFloorDark,
+                  {dx * (0.5f * kDoorWidth + 0.25f), 0.6f + 1.2f * i, -0.15f}, {0.5f, 1.2f, 0.3f});
+        }
+    }
+    m.SetFrame(Mat4(1.0f));
+    m.Box(kFloor, {wallX + 1.5f, kLift / 2, lineZ}, {3.0f, kLift, kDoorWidth + 2.0f});
+    LineCar(m, {wallX + 0.6f, 0.0f, lineZ}, 4, kBodyYellow, 180.0f);
+    // The end wall's door, shut, with an apron and a car waiting before it.
+    const float doorX = wallX - 7.0f;
+    m.Box(kDoor, {doorX, 2.6f, wallZ - 0.05f}, {6.0f, 5.2f, 0.1f});
+    for (float y = 0.4f; y < 5.2f; y += 0.4f) {
+        m.Box(kSteel, {doorX, y, wallZ - 0.12f}, {6.0f, 0.06f, 0.04f});
+    }
+    m.Box(kFloor, {doorX, kLift / 2, wallZ - 5.0f}, {8.0f, kLift, 10.0f});
+    LineCar(m, {doorX, 0.0f, wallZ - 4.0f}, 4, kBodyBlue, -90.0f);
+    // The lot across the road: two rows of finished cars nosed towards it, bay lines between.
+    const Slot paints[] = {kBodyPaint, kBodyWhite, kBodyBlue, kBodySilver, kBodyYellow,
+                           kBodyWhite, kBodySilver, kBodyPaint, kBodyBlue};
+    const float lotNear = p.innerHalfWidth + p.barrierThickness + 2.5f;
+    const float lotFar = lotNear + 14.0f;
+    constexpr float kBay = 3.2f;
+    constexpr int kBays = 13;
+    const float lotStart = p.finishZ - 32.0f;
+    const float lotEnd = lotStart + kBay * kBays;
+    m.Box(kFloor, {0.5f * (lotNear + lotFar), kLift / 2, 0.5f * (lotStart + lotEnd)},
+          {lotFar - lotNear, kLift, lotEnd - lotStart + 2.0f});
+    int n = 0;
+    for (float rowX : {lotNear + 3.0f, lotNear + 10.0f}) {
+        for (int i = 0; i <= kBays; ++i) {
+            const float z = lotStart + kBay * static_cast<float>(i);
+            m.Box(kKerbWhite, {rowX, kLift, z}, {5.0f, kLift, 0.12f});
+            if (i == kBays) break;
+            LineCar(m, {rowX, 0.0f, z + 0.5f * kBay}, 4, paints[n++ % std::size(paints)]);
+        }
+    }
+    // A boiler house past the hall's far end with its chimneys, banded red and white at the top.
+    const float farZ = hall::kMaxZ - p.origin.z;
+    m.Box(kWallPanel, {wallX - 6.0f, 3.0f, farZ + 22.0f}, {8.0f, 6.0f, 10.0f});
+    for (const Vec3& at : {Vec3(wallX - 3.0f, 0.0f, farZ + 20.0f), Vec3(wallX - 8.0f, 0.0f, farZ + 25.0f)}) {
+        m.Post(kWallPanel, at, 1.1f, 25.0f, 10);
+        for (int i = 0; i < 3; ++i) {
+            m.Post(i % 2 == 0 ? kKerbRed : kKerbWhite, at + Vec3(0, 25.0f + 1.2f * i, 0), 1.15f,
+                   1.2f, 10);
+        }
+    }
+    // A water tower past the lot: four legs, a tank and its roof.
+    const Vec3 tower{lotFar + 8.0f, 0.0f, lotEnd + 6.0f};
+    for (float dx : {-2.0f, 2.0f}) {
+        for (float dz : {-2.0f, 2.0f}) m.Box(kSteel, tower + Vec3(dx, 6.0f, dz), {0.3f, 12.0f, 0.3f});
+    }
+    m.Box(kSteel, tower + Vec3(0, 6.0f, 0), {4.3f, 0.2f, 4.3f});
+    m.Post(kWallPanel, tower + Vec3(0, 12.0f, 0), 3.2f, 4.5f, 16);
+    m.Post(kSteel, tower + Vec3(0, 16.5f, 0), 2.2f, 0.8f, 16);
+    return m.Build("Factory", Vec3(0.0f));
+}
+
 }  // namespace
 
 engine::SceneObject& BuildTrackDressing(engine::Runtime& rt, engine::SceneObject& parent,
@@ -477,6 +597,12 @@ engine::SceneObject& BuildTrackDressing(engine::Runtime& rt, engine::SceneObject
     auto& r = o.AddComponent<engine::MeshRenderer>();
     r.mesh = TrackMesh(plan);
     r.SetSharedMaterials(HallMaterials());
+    // The factory seen from the road: far off and only to be looked at, so it casts nothing.
+    engine::SceneObject& factory = rt.CreateObject("Factory", &o);
+    auto& f = factory.AddComponent<engine::MeshRenderer>();
+    f.mesh = FactoryMesh(plan);
+    f.SetSharedMaterials(HallMaterials());
+    f.castShadows = false;
     return o;
 }
 

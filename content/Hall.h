@@ -32,12 +32,17 @@ struct TrackPlan {
     /// How far the grass reaches from the road's middle, across and along.
     float grassHalfWidth = 40.0f;
     float grassHalfLength = 90.0f;
+    /// Where the track's frame stands in the hall's world (turned with it): the factory's
+    /// outside is drawn round the hall from there.
+    engine::Vec3 origin{0.0f};
 };
 
 /// The test track's look under `parent` (its frame): grass beside the road, red and white
 /// kerbs, barriers of red and white blocks over the barriers' volumes, the start gate with the
-/// station's name over the road and FINISH on the arch's banner. One merged renderer, drawn
-/// only; the colliders are the station's own.
+/// station's name over the road and FINISH on the arch's banner; and the factory seen from the
+/// road (CAR FACTORY on the hall's end wall over a roller door, finished cars parked in a lot
+/// beside the road, chimneys and a water tower), casting no shadows. Two merged renderers,
+/// drawn only; the colliders are the station's own.
 engine::SceneObject& BuildTrackDressing(engine::Runtime& rt, engine::SceneObject& parent,
                                         const TrackPlan& plan);
 

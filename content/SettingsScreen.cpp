@@ -16,7 +16,10 @@ using game::SettingsScreen;
 using Kind = KeyAction::Kind;
 namespace keys = engine::keys;
 
-constexpr Vec2 kCard{680, 600};
+// The card stands a little below the middle, under the game's title, with the screen that
+// opened it showing round it.
+constexpr Vec2 kCard{620, 500};
+constexpr float kCardY = -30.0f;
 // Rows of the first page: the name at the left, its control at the right.
 constexpr float kNameX = -170.0f;
 constexpr float kControlX = 130.0f;
@@ -93,50 +96,54 @@ SettingsScreen& BuildSettingsScreen(engine::Runtime& rt, SceneObject& canvas) {
     auto& screen = o.AddComponent<SettingsScreen>();
     auto call = [&screen](void (SettingsScreen::*method)()) { return Listener<>(&screen, method); };
 
-    // The veil takes the pointer from everything around the card.
+    // The veil takes the pointer from everything around the card and dims it a little: the
+    // hall behind still reads.
     AddControl<engine::Image>(rt, o, "Veil", {0.5f, 0.5f}, {0, 0}, {1280, 720}).color = {
-        0.0f, 0.0f, 0.0f, 0.6f};
+        0.0f, 0.0f, 0.0f, 0.3f};
+    // The game's title over the card.
+    Label(rt, o, "GameTitle", "CAR FACTORY", {0, 300}, 52.0f, {700, 64});
     // The card in two layers: the screen that opened it hardly shows through.
-    AddControl<engine::Image>(rt, o, "Shade", {0.5f, 0.5f}, {0, 0}, kCard).color = {0, 0, 0, 1};
-    AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {0, 0}, kCard).color = {0.12f, 0.16f,
-                                                                                   0.24f, 1.0f};
-    Label(rt, o, "Title", "SETTINGS", {0, 255}, 40.0f, {520, 56});
-    screen.generalTab = &MakeButton(rt, o, "GeneralTab", "SOUND & SCREEN", {-115, 200}, {220, 48},
+    AddControl<engine::Image>(rt, o, "Shade", {0.5f, 0.5f}, {0, kCardY}, kCard).color = {0, 0, 0,
+                                                                                        1};
+    AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {0, kCardY}, kCard).color = {
+        0.12f, 0.16f, 0.24f, 1.0f};
+    Label(rt, o, "Title", "SETTINGS", {0, 190}, 34.0f, {520, 48});
+    screen.generalTab = &MakeButton(rt, o, "GeneralTab", "SOUND & SCREEN", {-115, 140}, {220, 44},
                                     call(&SettingsScreen::ShowGeneral));
-    screen.keysTab = &MakeButton(rt, o, "KeysTab", "KEYS", {115, 200}, {220, 48},
+    screen.keysTab = &MakeButton(rt, o, "KeysTab", "KEYS", {115, 140}, {220, 44},
                                  call(&SettingsScreen::ShowKeys));
     screen.backButton =
-        &MakeButton(rt, o, "Back", "BACK", {0, -245}, {240, 50}, call(&SettingsScreen::Close));
+        &MakeButton(rt, o, "Back", "BACK", {0, -242}, {240, 46}, call(&SettingsScreen::Close));
     engine::FocusRole::Back(*screen.backButton);
 
     SceneObject& general = Page(rt, o, "General");
     const Vec2 toggle{200, 48};
-    Label(rt, general, "MusicName", "MUSIC", {kNameX, 125}, 24.0f);
-    screen.musicButton = &MakeButton(rt, general, "Music", "ON", {kControlX, 125}, toggle,
+    Label(rt, general, "MusicName", "MUSIC", {kNameX, 80}, 24.0f);
+    screen.musicButton = &MakeButton(rt, general, "Music", "ON", {kControlX, 80}, toggle,
                                      call(&SettingsScreen::ToggleMusic));
     engine::FocusRole::Main(*screen.musicButton);
-    Label(rt, general, "EffectsName", "EFFECTS", {kNameX, 60}, 24.0f);
-    screen.effectsButton = &MakeButton(rt, general, "Effects", "ON", {kControlX, 60}, toggle,
+    Label(rt, general, "EffectsName", "EFFECTS", {kNameX, 25}, 24.0f);
+    screen.effectsButton = &MakeButton(rt, general, "Effects", "ON", {kControlX, 25}, toggle,
                                        call(&SettingsScreen::ToggleEffects));
-    Label(rt, general, "VolumeName", "VOLUME", {kNameX, -5}, 24.0f);
+    Label(rt, general, "VolumeName", "VOLUME", {kNameX, -30}, 24.0f);
     auto& volume =
-        AddControl<engine::Slider>(rt, general, "Volume", {0.5f, 0.5f}, {100, -5}, {220, 32});
+        AddControl<engine::Slider>(rt, general, "Volume", {0.5f, 0.5f}, {100, -30}, {220, 32});
     volume.SetMax(100.0f);
     volume.wholeNumbers = true;
     volume.onValueChanged.Add(Listener<float>(&screen, &SettingsScreen::SetVolume));
     screen.volumeSlider = &volume;
-    screen.volumeText = &Label(rt, general, "VolumeValue", "", {265, -5}, 22.0f, {80, 40});
-    Label(rt, general, "QualityName", "QUALITY", {kNameX, -70}, 24.0f);
+    screen.volumeText = &Label(rt, general, "VolumeValue", "", {265, -30}, 22.0f, {80, 40});
+    Label(rt, general, "QualityName", "QUALITY", {kNameX, -85}, 24.0f);
     const char* qualities[] = {"QualityLow", "QualityHigh", "QualityAuto"};
     const char* qualityLabels[] = {"LOW", "HIGH", "AUTO"};
     for (int q = 0; q < 3; ++q) {
         screen.qualityButtons.emplace_back(
             &MakeButton(rt, general, qualities[q], qualityLabels[q],
-                        {30.0f + 100.0f * static_cast<float>(q), -70}, {90, 44},
+                        {30.0f + 100.0f * static_cast<float>(q), -85}, {90, 44},
                         Listener<>::WithArgument(&screen, &SettingsScreen::SetQuality, q)));
     }
-    Label(rt, general, "FullScreenName", "FULL SCREEN", {kNameX, -135}, 24.0f);
-    screen.fullScreenButton = &MakeButton(rt, general, "FullScreen", "OFF", {kControlX, -135},
+    Label(rt, general, "FullScreenName", "FULL SCREEN", {kNameX, -140}, 24.0f);
+    screen.fullScreenButton = &MakeButton(rt, general, "FullScreen", "OFF", {kControlX, -140},
                                           toggle, call(&SettingsScreen::ToggleFullScreen));
 
     SceneObject& keysPage = Page(rt, o, "Keys");
@@ -144,17 +151,17 @@ SettingsScreen& BuildSettingsScreen(engine::Runtime& rt, SceneObject& canvas) {
     for (std::size_t i = 0; i < actions.size(); ++i) {
         const KeyAction& a = actions[i];
         // Two columns of nine: WELD, PAINT and the arm's keys, then the lifter's.
-        const float x = i < 9 ? -165.0f : 165.0f;
-        const float y = 150.0f - 36.0f * static_cast<float>(i % 9);
+        const float x = i < 9 ? -150.0f : 150.0f;
+        const float y = 90.0f - 30.0f * static_cast<float>(i % 9);
         engine::Button& b = MakeButton(
-            rt, keysPage, a.setting, a.label, {x, y}, {310, 32},
+            rt, keysPage, a.setting, a.label, {x, y}, {290, 27},
             Listener<>::WithArgument(&screen, &SettingsScreen::Rebind, static_cast<int>(i)));
         screen.keyBindings.push_back({a.setting, a.label, a.defaultKey, &b});
     }
     Label(rt, keysPage, "Hint",
           "Pick a binding, then press its new key (Escape keeps the old one). The arm keys also "
           "drive the car: left and right steer, up accelerates, down brakes.",
-          {0, -190}, 17.0f, {620, 50});
+          {0, -196}, 15.0f, {580, 40});
 
     screen.generalPage = &general;
     screen.keysPage = &keysPage;

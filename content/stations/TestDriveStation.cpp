@@ -182,7 +182,8 @@ game::LevelManager& BuildTestDriveStation(StationSite& site) {
                         .startZ = kStartZ,
                         .finishZ = kFinishZ,
                         .grassHalfWidth = field.x / 2,
-                        .grassHalfLength = field.z / 2});
+                        .grassHalfLength = field.z / 2,
+                        .origin = site.origin});
 
     vehicle::CarController& car = BuildFinishedCar(rt, &track, paint, false);
     car.Owner().SetLocalPosition({0, kCarHeight, kStartZ});
