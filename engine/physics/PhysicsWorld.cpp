@@ -347,6 +347,8 @@ struct PhysicsWorld::Impl {
     PoolVector<TriggerPair> lastPairs;
     PoolVector<TriggerPair> currentPairs;
     bool attachDirty = true;
+    const Runtime* runtime = nullptr;
+    std::uint64_t parentChanges = 0;  // the runtime's count when colliders last found bodies
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -394,6 +396,10 @@ struct PhysicsWorld::Impl {
 // Keeping the simulation in step with the scene
 
 void PhysicsWorld::Impl::Refresh() {
+    if (const std::uint64_t n = runtime->ParentChangeCount(); n != parentChanges) {
+        parentChanges = n;
+        attachDirty = true;
+    }
     if (attachDirty) {
         for (auto& e : colliders) e->attachDirty = true;
         for (auto& j : joints) j->dirty = true;
@@ -464,9 +470,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
     if (!moved && !e.attachDirty && !e.shapeDirty && c.Shape() != ColliderShape::Mesh) return;
     bool readd = false;
 
-    if (moved || e.attachDirty) {
-        // Moving under another parent is also a transform change, so a re-parented collider
-        // finds its new body here.
+    if (e.attachDirty) {
+        // Looked up again only when bodies come or go or an object changes parent (Refresh
+        // marks every collider then), not each time the collider moves.
         RigidBody* rb = RigidBody::Nearest(o);
         BodyEntry* body = rb != nullptr ? rb->entry_ : nullptr;
         if (body != e.body) {
@@ -1006,6 +1012,7 @@ void PhysicsWorld::Impl::Deliver() {
 // The system
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : runtime_(runtime), impl_(std::make_unique<Impl>()) {
+    impl_->runtime = &runtime;
     // The library allocates from the engine's pool, installed before main; asking keeps the
     // installer in every program that makes a world.
     if (!LibraryUsesPool()) Log::Error("the physics library does not allocate from the pool");

@@ -173,6 +173,9 @@ public:
     int ActiveSceneBuildIndex() const { return activeBuildIndex_; }
     /// Scenes loaded so far (a reload of the same scene counts too).
     std::uint64_t SceneLoadCount() const { return sceneLoads_; }
+    /// How many times an object has been moved under another parent, for systems that cache
+    /// what an object's ancestors hold.
+    std::uint64_t ParentChangeCount() const { return parentChanges_; }
 
     // Services.
     VirtualInput& Input() { return *input_; }
@@ -303,6 +306,7 @@ private:
     std::string activeScene_;
     int activeBuildIndex_ = -1;
     std::uint64_t sceneLoads_ = 0;
+    std::uint64_t parentChanges_ = 0;
     PendingLoad pendingLoad_;
     std::shared_ptr<AsyncLoad> spareLoad_;
     std::string fallbackScene_;

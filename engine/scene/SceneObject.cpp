@@ -57,6 +57,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
         std::erase(runtime_.roots_, this);
     }
     parent_ = parent;
+    ++runtime_.parentChanges_;
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
         survivesLoad_ = false;
