@@ -1,5 +1,6 @@
 #include "content/Hall.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -214,7 +215,8 @@ constexpr std::array<std::string_view, stations::kStationCount> kSignTexts = {
 
 // `text` in block letters on the sign's face, centred on `centre`, reading along +x for a
 // viewer looking along +z; each cell `cell` wide; runs of lit cells in a row are one block.
-void Letters(Merged& m, std::string_view text, const Vec3& centre, float cell) {
+void Letters(Merged& m, std::string_view text, const Vec3& centre, float cell,
+             Slot slot = kSignText) {
     const float advance = 6.0f * cell;
     const float width = advance * static_cast<float>(text.size()) - cell;
     float x = centre.x - 0.5f * width;
@@ -233,7 +235,7 @@ void Letters(Merged& m, std::string_view text, const Vec3& centre, float cell) {
                     while (end < r.size() && r[end] == '#') ++end;
                     const float left = x + static_cast<float>(col) * cell;
                     const float run = static_cast<float>(end - col) * cell;
-                    m.Box(kSignText, {left + 0.5f * run, y, centre.z}, {run, cell, 0.04f});
+                    m.Box(slot, {left + 0.5f * run, y, centre.z}, {run, cell, 0.04f});
                     col = end;
                 }
             }
@@ -430,6 +432,18 @@ std::shared_ptr<Mesh> HallMesh() {
         }
         Letters(m, text, at - Vec3(0, 0, 0.08f), cell);
     }
+    // Each station's name painted large on the floor beside its car, reading along the line
+    // of the lifter's travel for the views that look down on it.
+    for (int s = 0; s < stations::kStationCount - 1; ++s) {
+        const std::string_view text = kSignTexts[static_cast<std::size_t>(s)];
+        const float cell = std::min(0.3f, 13.0f / (6.0f * static_cast<float>(text.size())));
+        const Vec3 at = stations::StationOrigin(s) + Vec3(7.6f, 0.0f, 2.5f);
+        // Letters along +z, their tops towards -x, lying face up.
+        const Mat4 flat(Vec4(0, 0, 1, 0), Vec4(-1, 0, 0, 0), Vec4(0, -1, 0, 0), Vec4(at, 1.0f));
+        m.SetFrame(flat);
+        Letters(m, text, {0, 0, -0.008f}, cell, kKerbWhite);
+    }
+    m.SetFrame(Mat4(1.0f));
     return m.Build("Hall", Vec3(0.0f, -kHigh, 0.0f));
 }
 
