@@ -21,6 +21,7 @@
 #include "engine/storage/StoredSettings.h"
 #include "frontend/headless/Dump.h"
 #include "frontend/headless/MapView.h"
+#include "frontend/window/WindowEvents.h"
 #include "game/flow/MainMenu.h"
 #include "game/persistence/PlayerSettings.h"
 
@@ -70,20 +71,7 @@ WindowGame::WindowGame(WindowOptions options)
 
 void WindowGame::BotScreen::Push(std::uint32_t type, std::int64_t finger, engine::Vec2 at,
                                  engine::Vec2 from) {
-    // Touch events carry fractions of the window, y down; the event loop turns them back
-    // into drawing pixels with the window's size.
-    const engine::Vec2 drawable = game_.window_->DrawableSize();
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.timestamp = SDL_GetTicks();
-    e.tfinger.touchId = kBotTouchDevice;
-    e.tfinger.fingerId = finger;
-    e.tfinger.x = at.x / drawable.x;
-    e.tfinger.y = 1.0f - at.y / drawable.y;
-    e.tfinger.dx = (at.x - from.x) / drawable.x;
-    e.tfinger.dy = -(at.y - from.y) / drawable.y;
-    e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
-    e.tfinger.windowID = game_.window_->Id();
+    SDL_Event e = FingerEvent(*game_.window_, type, kBotTouchDevice, finger, at, from);
     if (SDL_PushEvent(&e) != 1) {
         engine::Log::Error(std::string("touch bot: a touch event was not queued: ") +
                            SDL_GetError());

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/LinkLabel.h"
+#include "frontend/window/WindowEvents.h"
 #include "frontend/window/WindowRunner.h"
 
 namespace {
@@ -52,17 +53,8 @@ protected:
 
     // Presses and lets go at a point in drawing pixels (origin bottom-left, y up).
     void Tap(engine::Vec2 pixel) {
-        const engine::Vec2 drawable = game->GetWindow().DrawableSize();
-        const engine::Vec2 window = game->GetWindow().WindowSize();
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = game->GetWindow().Id();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = static_cast<Sint32>(pixel.x * window.x / drawable.x);
-            e.button.y = static_cast<Sint32>((drawable.y - pixel.y) * window.y / drawable.y);
+            SDL_Event e = frontend::MouseEvent(game->GetWindow(), type, pixel);
             ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
             ASSERT_TRUE(game->Step(kFrame));
         }
@@ -72,12 +64,8 @@ protected:
         Tap(game->Layout().RectOf(*c).Center());
     }
     void PressEscape() {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.windowID = game->GetWindow().Id();
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        for (const bool down : {true, false}) {
+            SDL_Event e = frontend::KeyEvent(game->GetWindow(), SDL_SCANCODE_ESCAPE, down);
             ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
             ASSERT_TRUE(game->Step(kFrame));
         }

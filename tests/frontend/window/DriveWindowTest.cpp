@@ -21,6 +21,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/ColorPicker.h"
 #include "frontend/window/AudioMixer.h"
+#include "frontend/window/WindowEvents.h"
 #include "frontend/window/WindowRunner.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/DrivingButton.h"
@@ -143,34 +144,12 @@ protected:
     void Steps(int n) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(game->Step(kFrame));
     }
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     void PushMouse(Uint32 type, Vec2 pixel) {
-        const Vec2 drawable = game->GetWindow().DrawableSize();
-        const Vec2 window = game->GetWindow().WindowSize();
-        SDL_Event e{};
-        e.type = type;
-        const auto x = static_cast<Sint32>(pixel.x * window.x / drawable.x);
-        const auto y = static_cast<Sint32>((drawable.y - pixel.y) * window.y / drawable.y);
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = game->GetWindow().Id();
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.windowID = game->GetWindow().Id();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        Push(frontend::MouseEvent(game->GetWindow(), type, pixel));
     }
     void PushKey(SDL_Scancode key, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = game->GetWindow().Id();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = key;
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        Push(frontend::KeyEvent(game->GetWindow(), key, down));
     }
     Vec2 CentreOf(const char* path) {
         auto* c = game->Rt().FindPath(path)->GetComponent<engine::UIControl>();

@@ -20,6 +20,7 @@
 #include "content/LevelDialogs.h"
 #include "engine/core/Log.h"
 #include "engine/input/VirtualInput.h"
+#include "frontend/window/WindowEvents.h"
 #include "frontend/window/WindowRunner.h"
 #include "game/assembly/GamePlayManager.h"
 #include "game/flow/MainMenu.h"
@@ -199,12 +200,8 @@ protected:
         return done();
     }
     void Key(SDL_Scancode key) {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.windowID = game->GetWindow().Id();
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.scancode = key;
+        for (const bool down : {true, false}) {
+            SDL_Event e = frontend::KeyEvent(game->GetWindow(), key, down);
             ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
             ASSERT_TRUE(game->Step(kFrame));
         }
@@ -292,15 +289,11 @@ TEST_F(NoPointerWindow, TheFrontEndPlaysIntoLevelZeroByKeysAlone) {
     // keys work the dialog.
     Steps(2);
     ASSERT_TRUE(game->Focus().Playing());
-    SDL_Event down{};
-    down.type = SDL_KEYDOWN;
-    down.key.windowID = game->GetWindow().Id();
-    down.key.keysym.scancode = SDL_SCANCODE_LEFT;
+    SDL_Event down = frontend::KeyEvent(game->GetWindow(), SDL_SCANCODE_LEFT, true);
     ASSERT_EQ(SDL_PushEvent(&down), 1);
     Steps(1);
     EXPECT_FLOAT_EQ(Rt().Input().GetAxis("ThirdArm"), -1.0f);
-    SDL_Event up = down;
-    up.type = SDL_KEYUP;
+    SDL_Event up = frontend::KeyEvent(game->GetWindow(), SDL_SCANCODE_LEFT, false);
     ASSERT_EQ(SDL_PushEvent(&up), 1);
     Steps(1);
     Key(SDL_SCANCODE_ESCAPE);

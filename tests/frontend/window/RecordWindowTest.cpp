@@ -16,6 +16,7 @@
 #include "content/LevelDialogs.h"
 #include "engine/core/Log.h"
 #include "frontend/headless/Dump.h"
+#include "frontend/window/WindowEvents.h"
 #include "frontend/window/WindowRunner.h"
 #include "tests/tools/RunProcess.h"
 
@@ -122,34 +123,12 @@ protected:
     }
 
     // The mouse at a point in drawing pixels (origin bottom-left, y up).
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     void PushMouse(Uint32 type, engine::Vec2 pixel) {
-        const engine::Vec2 drawable = game->GetWindow().DrawableSize();
-        const engine::Vec2 window = game->GetWindow().WindowSize();
-        const auto x = static_cast<Sint32>(pixel.x * window.x / drawable.x);
-        const auto y = static_cast<Sint32>((drawable.y - pixel.y) * window.y / drawable.y);
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = game->GetWindow().Id();
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.windowID = game->GetWindow().Id();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        Push(frontend::MouseEvent(game->GetWindow(), type, pixel));
     }
     void PushKey(SDL_Scancode key, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = game->GetWindow().Id();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = key;
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        Push(frontend::KeyEvent(game->GetWindow(), key, down));
     }
     engine::Vec2 CentreOf(const char* path) {
         engine::SceneObject* o = game->Rt().FindPath(path);

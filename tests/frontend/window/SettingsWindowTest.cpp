@@ -19,6 +19,7 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/storage/StoredSettings.h"
 #include "frontend/headless/Dump.h"
+#include "frontend/window/WindowEvents.h"
 #include "frontend/window/WindowRunner.h"
 #include "game/machines/CraneControls.h"
 #include "game/persistence/DataManager.h"
@@ -79,17 +80,8 @@ protected:
     // A press and a release of the left mouse button at a point in drawing pixels (origin
     // bottom-left, y up), each followed by a frame.
     void Tap(engine::Vec2 pixel) {
-        const engine::Vec2 drawable = game->GetWindow().DrawableSize();
-        const engine::Vec2 window = game->GetWindow().WindowSize();
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = game->GetWindow().Id();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = static_cast<Sint32>(pixel.x * window.x / drawable.x);
-            e.button.y = static_cast<Sint32>((drawable.y - pixel.y) * window.y / drawable.y);
+            SDL_Event e = frontend::MouseEvent(game->GetWindow(), type, pixel);
             ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
             ASSERT_TRUE(game->Step(kFrame));
         }
@@ -101,11 +93,7 @@ protected:
     }
     void TapControl(const std::string& path) { Tap(RectOf(path).Center()); }
     void Key(SDL_Scancode key, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = game->GetWindow().Id();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = key;
+        SDL_Event e = frontend::KeyEvent(game->GetWindow(), key, down);
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
     void Press(SDL_Scancode key) {

@@ -23,6 +23,7 @@
 #include "engine/ui/ScreenPointer.h"
 #include "frontend/window/AudioMixer.h"
 #include "frontend/window/SceneRenderer.h"
+#include "frontend/window/WindowEvents.h"
 #include "frontend/window/WindowRunner.h"
 #include "game/machines/MouseOrbitScript.h"
 
@@ -96,48 +97,17 @@ protected:
     }
     engine::Runtime& Rt() { return game->Rt(); }
 
+    void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
     // A pointer event at a point in drawing pixels (origin bottom-left, y up).
     void PushMouse(Uint32 type, engine::Vec2 pixel) {
-        const engine::Vec2 drawable = game->GetWindow().DrawableSize();
-        const engine::Vec2 window = game->GetWindow().WindowSize();
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = game->GetWindow().Id();
-            e.motion.x = static_cast<Sint32>(pixel.x * window.x / drawable.x);
-            e.motion.y = static_cast<Sint32>((drawable.y - pixel.y) * window.y / drawable.y);
-        } else {
-            e.button.windowID = game->GetWindow().Id();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = static_cast<Sint32>(pixel.x * window.x / drawable.x);
-            e.button.y = static_cast<Sint32>((drawable.y - pixel.y) * window.y / drawable.y);
-        }
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        Push(frontend::MouseEvent(game->GetWindow(), type, pixel));
     }
-    // A finger of a touch screen at `pixel`, having come from `from` (drawing pixels).
+    // A finger of a touch screen (not the touch bot's) at `pixel`, having come from `from`.
     void PushFinger(Uint32 type, SDL_FingerID finger, engine::Vec2 pixel, engine::Vec2 from) {
-        const engine::Vec2 drawable = game->GetWindow().DrawableSize();
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = 7;
-        e.tfinger.fingerId = finger;
-        e.tfinger.x = pixel.x / drawable.x;
-        e.tfinger.y = 1.0f - pixel.y / drawable.y;
-        e.tfinger.dx = (pixel.x - from.x) / drawable.x;
-        e.tfinger.dy = -(pixel.y - from.y) / drawable.y;
-        e.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
-        e.tfinger.windowID = game->GetWindow().Id();
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        Push(frontend::FingerEvent(game->GetWindow(), type, 7, finger, pixel, from));
     }
     void PushKey(SDL_Scancode key, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = game->GetWindow().Id();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = key;
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        Push(frontend::KeyEvent(game->GetWindow(), key, down));
     }
     template <class T>
     T& ControlAt(const char* path) {
