@@ -122,8 +122,11 @@ GameplayScreen BuildGameplayScreen(engine::Runtime& rt) {
                                                    {90, -kBannerStrip - 40}, {160, 48});
     s.controlsToggle->label = "CONTROLS";
 
+    // The sticks' strips span the window, so each stick keeps to its own corner in a window
+    // of any shape, clear of the car in the middle of the view.
     s.armControls = &AddControl<engine::PanelGroup>(rt, canvas, "RoboticArmControls", {0, 0},
                                                     {0, 0}, {1280, 260});
+    s.armControls->spansWidth = true;
     Stick(rt, s.armControls->Owner(), "LeftStick", {0, 0}, {140, 140}, axes::kArmBase,
           axes::kFirstArm);
     // Left of the medium rectangle's corner (kCornerAd wide), which shows over the screen
@@ -136,6 +139,7 @@ GameplayScreen BuildGameplayScreen(engine::Runtime& rt) {
     // the car below it.
     s.lifterControls =
         &AddControl<engine::PanelGroup>(rt, canvas, "RightJoyStick", {0, 0}, {0, 0}, {1280, 260});
+    s.lifterControls->spansWidth = true;
     Stick(rt, s.lifterControls->Owner(), "TurnAndHoist", {0, 0}, {140, 140}, axes::kLifterTurn,
           axes::kLifterHoist);
     Stick(rt, s.lifterControls->Owner(), "Travel", {1, 0}, {-kCornerAd.x - 100, 140},

@@ -86,6 +86,10 @@ public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksInput = true;
+    /// Spans the whole width of what it lies in (the window, for a group on a canvas) in a
+    /// window of any shape, instead of its own width at the layout's scale: a strip along an
+    /// edge whose controls anchored left and right stay at the window's sides.
+    bool spansWidth = false;
 };
 
 /// A pointer movement on a drag surface.

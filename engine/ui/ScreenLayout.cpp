@@ -81,8 +81,13 @@ PixelRect UiLayout::RectOfObject(const SceneObject& object, const UIControl& con
     const Vec2 size = r.size * scale_;
     // Panels hang from their anchor point; controls sit centred on it.
     const Vec2 pivot = isPanel ? r.anchor : Vec2(0.5f);
-    const Vec2 min = point - size * pivot;
-    return PixelRect{min, min + size};
+    Vec2 min = point - size * pivot;
+    Vec2 max = min + size;
+    if (isPanel && static_cast<const PanelGroup&>(control).spansWidth) {
+        min.x = parent.min.x;
+        max.x = parent.max.x;
+    }
+    return PixelRect{min, max};
 }
 
 float UiLayout::GroupAlpha(const SceneObject& object) {

@@ -23,7 +23,8 @@ struct PixelRect {
 /// uniform scale keeps it inside any window (round controls stay round) and anchors follow the
 /// window's real edges. A panel group on a root object is a canvas and covers the window; any
 /// other panel group puts its own anchor point at anchor + offset (a strip anchored at the
-/// bottom-left corner starts there); every other control is centred on anchor + offset.
+/// bottom-left corner starts there), across the whole width it lies in when it spans it; every
+/// other control is centred on anchor + offset.
 class UiLayout {
 public:
     static constexpr Vec2 kReferenceSize{1280.0f, 720.0f};

@@ -75,10 +75,11 @@ std::vector<Vec2> OnScreen(engine::Camera& camera, const content::TargetBeacon& 
 
 // Played by the bot through each station, every target lies clear of every control the
 // pointer could press there half a second after it shows (when the station's camera has
-// turned to it), in the window at 1280x720 and at the phone sizes; each station shows its
-// targets on screen.
+// turned to it), in the window at 1280x720, wider and narrower than that (a phone held either
+// way, a wide desktop window); each station shows its targets on screen.
 TEST_F(Targets, NoControlCoversATargetAsItShowsWhileTheBotPlaysEachStation) {
-    const Vec2 windows[] = {{1280, 720}, {1920, 1080}, {800, 600}, {720, 1280}};
+    const Vec2 windows[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {1600, 720},
+                            {800, 600},  {720, 1280}};
     constexpr int kSettle = 30;
     struct Case {
         int level;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/SceneFixture.h"
@@ -90,6 +91,50 @@ TEST_F(CoveredClicks, AClickByPathReachesWhatThePointerWouldAtTheButtonsCentre) 
         EXPECT_EQ(engine::UiEvents::PointerClick(Rt(), c.path), c.result);
         const std::size_t want = c.result == UiResult::Done ? 1u : 0u;
         EXPECT_EQ(log->seen.size(), want);
+    }
+}
+
+// A strip along the bottom that spans the window keeps its controls anchored left and right at
+// the window's sides in a window of any shape; one that does not is the reference's width at
+// the layout's scale, from its anchor.
+class StripLayout : public testing_support::SceneFixture {};
+
+TEST_F(StripLayout, ASpanningStripKeepsItsSideControlsAtTheWindowsSides) {
+    using Sticks = std::pair<const engine::UIControl*, const engine::UIControl*>;
+    Sticks spanning, plain;
+    Build([&](engine::Runtime& rt) {
+        engine::SceneObject& canvas = rt.CreateObject("Canvas");
+        canvas.AddComponent<engine::PanelGroup>();
+        auto strip = [&](const char* name, bool spans) {
+            engine::SceneObject& o = rt.CreateObject(name, &canvas);
+            auto& group = o.AddComponent<engine::PanelGroup>();
+            group.rect = {{0, 0}, {0, 0}, {1280, 260}};
+            group.spansWidth = spans;
+            auto& left = rt.CreateObject("Left", &o).AddComponent<engine::Joystick>();
+            left.rect = {{0, 0}, {140, 140}, {180, 180}};
+            auto& right = rt.CreateObject("Right", &o).AddComponent<engine::Joystick>();
+            right.rect = {{1, 0}, {-400, 140}, {180, 180}};
+            return Sticks{&left, &right};
+        };
+        plain = strip("Plain", false);
+        spanning = strip("Spanning", true);  // over the other where the two coincide
+    });
+    const auto [spanLeft, spanRight] = spanning;
+    const auto [plainLeft, plainRight] = plain;
+    for (const engine::Vec2 window :
+         {engine::Vec2(1280, 720), engine::Vec2(2400, 1080), engine::Vec2(1600, 720),
+          engine::Vec2(800, 600), engine::Vec2(720, 1280)}) {
+        SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
+        const engine::UiLayout layout(window);
+        const float s = layout.Scale();
+        const engine::Vec2 left(140 * s, 140 * s);
+        EXPECT_EQ(layout.RectOf(*spanLeft).Center(), left);
+        EXPECT_EQ(layout.RectOf(*plainLeft).Center(), left);
+        EXPECT_EQ(layout.RectOf(*spanRight).Center(), engine::Vec2(window.x - 400 * s, 140 * s));
+        EXPECT_EQ(layout.RectOf(*plainRight).Center(), engine::Vec2((1280 - 400) * s, 140 * s));
+        EXPECT_EQ(layout.RectOf(*spanRight).Size(), engine::Vec2(180 * s));
+        // The pointer reaches the stick where it is drawn.
+        EXPECT_EQ(engine::ControlAt(Rt(), layout, layout.RectOf(*spanRight).Center()), spanRight);
     }
 }
 
