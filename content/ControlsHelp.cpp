@@ -348,8 +348,9 @@ ControlsHelp& BuildControlsHelp(engine::Runtime& rt, SceneObject& canvas,
         AddControl<engine::Image>(rt, o, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1280, 720});
     backdrop.color = {0.05f, 0.06f, 0.09f, 0.75f};
     constexpr float kCardX = -145.0f;
-    AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {kCardX, 0}, {930, 600}).color = {
-        0.12f, 0.16f, 0.24f, 0.97f};
+    auto& card = AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {kCardX, 0}, {930, 600});
+    card.color = {0.12f, 0.16f, 0.24f, 0.97f};
+    card.panel = true;
     auto& help = o.AddComponent<ControlsHelp>();
     auto& heading =
         AddControl<engine::TextLabel>(rt, o, "Title", {0.5f, 0.5f}, {kCardX, 258}, {880, 48});

@@ -72,6 +72,7 @@ SceneObject& Panel(engine::Runtime& rt, SceneObject& parent, const char* name, V
         auto& back = AddControl<engine::Image>(rt, group.Owner(), "Backdrop", {0.5f, 0.5f},
                                                backdropOffset, size);
         back.color = {0.12f, 0.16f, 0.24f, 0.95f};
+        back.panel = true;
     }
     group.Owner().SetActive(shown);
     return group.Owner();
@@ -265,8 +266,10 @@ void BuildMainMenuScene(engine::Runtime& rt) {
         AddControl<engine::PanelGroup>(rt, canvas, "ExitDialog", {0.5f, 0.5f}, {0, 0}, {1280, 720});
     SceneObject& exit = exitGroup.Owner();
     AddVeil(rt, exit, 0.6f);
-    AddControl<engine::Image>(rt, exit, "Backdrop", {0.5f, 0.5f}, {0, 0}, {620, 320}).color = {
-        0.12f, 0.16f, 0.24f, 0.95f};
+    auto& exitCard =
+        AddControl<engine::Image>(rt, exit, "Backdrop", {0.5f, 0.5f}, {0, 0}, {620, 320});
+    exitCard.color = {0.12f, 0.16f, 0.24f, 0.95f};
+    exitCard.panel = true;
     Label(rt, exit, "Title", "Leave the factory?", {0, 80}, 36.0f);
     MakeButton(rt, exit, "YesButton", "YES", {-150, -60},
                {&menu, &game::MainMenu::ExitDialogYesButton});

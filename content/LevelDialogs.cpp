@@ -40,7 +40,9 @@ Dialog MakeDialog(engine::Runtime& rt, SceneObject& canvas, const char* name, co
     auto& group = AddControl<engine::PanelGroup>(rt, canvas, name, {0, 0}, {0, 0}, {1280, 720});
     SceneObject& o = group.Owner();
     AddVeil(rt, o, dim);
-    AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize).color = kCardTint;
+    auto& card = AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
+    card.color = kCardTint;
+    card.panel = true;
     auto& heading = AddControl<engine::TextLabel>(rt, o, "Title", {0.5f, 0.5f},
                                                   {0, cardSize.y * 0.5f - 60}, {520, 56});
     heading.text = title;
@@ -270,7 +272,7 @@ void BuildLevelDialogs(engine::Runtime& rt) {
         AddControl<engine::PanelGroup>(rt, canvas, "Loading", {0, 0}, {0, 0}, {1280, 720});
     SceneObject& loading = loadingGroup.Owner();
     AddControl<engine::Image>(rt, loading, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1280, 720}).color = {
-        0.4f, 0.45f, 0.5f, 1.0f};
+        0.07f, 0.09f, 0.12f, 0.92f};
     auto& loadingText =
         AddControl<engine::TextLabel>(rt, loading, "Title", {0.5f, 0.5f}, {0, 60}, {520, 56});
     loadingText.text = "LOADING";

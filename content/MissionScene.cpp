@@ -165,6 +165,7 @@ SceneObject& Panel(engine::Runtime& rt, SceneObject& canvas, const char* name, c
         auto& back = AddControl<engine::Image>(rt, panel.Owner(), "Backdrop", {0.5f, 0.5f}, {0, 0},
                                                backdrop);
         back.color = {0.1f, 0.14f, 0.2f, 0.92f};
+        back.panel = true;
     }
     if (title[0] != '\0') {
         auto& label = AddControl<engine::TextLabel>(rt, panel.Owner(), "Title", {0.5f, 0.5f},

@@ -105,8 +105,9 @@ SettingsScreen& BuildSettingsScreen(engine::Runtime& rt, SceneObject& canvas) {
     // The card in two layers: the screen that opened it hardly shows through.
     AddControl<engine::Image>(rt, o, "Shade", {0.5f, 0.5f}, {0, kCardY}, kCard).color = {0, 0, 0,
                                                                                         1};
-    AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {0, kCardY}, kCard).color = {
-        0.12f, 0.16f, 0.24f, 1.0f};
+    auto& card = AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {0, kCardY}, kCard);
+    card.color = {0.12f, 0.16f, 0.24f, 1.0f};
+    card.panel = true;
     Label(rt, o, "Title", "SETTINGS", {0, 190}, 34.0f, {520, 48});
     screen.generalTab = &MakeButton(rt, o, "GeneralTab", "SOUND & SCREEN", {-115, 140}, {220, 44},
                                     call(&SettingsScreen::ShowGeneral));

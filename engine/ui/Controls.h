@@ -72,11 +72,13 @@ public:
     std::string label;
 };
 
-/// A picture; hidden by disabling the component.
+/// A picture; hidden by disabling the component. One with no sprite is a plain rectangle of its
+/// colour (a veil, a backdrop), or a card when it is a panel: framed, dark, with a faint grid.
 class Image : public UIControl {
 public:
     std::string sprite;
     float fillAmount = 1.0f;
+    bool panel = false;
 };
 
 /// Groups the controls below it: their alpha, whether they take clicks, and whether they

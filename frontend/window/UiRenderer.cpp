@@ -520,12 +520,21 @@ void UiRenderer::DrawImage(ImDrawList& list, const engine::Image& image, const P
                      Rgba(0, 0, 0, 0.35f * alpha), 0.0f, 0, 1.0f);
         return;
     }
+    // Images fill from the left.
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (!image.panel && image.sprite.empty()) {
+        // A veil or a backdrop: its colour and nothing else, whatever it covers.
+        if (fill > 0.0f) {
+            list.AddRectFilled(a, ImVec2(a.x + (b.x - a.x) * fill, b.y),
+                               Rgba(image.color.r, image.color.g, image.color.b, alpha));
+        }
+        return;
+    }
     list.AddRectFilled(ImVec2(a.x + 3 * scale, a.y + 4 * scale),
                        ImVec2(b.x + 3 * scale, b.y + 4 * scale), Rgba(0, 0, 0, 0.3f * alpha),
                        rounding);
     list.AddRectFilled(a, b, Rgba(0.05f, 0.07f, 0.09f, 0.72f * alpha), rounding);
-    // The filled part (images fill from the left) carries the control's colour.
-    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    // The filled part carries the control's colour.
     if (fill > 0.0f) {
         list.AddRectFilled(
             a, ImVec2(a.x + (b.x - a.x) * fill, b.y),

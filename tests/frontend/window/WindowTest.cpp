@@ -577,6 +577,62 @@ TEST_F(Window, AFarTextureShowsTheMeanOfItsTexels) {
     }
 }
 
+// An image with no picture is its plain colour at its alpha (a dialog's veil lays no grid over
+// the screen); a panel is a card: a dark fill crossed by a faint grid.
+TEST_F(Window, AnImageIsItsPlainColourAndAPanelACard) {
+    frontend::WindowOptions o = Options();
+    o.run.scene = "Images";
+    o.screenshotPath = (dir / "images.png").string();
+    o.frameLimit = true;
+    o.run.frames = 2;
+    Begin(o, [](engine::Runtime& r) {
+        r.RegisterScene("Images", [](engine::Runtime& rt) {
+            rt.CreateObject("Camera").AddComponent<engine::Camera>();
+            engine::SceneObject& canvas = rt.CreateObject("Canvas");
+            canvas.AddComponent<engine::PanelGroup>();
+            auto image = [&](const char* name, engine::Vec2 anchor, engine::Vec2 size,
+                             engine::Vec4 colour, bool panel) {
+                auto& i = rt.CreateObject(name, &canvas).AddComponent<engine::Image>();
+                i.rect = {anchor, {0, 0}, size};
+                i.color = colour;
+                i.panel = panel;
+            };
+            image("Plain", {0.25f, 0.5f}, {600, 700}, {0.2f, 0.4f, 0.6f, 1.0f}, false);
+            image("Veil", {0.25f, 0.25f}, {600, 200}, {0.0f, 0.0f, 0.0f, 0.5f}, false);
+            image("Card", {0.75f, 0.5f}, {600, 700}, {0.2f, 0.4f, 0.6f, 1.0f}, true);
+        });
+    });
+    std::ostringstream out;
+    ASSERT_EQ(game->Run(out), 0);
+    const Image shot = LoadPng(dir / "images.png");
+    ASSERT_EQ(shot.width, 1280);
+    struct Area {
+        const char* what;
+        int top, bottom;  // rows from the top
+        int want[3];
+    };
+    for (const Area& a : {Area{"plain", 60, 400, {51, 102, 153}},
+                          Area{"under the veil", 480, 600, {26, 51, 77}}}) {
+        SCOPED_TRACE(a.what);
+        int off = 0;
+        for (int y = a.top; y <= a.bottom; y += 3) {
+            for (int x = 40; x <= 600; ++x) {
+                for (int c = 0; c < 3; ++c) off += std::abs(shot.At(x, y)[c] - a.want[c]) > 3;
+            }
+        }
+        EXPECT_EQ(off, 0) << "channels off the image's colour";
+    }
+    // Across the card's middle row: its dark fill and the grid's lines.
+    int least = 255;
+    int most = 0;
+    for (int x = 700; x <= 1220; ++x) {
+        least = std::min<int>(least, shot.At(x, 360)[1]);
+        most = std::max<int>(most, shot.At(x, 360)[1]);
+    }
+    EXPECT_LT(least, 60) << "the card's fill is dark";
+    EXPECT_GT(most - least, 8) << "no grid across the card";
+}
+
 // The planes of a camera's frustum and of the light's box, from their matrices alone.
 TEST(ViewVolume, TellsWhatLiesWhollyOutsideAView) {
     const engine::Mat4 camera =
