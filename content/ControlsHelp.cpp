@@ -341,12 +341,10 @@ ControlsHelp& BuildControlsHelp(engine::Runtime& rt, SceneObject& canvas,
                                 SceneObject& managerObject) {
     // A full-screen panel like the dialogs', its card left of the medium rectangle's corner and
     // below the banner's strip: the pause dialog that opens it shows the rectangle.
-    auto& group =
-        AddControl<engine::PanelGroup>(rt, canvas, "ControlsHelp", {0, 0}, {0, 0}, {1280, 720});
+    auto& group = AddControl<engine::PanelGroup>(rt, canvas, "ControlsHelp", {0.5f, 0.5f}, {0, 0},
+                                                 {1280, 720});
     SceneObject& o = group.Owner();
-    auto& backdrop =
-        AddControl<engine::Image>(rt, o, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1280, 720});
-    backdrop.color = {0.05f, 0.06f, 0.09f, 0.75f};
+    AddVeil(rt, o, 0.75f).color = {0.05f, 0.06f, 0.09f, 0.75f};
     constexpr float kCardX = -145.0f;
     auto& card = AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {kCardX, 0}, {930, 600});
     card.color = {0.12f, 0.16f, 0.24f, 0.97f};

@@ -86,8 +86,7 @@ PanelSwitch& Switch(SceneObject& holder, SceneObject& panel) {
 
 SceneObject& LoadingScreen(engine::Runtime& rt, SceneObject& canvas, const char* name) {
     SceneObject& screen = Panel(rt, canvas, name, {1280, 720}, true);
-    AddControl<engine::Image>(rt, screen, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1280, 720}).color = {
-        0.12f, 0.16f, 0.24f, 0.95f};
+    AddVeil(rt, screen, 0.95f).color = {0.12f, 0.16f, 0.24f, 0.95f};
     screen.AddComponent<game::SceneLoading>();
     Label(rt, screen, "Title", "Loading...", {0, 40}, 40.0f);
     auto& progress =

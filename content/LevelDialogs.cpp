@@ -37,7 +37,9 @@ struct Dialog {
 // card, its title and an optional line of text.
 Dialog MakeDialog(engine::Runtime& rt, SceneObject& canvas, const char* name, const char* title,
                   const char* message, Vec2 cardSize = kCardSize, float dim = 0.72f) {
-    auto& group = AddControl<engine::PanelGroup>(rt, canvas, name, {0, 0}, {0, 0}, {1280, 720});
+    // Centred, so that its card stands in the middle of a window of any shape.
+    auto& group =
+        AddControl<engine::PanelGroup>(rt, canvas, name, {0.5f, 0.5f}, {0, 0}, {1280, 720});
     SceneObject& o = group.Owner();
     AddVeil(rt, o, dim);
     auto& card = AddControl<engine::Image>(rt, o, "Card", {0.5f, 0.5f}, {0, 0}, cardSize);
@@ -269,10 +271,9 @@ void BuildLevelDialogs(engine::Runtime& rt) {
 
     // The level stays dimly in view behind it while the next scene is built.
     auto& loadingGroup =
-        AddControl<engine::PanelGroup>(rt, canvas, "Loading", {0, 0}, {0, 0}, {1280, 720});
+        AddControl<engine::PanelGroup>(rt, canvas, "Loading", {0.5f, 0.5f}, {0, 0}, {1280, 720});
     SceneObject& loading = loadingGroup.Owner();
-    AddControl<engine::Image>(rt, loading, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1280, 720}).color = {
-        0.07f, 0.09f, 0.12f, 0.92f};
+    AddVeil(rt, loading, 0.92f).color = {0.07f, 0.09f, 0.12f, 0.92f};
     auto& loadingText =
         AddControl<engine::TextLabel>(rt, loading, "Title", {0.5f, 0.5f}, {0, 60}, {520, 56});
     loadingText.text = "LOADING";

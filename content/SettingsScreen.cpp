@@ -98,8 +98,7 @@ SettingsScreen& BuildSettingsScreen(engine::Runtime& rt, SceneObject& canvas) {
 
     // The veil takes the pointer from everything around the card and dims it a little: the
     // hall behind still reads.
-    AddControl<engine::Image>(rt, o, "Veil", {0.5f, 0.5f}, {0, 0}, {1280, 720}).color = {
-        0.0f, 0.0f, 0.0f, 0.3f};
+    AddVeil(rt, o, 0.3f).color = {0.0f, 0.0f, 0.0f, 0.3f};
     // The game's title over the card.
     Label(rt, o, "GameTitle", "CAR FACTORY", {0, 300}, 52.0f, {700, 64});
     // The card in two layers: the screen that opened it hardly shows through.

@@ -8,9 +8,11 @@
 
 #include "content/AdCatalogue.h"
 #include "content/BuildOrder.h"
+#include "content/ControlsHelp.h"
 #include "content/FrontEndScenes.h"
 #include "content/LevelDialogs.h"
 #include "content/MissionScene.h"
+#include "content/SettingsScreen.h"
 #include "content/WeldingStationScene.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/MeshRenderer.h"
@@ -52,6 +54,29 @@ protected:
         const engine::SceneObject* o = Rt().FindPath(path);
         return o != nullptr && o->ActiveInHierarchy();
     }
+    // Presses a grid over a window of each shape: every press reaches the screen at `path`
+    // (or an ad's banner, which lies over everything).
+    void ExpectItTakesThePointerEverywhere(const std::string& path) {
+        for (const engine::Vec2 window : kWindows) {
+            const engine::UiLayout layout(window);
+            for (int i = 0; i <= 8; ++i) {
+                for (int j = 0; j <= 8; ++j) {
+                    const engine::Vec2 at{window.x * (0.01f + 0.98f * i / 8.0f),
+                                          window.y * (0.01f + 0.98f * j / 8.0f)};
+                    const engine::UIControl* hit = engine::ControlAt(Rt(), layout, at);
+                    ASSERT_NE(hit, nullptr) << "nothing at " << at.x << ", " << at.y << " of "
+                                            << window.x << "x" << window.y;
+                    // The ad network's banners lie over everything, dialogs included.
+                    if (hit->Owner().Root().Name() == "AdOverlay") continue;
+                    EXPECT_TRUE(hit->Owner().Path().starts_with(path))
+                        << hit->Owner().Path() << " at " << at.x << ", " << at.y << " of "
+                        << window.x << "x" << window.y;
+                }
+            }
+        }
+    }
+    static constexpr engine::Vec2 kWindows[] = {
+        {1280, 720}, {1920, 1080}, {2400, 1080}, {720, 1280}};
 };
 
 TEST_F(LevelDialogs, ScriptsWeldThroughTheDialogsToTheNextLevelDecliningThenRating) {
@@ -151,7 +176,7 @@ TEST_F(LevelDialogs, EscapePausesOnlyWhileALevelPlays) {
 
 // Every dialog dims what lies behind it with a dark veil over the whole window, whatever its
 // shape, and nothing behind it takes the pointer: wherever a press lands, it reaches the
-// dialog (its veil, its card or its buttons).
+// dialog (its veil, its card or its buttons). Its card stands in the window's middle.
 TEST_F(LevelDialogs, EachDialogsVeilDimsTheScreenAndTakesThePointerEverywhere) {
     struct Case {
         const char* scene;
@@ -176,7 +201,6 @@ TEST_F(LevelDialogs, EachDialogsVeilDimsTheScreenAndTakesThePointerEverywhere) {
         {content::mission::kScene, -1, content::mission::kAppreciatePanel},
         {"MainMenu", -1, content::frontend_paths::kExitDialog},
     };
-    const engine::Vec2 windows[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {720, 1280}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.dialog);
         Restart();
@@ -191,23 +215,46 @@ TEST_F(LevelDialogs, EachDialogsVeilDimsTheScreenAndTakesThePointerEverywhere) {
         ASSERT_NE(veil, nullptr);
         EXPECT_GE(veil->color.a, 0.6f);
         EXPECT_LE(std::max({veil->color.r, veil->color.g, veil->color.b}), 0.1f) << "not dark";
-        for (const engine::Vec2 window : windows) {
-            const engine::UiLayout layout(window);
-            for (int i = 0; i <= 8; ++i) {
-                for (int j = 0; j <= 8; ++j) {
-                    const engine::Vec2 at{window.x * (0.01f + 0.98f * i / 8.0f),
-                                          window.y * (0.01f + 0.98f * j / 8.0f)};
-                    const engine::UIControl* hit = engine::ControlAt(Rt(), layout, at);
-                    ASSERT_NE(hit, nullptr) << "nothing at " << at.x << ", " << at.y << " of "
-                                            << window.x << "x" << window.y;
-                    // The ad network's banners lie over everything, dialogs included.
-                    if (hit->Owner().Root().Name() == "AdOverlay") continue;
-                    EXPECT_TRUE(hit->Owner().Path().starts_with(c.dialog))
-                        << hit->Owner().Path() << " at " << at.x << ", " << at.y << " of "
-                        << window.x << "x" << window.y;
-                }
-            }
+        ExpectItTakesThePointerEverywhere(c.dialog);
+        // Its card stands in the middle of the window, whatever the window's shape.
+        const engine::SceneObject* cardObject = dialog->FindChild("Card");
+        if (cardObject == nullptr) cardObject = dialog->FindChild("Backdrop");
+        ASSERT_NE(cardObject, nullptr);
+        const auto& card = *cardObject->GetComponent<engine::Image>();
+        for (const engine::Vec2 window : kWindows) {
+            const engine::Vec2 centre = engine::UiLayout(window).RectOf(card).Center();
+            EXPECT_NEAR(centre.x, window.x * 0.5f, 0.5f) << window.x << "x" << window.y;
+            EXPECT_NEAR(centre.y, window.y * 0.5f, 0.5f) << window.x << "x" << window.y;
         }
+    }
+}
+
+// The screens laid over a whole scene (the controls overlay, the settings, the loading screens)
+// take the pointer from everything behind them in a window of any shape, as they do at
+// 1280x720.
+TEST_F(LevelDialogs, EachFullScreenPanelTakesThePointerEverywhere) {
+    struct Case {
+        const char* scene;
+        int level;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {"GamePlay", 0, content::controls_help::kPanel},
+        {"GamePlay", 0, content::settings::kDialogsScreen},
+        {"GamePlay", 0, dialogs::kLoading},
+        {content::mission::kScene, -1, content::settings::kMissionScreen},
+        {"MainMenu", -1, content::settings::kMenuScreen},
+        {content::frontend_paths::kConsentScene, -1, content::frontend_paths::kConsentLoading},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.screen);
+        Restart();
+        Open(c.scene, c.level);
+        Frames(2);
+        engine::SceneObject* screen = Rt().FindPath(c.screen);
+        ASSERT_NE(screen, nullptr);
+        screen->SetActive(true);
+        ExpectItTakesThePointerEverywhere(c.screen);
     }
 }
 
