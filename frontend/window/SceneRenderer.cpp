@@ -490,12 +490,13 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(3, vaos);
     const GLuint buffers[] = {groundVbo_, particleVbo_};
     glDeleteBuffers(2, buffers);
-    const GLuint textures[] = {whiteTexture_, shadowTexture_, sceneColor_, filteredColor_};
-    glDeleteTextures(4, textures);
+    const GLuint textures[] = {whiteTexture_, shadowTexture_, sceneColor_, filteredColor_,
+                               insetColor_};
+    glDeleteTextures(5, textures);
     const GLuint fbos[] = {shadowFbo_, sceneFbo_, filteredFbo_, insetFbo_};
     glDeleteFramebuffers(4, fbos);
-    const GLuint renderbuffers[] = {sceneDepth_, insetColor_, insetDepth_};
-    glDeleteRenderbuffers(3, renderbuffers);
+    const GLuint renderbuffers[] = {sceneDepth_, insetDepth_};
+    glDeleteRenderbuffers(2, renderbuffers);
 }
 
 bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
@@ -1273,16 +1274,21 @@ void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* cam
         redraw = true;
         if (insetFbo_ == 0) {
             glGenFramebuffers(1, &insetFbo_);
-            glGenRenderbuffers(1, &insetColor_);
+            glGenTextures(1, &insetColor_);
             glGenRenderbuffers(1, &insetDepth_);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, insetColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        // Texel for pixel, so the copy reads each texel as it is.
+        glBindTexture(GL_TEXTURE_2D, insetColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindRenderbuffer(GL_RENDERBUFFER, insetDepth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, insetFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  insetColor_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, insetColor_,
+                               0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                   insetDepth_);
     }
@@ -1295,21 +1301,31 @@ void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* cam
         glBindFramebuffer(GL_FRAMEBUFFER, insetFbo_);
         DrawScene(scene, view, PixelRect{engine::Vec2(0.0f), size}, true);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, insetFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const auto x = static_cast<GLint>(viewport.min.x);
-    const auto y = static_cast<GLint>(viewport.min.y);
-    glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Copied by drawing it with the stretch's program rather than by a framebuffer blit: the
+    // blit takes the driver's own programs, which a software rasteriser builds the first time
+    // (25 ms of the first picture on two cores); ours come from its cache.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(static_cast<GLint>(viewport.min.x), static_cast<GLint>(viewport.min.y), w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(stretchProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, insetColor_);
+    glUniform1i(stretchScene_, 0);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void SceneRenderer::ReleaseImages() {
-    const GLuint textures[] = {sceneColor_, filteredColor_};
-    glDeleteTextures(2, textures);
+    const GLuint textures[] = {sceneColor_, filteredColor_, insetColor_};
+    glDeleteTextures(3, textures);
     const GLuint fbos[] = {sceneFbo_, filteredFbo_, insetFbo_};
     glDeleteFramebuffers(3, fbos);
-    const GLuint renderbuffers[] = {sceneDepth_, insetColor_, insetDepth_};
-    glDeleteRenderbuffers(3, renderbuffers);
+    const GLuint renderbuffers[] = {sceneDepth_, insetDepth_};
+    glDeleteRenderbuffers(2, renderbuffers);
     sceneColor_ = filteredColor_ = sceneFbo_ = filteredFbo_ = insetFbo_ = 0;
     sceneDepth_ = insetColor_ = insetDepth_ = 0;
     targetSize_ = filteredSize_ = insetSize_ = engine::Vec2(0.0f);
