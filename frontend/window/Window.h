@@ -67,8 +67,10 @@ private:
     bool vsync_ = false;
 };
 
-/// Writes RGBA rows (bottom row first, as read back from the frame buffer) to a PNG file.
+/// Writes RGBA rows (bottom row first, as read back from the frame buffer) to a PNG file of
+/// RGB. The rows are compressed in `bands` bands side by side (0: one for each core the process
+/// may use, up to four, none of fewer than 32 rows).
 bool WritePng(const std::string& path, int width, int height,
-              std::vector<std::uint8_t> rgbaBottomUp, std::string* error);
+              std::vector<std::uint8_t> rgbaBottomUp, std::string* error, int bands = 0);
 
 }  // namespace frontend

@@ -5,10 +5,13 @@
 #include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -753,6 +756,100 @@ TEST(WindowApp, WithNoDisplayItRunsHeadlessAndAScreenshotStillRendersOffscreen) 
         run("--scene GamePlay --frames 3 --screenshot " + (dir / "s.png").string());
     EXPECT_EQ(shotCode, 0) << shotText;
     EXPECT_EQ(LoadPng(dir / "s.png").width, 1280) << shotText;
+    fs::remove_all(dir);
+}
+
+// A screenshot's file as any reader takes it: every chunk's check sum, the compressed stream's
+// own (the bands' runs make one stream), and the pixels row by row from the top, whatever the
+// number of bands the rows were split into.
+TEST(Screenshot, TheFileHoldsThePixelsTopDownInAnyNumberOfBands) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("carfactory-png-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    struct Case {
+        int width;
+        int height;
+        int bands;  // 0: as many as the cores
+    };
+    const Case cases[] = {{1, 1, 0}, {3, 2, 2}, {7, 5, 5}, {33, 97, 3}, {64, 40, 9},
+                          {1280, 720, 0}, {1280, 720, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
+                     std::to_string(c.bands) + " bands");
+        // Bottom-up RGBA: noise with flat runs, so the filter's differences wrap both ways.
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.width) * c.height * 4);
+        std::uint32_t state = 12345u + static_cast<std::uint32_t>(c.width * 31 + c.height);
+        for (std::size_t i = 0; i < rgba.size(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            rgba[i] = (i / 4) % 7 < 3 ? static_cast<std::uint8_t>(i / 400)
+                                      : static_cast<std::uint8_t>(state >> 24);
+        }
+        const fs::path path = dir / "shot.png";
+        std::string error;
+        ASSERT_TRUE(frontend::WritePng(path.string(), c.width, c.height, rgba, &error, c.bands))
+            << error;
+
+        std::ifstream in(path, std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(in)), {});
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
+        ASSERT_GE(file.size(), 8u);
+        EXPECT_EQ(file.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+        auto be = [&](std::size_t at) {
+            return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+                   std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        };
+        std::string stream;
+        std::vector<std::string> types;
+        for (std::size_t at = 8; at + 12 <= file.size();) {
+            const std::uint32_t length = be(at);
+            ASSERT_LE(at + 12 + length, file.size());
+            types.push_back(file.substr(at + 4, 4));
+            const uLong crc = crc32(0, bytes + at + 4, 4 + length);
+            EXPECT_EQ(crc, be(at + 8 + length)) << types.back() << " chunk's check sum";
+            if (types.back() == "IHDR") {
+                EXPECT_EQ(be(at + 8), static_cast<std::uint32_t>(c.width));
+                EXPECT_EQ(be(at + 12), static_cast<std::uint32_t>(c.height));
+                EXPECT_EQ(bytes[at + 16], 8);  // bits a channel
+                EXPECT_EQ(bytes[at + 17], 2);  // RGB
+            }
+            if (types.back() == "IDAT") stream.append(file, at + 8, length);
+            at += 12 + length;
+        }
+        ASSERT_GE(types.size(), 3u);
+        EXPECT_EQ(types.front(), "IHDR");
+        EXPECT_EQ(types.back(), "IEND");
+
+        const std::size_t rowBytes = 1 + static_cast<std::size_t>(c.width) * 3;
+        std::vector<std::uint8_t> rows(rowBytes * c.height + 1);
+        uLongf size = static_cast<uLongf>(rows.size());
+        ASSERT_EQ(uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(stream.data()),
+                             static_cast<uLong>(stream.size())),
+                  Z_OK)
+            << "the stream and its check sum";
+        ASSERT_EQ(size, rowBytes * c.height);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            const std::uint8_t* row = rows.data() + rowBytes * y;
+            ASSERT_EQ(row[0], 1) << "the \"sub\" filter";
+            const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(c.width) * 4 *
+                                                        (c.height - 1 - y);
+            std::uint8_t left[3] = {0, 0, 0};
+            for (int x = 0; x < c.width; ++x) {
+                for (int k = 0; k < 3; ++k) {
+                    left[k] = static_cast<std::uint8_t>(left[k] + row[1 + x * 3 + k]);
+                    wrong += left[k] != src[x * 4 + k];
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    std::string error;
+    EXPECT_FALSE(frontend::WritePng((dir / "no-such-folder" / "shot.png").string(), 2, 2,
+                                    std::vector<std::uint8_t>(16), &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_FALSE(frontend::WritePng((dir / "short.png").string(), 2, 2,
+                                    std::vector<std::uint8_t>(15), &error));
     fs::remove_all(dir);
 }
 
