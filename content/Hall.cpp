@@ -603,7 +603,93 @@ std::shared_ptr<Mesh> FactoryMesh(const TrackPlan& p) {
     return m.Build("Factory", Vec3(0.0f));
 }
 
+// What stands round the engine test bench, from its middle along the hall's axes (the car on
+// the lifter faces -z, the bench's camera stands ahead of it to the +x side): a warning-yellow
+// ENGINE TEST board hung over the bench from the trusses, the exhaust extractor's hose down from
+// an overhead boom to a funnel behind the tailpipe, and a diagnostic trolley with its screen
+// lit and its lead into the engine bay, and the next car off the line waiting its turn.
+std::shared_ptr<Mesh> BenchMesh() {
+    Merged m;
+    constexpr float kChord = hall::kRoof - 2.0f;
+    // The board behind the car, turned part way to the camera, between the car's roof and the
+    // view's top, clear of the line's cars behind.
+    const std::string_view text = "ENGINE TEST";
+    constexpr float kCell = 0.1f;
+    const float width = 6.0f * kCell * static_cast<float>(text.size()) + 0.8f;
+    const Vec3 board{-7.0f, 4.1f, 5.6f};
+    m.SetFrame(glm::rotate(glm::translate(Mat4(1.0f), board), glm::radians(-30.0f), engine::kUp));
+    m.Box(kFloorPaint, {0, 0, 0}, {width, 13.0f * kCell, 0.12f});
+    m.Box(kFloorDark, {0, 0, 0.02f}, {width + 0.3f, 13.0f * kCell + 0.3f, 0.1f});
+    for (float dx : {-0.42f * width, 0.42f * width}) {
+        m.Box(kSteel, {dx, 0.5f * (kChord - board.y), 0}, {0.05f, kChord - board.y, 0.05f});
+    }
+    Letters(m, text, {0, 0, -0.08f}, kCell, kFloorDark);
+    m.SetFrame(Mat4(1.0f));
+
+    // The extractor: a boom from a post behind the bench, the hose hanging from its end down
+    // to the funnel over the tailpipe's smoke.
+    const Vec3 foot{-0.5f, 0.0f, 7.0f};
+    constexpr float kBoom = 6.2f;
+    m.Post(kFloorPaint, foot, 0.18f, kBoom + 0.3f);
+    m.Box(kFloorPaint, {foot.x, kBoom, 0.5f * (foot.z + 3.4f)}, {0.22f, 0.22f, foot.z - 3.0f});
+    const Vec3 mouth{-0.5f, 1.85f, 3.3f};
+    m.Post(kKerbRed, {mouth.x, mouth.y + 0.15f, mouth.z + 0.35f}, 0.13f, kBoom - mouth.y - 0.15f);
+    for (float y = mouth.y + 0.5f; y < kBoom - 0.2f; y += 0.45f) {
+        m.Post(kFloorDark, {mouth.x, y, mouth.z + 0.35f}, 0.145f, 0.07f);
+    }
+    {
+        static const std::shared_ptr<Mesh> funnel = Mesh::Cylinder(0.5f, 1.0f, 12);
+        Mat4 f = glm::translate(Mat4(1.0f), mouth + Vec3(0, 0.05f, 0.15f));
+        f = glm::rotate(f, glm::radians(90.0f), engine::kRight);
+        m.Add(kKerbRed, *funnel, glm::scale(f, Vec3(0.42f, 0.45f, 0.42f)));
+        m.Add(kFloorDark, *funnel, glm::scale(glm::translate(f, Vec3(0, -0.24f, 0)),
+                                              Vec3(0.46f, 0.06f, 0.46f)));
+    }
+
+    // The diagnostic trolley on the camera's side of the car, its screen turned to the camera.
+    const Vec3 cart{-3.3f, 0.0f, -1.2f};
+    constexpr float kTurn = -35.0f;
+    const Mat4 cartFrame = glm::rotate(glm::translate(Mat4(1.0f), cart), glm::radians(kTurn),
+                                       engine::kUp);
+    m.SetFrame(cartFrame);
+    m.Box(kWallPanel, {0, 0.62f, 0}, {0.9f, 0.8f, 0.6f});
+    m.Box(kFloorPaint, {0, 0.95f, -0.31f}, {0.9f, 0.08f, 0.02f});
+    m.Box(kSteel, {0, 1.05f, 0}, {0.95f, 0.05f, 0.65f});
+    m.Box(kBelt, {0, 0.13f, 0}, {0.8f, 0.06f, 0.5f});
+    for (float dx : {-0.35f, 0.35f}) {
+        for (float dz : {-0.22f, 0.22f}) m.Wheel(kBelt, {dx, 0.08f, dz}, 0.08f, 0.05f);
+    }
+    m.Box(kSteel, {0, 1.3f, 0.15f}, {0.08f, 0.5f, 0.08f});
+    m.Box(kLampHousing, {0, 1.68f, 0.1f}, {0.8f, 0.52f, 0.07f}, 0.0f, -12.0f);
+    m.Box(kWindow, {0, 1.68f, 0.06f}, {0.7f, 0.42f, 0.02f}, 0.0f, -12.0f);
+    m.Box(kLampHousing, {-0.1f, 1.1f, -0.08f}, {0.55f, 0.04f, 0.25f});
+    m.SetFrame(Mat4(1.0f));
+    // The lead from the trolley over the wing into the engine bay.
+    const Vec3 from = Vec3(cartFrame * Vec4(0.4f, 1.05f, 0.0f, 1.0f));
+    const Vec3 to{-1.0f, 2.0f, -1.5f};
+    const Vec3 along = to - from;
+    const float run = glm::length(Vec2(along.x, along.z));
+    m.Box(kBelt, 0.5f * (from + to), {0.04f, glm::length(along), 0.04f},
+          glm::degrees(std::atan2(along.x, along.z)),
+          glm::degrees(std::atan2(run, along.y)));
+    // The next car off the line waiting its turn beside the bench, nosed the same way.
+    LineCar(m, {-9.5f, 0.0f, -1.5f}, 4, kBodyWhite, -90.0f);
+    return m.Build("Bench", Vec3(0.0f));
+}
+
 }  // namespace
+
+engine::SceneObject& BuildBenchDressing(engine::Runtime& rt, engine::SceneObject& parent,
+                                        const engine::Vec3& at) {
+    static const std::shared_ptr<Mesh> mesh = BenchMesh();
+    engine::SceneObject& o = rt.CreateObject("Dressing", &parent);
+    o.SetLocalPosition(at);
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = mesh;
+    r.SetSharedMaterials(HallMaterials());
+    r.castShadows = false;
+    return o;
+}
 
 engine::SceneObject& BuildTrackDressing(engine::Runtime& rt, engine::SceneObject& parent,
                                         const TrackPlan& plan) {

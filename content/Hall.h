@@ -46,6 +46,12 @@ struct TrackPlan {
 engine::SceneObject& BuildTrackDressing(engine::Runtime& rt, engine::SceneObject& parent,
                                         const TrackPlan& plan);
 
+/// What stands round the engine test bench, under `parent` at `at` (the bench's middle, along
+/// the hall's axes): the ENGINE TEST board hung over it, the exhaust extractor's hose and a
+/// diagnostic trolley wired to the engine. One merged renderer, drawn only, casting no shadows.
+engine::SceneObject& BuildBenchDressing(engine::Runtime& rt, engine::SceneObject& parent,
+                                        const engine::Vec3& at);
+
 /// The hall's inside, in world space: the floor between the walls and the height of the roof.
 namespace hall {
 inline constexpr float kMinX = -14.0f;

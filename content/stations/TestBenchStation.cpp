@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "content/Assets.h"
+#include "content/Hall.h"
 #include "content/stations/DrivingControls.h"
 #include "content/stations/EngineSound.h"
 #include "content/stations/FinishedCar.h"
@@ -78,11 +79,14 @@ engine::Slider& BenchSlider(engine::Runtime& rt, SceneObject& parent, const char
 
 game::LevelManager& BuildTestBenchStation(StationSite& site) {
     engine::Runtime& rt = site.rt;
-    SceneObject& area = kit::Node(rt, "Area", &site.levelObject, site.origin);
+    // Turned to face the wall it stands by, so that the bench's camera, ahead of the car, looks
+    // past it at the line and the station's sign.
+    SceneObject& area = kit::Node(rt, "Area", &site.levelObject, site.origin, {0, 180, 0});
     static const auto steel = kit::Paint("bench steel", Vec4(0.45f, 0.47f, 0.5f, 1.0f));
     static const auto yellow = kit::Paint("bench yellow", Vec4(0.95f, 0.75f, 0.1f, 1.0f));
     static const auto dark = kit::Paint("bench dark", Vec4(0.16f, 0.17f, 0.19f, 1.0f));
     const auto paint = CarPaint();
+    BuildBenchDressing(rt, site.levelObject, site.origin);
 
     // The lifter: two posts and a platform that rises while "Up" is set.
     SceneObject& lifterObject = kit::Node(rt, "CarLifter", &area, Vec3(0.0f));
@@ -128,7 +132,7 @@ game::LevelManager& BuildTestBenchStation(StationSite& site) {
     // From ahead of the car and to its left, above the open bonnet: the engine in its bay, the
     // cabin through the windscreen, the smoke rising behind.
     SceneObject& view = kit::Node(rt, "RpmView", &area, {-4.2f, 4.1f, 4.4f});
-    view.LookAt(area.Position() + Vec3(0.4f, 1.6f, 0.0f));
+    view.LookAt(area.TransformPoint(Vec3(0.4f, 2.4f, 0.0f)));
     auto& camera = view.AddComponent<engine::Camera>();
     camera.fieldOfView = 50.0f;
     auto& gauge = AddControl<engine::Slider>(rt, view, "RpmBar", {0, 1}, {220, -190}, {320, 30});

@@ -8,6 +8,7 @@
 #include "content/BuildOrder.h"
 #include "content/CarModel.h"
 #include "content/GamePlayScene.h"
+#include "content/stations/Station.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -303,6 +304,53 @@ TEST_F(LooseParts, TheCamerasSeeTheEngineUnderTheBonnetAndTheCabinThroughTheGlas
             EXPECT_NE(std::find(own.begin(), own.end(), seen), own.end())
                 << "seen instead: " << (seen != nullptr ? seen->Owner().Path() : "nothing");
         }
+    }
+}
+
+// The bench's camera looks past the car at the line behind it: the ENGINE TEST board over the
+// bench and the cars on the line behind the station are in its view, the car and the bench's
+// own things hiding neither.
+TEST_F(LooseParts, TheBenchsCameraLooksPastTheCarAtItsBoardAndTheLine) {
+    Load(5);
+    Frames(60);
+    const SceneObject* eye = Rt().FindPath("Levels/TestBench/Area/RpmView");
+    ASSERT_NE(eye, nullptr);
+    ASSERT_TRUE(eye->ActiveInHierarchy());
+    const auto* camera = eye->GetComponent<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    const SceneObject* board = Rt().FindPath("Levels/TestBench/Dressing");
+    ASSERT_NE(board, nullptr);
+    const auto* dressing = board->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(dressing != nullptr && dressing->mesh);
+    const std::vector<MeshRenderer*> drawn =
+        Rt().FindPath("Levels/TestBench")->GetComponentsInChildren<MeshRenderer>();
+    const engine::Vec3 origin = content::stations::StationOrigin(5);
+    struct Sight {
+        const char* what;
+        engine::Vec3 at;
+        const MeshRenderer* in;  // the renderer it belongs to (null: the hall's)
+    };
+    const Sight sights[] = {
+        {"the middle of the ENGINE TEST board", board->TransformPoint({-7.0f, 4.1f, 5.6f}),
+         dressing},
+        {"the car on the line behind the bench", origin + engine::Vec3(-4.0f, 1.5f, 19.5f),
+         nullptr},
+        {"the cars coming down the line", origin + engine::Vec3(-18.0f, 1.5f, 19.5f), nullptr},
+        {"and further up", origin + engine::Vec3(-28.0f, 1.5f, 19.5f), nullptr},
+    };
+    for (const Sight& sight : sights) {
+        SCOPED_TRACE(sight.what);
+        // In the picture at 16:9.
+        const engine::Vec3 to = sight.at - eye->Position();
+        const float depth = glm::dot(to, eye->Forward());
+        const float half = std::tan(0.5f * camera->fieldOfView * 0.0174533f);
+        EXPECT_GT(depth, 0.0f);
+        EXPECT_LT(std::abs(glm::dot(to, eye->Up())), 0.95f * half * depth) << "out of view";
+        EXPECT_LT(std::abs(glm::dot(to, eye->Right())), 0.95f * half * depth * 16.0f / 9.0f)
+            << "out of view";
+        const MeshRenderer* seen = FirstSeen(drawn, eye->Position(), sight.at);
+        EXPECT_TRUE(seen == nullptr || seen == sight.in)
+            << "hidden by " << seen->Owner().Path();
     }
 }
 
