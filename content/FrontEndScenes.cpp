@@ -35,8 +35,9 @@ constexpr std::array<const char*, fe::kLevelCount> kTileNames = {
 
 SceneObject& Canvas(engine::Runtime& rt) {
     // Behind the screens, the factory: a camera over the hall's floor looking along the line
-    // and the stations' signs.
+    // and the stations' signs, a welding cell at work at the right.
     BuildHall(rt);
+    BuildWeldingCell(rt, {23.0f, 0.0f, -4.5f}, 70.0f);
     SceneObject& view = rt.CreateObject("Camera");
     view.SetPosition({10.0f, 3.2f, -9.0f});
     view.LookAt({38.0f, 2.6f, 19.0f});
@@ -255,7 +256,11 @@ void BuildMainMenuScene(engine::Runtime& rt) {
     menu.progressNotice = &notice.Owner();
 
     // Over the menu and the privacy button; under the exit dialog, which Escape opens anywhere.
-    game::SettingsScreen& settings = BuildSettingsScreen(rt, canvas);
+    // To the left, so that the hall's line and the welding cell show beside the card, and the
+    // medium rectangle's corner at the bottom right covers none of it; the menu's own panel
+    // goes while it is open.
+    game::SettingsScreen& settings = BuildSettingsScreen(rt, canvas, {-300, 0});
+    settings.hides = &main;
     settingsButton.onClick.Add({&settings, &game::SettingsScreen::Open});
     AddBackgroundMusic(rt, MenuMusic());
 

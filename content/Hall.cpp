@@ -49,6 +49,7 @@ enum Slot : std::size_t {
     kBodyYellow,
     kBodySilver,
     kDoor,         // the roller door's slats
+    kArm,          // the robot arms' orange
     kSlotCount,
 };
 
@@ -83,6 +84,7 @@ std::vector<engine::AssetRef<engine::Material>> HallMaterials() {
         Surface("line paint yellow", Vec4(0.95f, 0.70f, 0.08f, 1.0f), 0.7f),
         Surface("line paint silver", Vec4(0.62f, 0.64f, 0.67f, 1.0f), 0.7f, 0.6f),
         Surface("hall roller door", Vec4(0.72f, 0.74f, 0.70f, 1.0f), 0.3f, 0.4f),
+        MachineOrange(),
     };
     return materials;
 }
@@ -116,6 +118,13 @@ public:
         m = glm::rotate(m, glm::radians(yaw), engine::kUp);
         m = glm::rotate(m, glm::radians(pitch), engine::kRight);
         Add(slot, *unit, glm::scale(m, size));
+    }
+    // A bar of square section `thick` from `from` to `to`.
+    void Beam(Slot slot, const Vec3& from, const Vec3& to, float thick) {
+        const Vec3 along = to - from;
+        const float run = glm::length(Vec2(along.x, along.z));
+        Box(slot, 0.5f * (from + to), {thick, glm::length(along), thick},
+            glm::degrees(std::atan2(along.x, along.z)), glm::degrees(std::atan2(run, along.y)));
     }
     // An upright cylinder of `radius` and `height` standing on `at`.
     void Post(Slot slot, const Vec3& at, float radius, float height, int sides = 12) {
@@ -667,17 +676,55 @@ std::shared_ptr<Mesh> BenchMesh() {
     // The lead from the trolley over the wing into the engine bay.
     const Vec3 from = Vec3(cartFrame * Vec4(0.4f, 1.05f, 0.0f, 1.0f));
     const Vec3 to{-1.0f, 2.0f, -1.5f};
-    const Vec3 along = to - from;
-    const float run = glm::length(Vec2(along.x, along.z));
-    m.Box(kBelt, 0.5f * (from + to), {0.04f, glm::length(along), 0.04f},
-          glm::degrees(std::atan2(along.x, along.z)),
-          glm::degrees(std::atan2(run, along.y)));
+    m.Beam(kBelt, from, to, 0.04f);
     // The next car off the line waiting its turn beside the bench, nosed the same way.
     LineCar(m, {-9.5f, 0.0f, -1.5f}, 4, kBodyWhite, -90.0f);
     return m.Build("Bench", Vec3(0.0f));
 }
 
+// A robot arm standing on `base`, its torch on `tip`: pedestal and column, the upper arm up to
+// the elbow and the forearm down to the torch, which glows where it welds.
+void WeldingArm(Merged& m, const Vec3& base, const Vec3& tip) {
+    m.Post(kArm, base, 0.55f, 0.5f, 16);
+    m.Post(kArm, base, 0.26f, 2.0f, 12);
+    const Vec3 shoulder = base + Vec3(0, 2.0f, 0);
+    const Vec3 elbow = 0.5f * (shoulder + tip) + Vec3(0, 1.3f, 0);
+    const Vec3 wrist = tip + 0.25f * glm::normalize(elbow - tip);
+    m.Beam(kArm, shoulder, elbow, 0.32f);
+    m.Beam(kArm, elbow, wrist, 0.25f);
+    for (const Vec3& joint : {shoulder, elbow}) m.Box(kLampHousing, joint, Vec3(0.4f));
+    m.Beam(kLampHousing, wrist, tip, 0.1f);
+    m.Box(kLampGlow, tip, Vec3(0.14f));
+}
+
+// What the front end's camera sees beside the line: a body on its jig in a welding cell, along x,
+// two robot arms at work over it from its +z side, the cell's yellow floor frame round them.
+std::shared_ptr<Mesh> CellMesh() {
+    Merged m;
+    const Vec3 body{0.0f, 0.55f, 0.0f};
+    for (float dx : {-1.4f, 1.4f}) m.Box(kSteel, {dx, 0.3f, 0}, {0.3f, 0.6f, 1.6f});
+    LineCar(m, body, 3, kBodyPaint);
+    // Both on the far side (+z), so that the body's near side shows.
+    WeldingArm(m, {-1.3f, 0.0f, 2.4f}, body + Vec3(-1.5f, 0.9f, 0.3f));
+    WeldingArm(m, {1.4f, 0.0f, 2.2f}, body + Vec3(0.5f, 1.45f, 0.2f));
+    for (float z : {-3.4f, 3.4f}) m.Box(kFloorPaint, {0, 0.004f, z}, {7.0f, 0.008f, 0.2f});
+    for (float x : {-3.5f, 3.5f}) m.Box(kFloorPaint, {x, 0.004f, 0}, {0.2f, 0.008f, 7.0f});
+    return m.Build("Cell", Vec3(0.0f));
+}
+
 }  // namespace
+
+engine::SceneObject& BuildWeldingCell(engine::Runtime& rt, const engine::Vec3& at, float yaw) {
+    static const std::shared_ptr<Mesh> mesh = CellMesh();
+    engine::SceneObject& o = rt.CreateObject("WeldingCell");
+    o.SetPosition(at);
+    o.SetLocalEulerAngles({0, yaw, 0});
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = mesh;
+    r.SetSharedMaterials(HallMaterials());
+    r.castShadows = false;
+    return o;
+}
 
 engine::SceneObject& BuildBenchDressing(engine::Runtime& rt, engine::SceneObject& parent,
                                         const engine::Vec3& at) {

@@ -52,6 +52,11 @@ engine::SceneObject& BuildTrackDressing(engine::Runtime& rt, engine::SceneObject
 engine::SceneObject& BuildBenchDressing(engine::Runtime& rt, engine::SceneObject& parent,
                                         const engine::Vec3& at);
 
+/// A welding cell on the floor at `at`, turned `yaw` degrees: a body on its jig, along x, with
+/// two robot arms at work over it from its +z side, for views of the hall where no station is built. One merged
+/// renderer, drawn only, casting no shadows.
+engine::SceneObject& BuildWeldingCell(engine::Runtime& rt, const engine::Vec3& at, float yaw);
+
 /// The hall's inside, in world space: the floor between the walls and the height of the roof.
 namespace hall {
 inline constexpr float kMinX = -14.0f;

@@ -89,15 +89,15 @@ int BoundKey(engine::StoredSettings& settings, const KeyAction& action) {
     return game::PlayerSettings::Key(settings, action.setting, action.defaultKey);
 }
 
-SettingsScreen& BuildSettingsScreen(engine::Runtime& rt, SceneObject& canvas) {
+SettingsScreen& BuildSettingsScreen(engine::Runtime& rt, SceneObject& canvas, Vec2 at) {
     auto& group =
-        AddControl<engine::PanelGroup>(rt, canvas, "Settings", {0.5f, 0.5f}, {0, 0}, {1280, 720});
+        AddControl<engine::PanelGroup>(rt, canvas, "Settings", {0.5f, 0.5f}, at, {1280, 720});
     SceneObject& o = group.Owner();
     auto& screen = o.AddComponent<SettingsScreen>();
     auto call = [&screen](void (SettingsScreen::*method)()) { return Listener<>(&screen, method); };
 
-    // The veil takes the pointer from everything around the card and dims it a little: the
-    // hall behind still reads.
+    // The veil takes the pointer from everything around the card, wherever the card stands, and
+    // dims it a little: the hall behind still reads.
     AddVeil(rt, o, 0.3f).color = {0.0f, 0.0f, 0.0f, 0.3f};
     // The game's title over the card.
     Label(rt, o, "GameTitle", "CAR FACTORY", {0, 300}, 52.0f, {700, 64});

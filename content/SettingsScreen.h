@@ -67,7 +67,9 @@ int BoundKey(engine::StoredSettings& settings, const KeyAction& action);
 /// Builds the settings screen, hidden, as the last panel on `canvas` (so it draws over the
 /// panel that opens it): a veil over the whole screen, a card with two pages (music, effects,
 /// volume, quality, full screen; the key bindings) and BACK. The caller binds a button of its
-/// own to the returned screen's Open.
-game::SettingsScreen& BuildSettingsScreen(engine::Runtime& rt, engine::SceneObject& canvas);
+/// own to the returned screen's Open. The card stands `at` from the screen's middle (a little
+/// below it, under the game's title, by default).
+game::SettingsScreen& BuildSettingsScreen(engine::Runtime& rt, engine::SceneObject& canvas,
+                                          engine::Vec2 at = {0, 0});
 
 }  // namespace content

@@ -40,6 +40,7 @@ void SettingsScreen::Open() {
     Await(-1);
     // The flags as the save file holds them: this screen may be the first to look.
     ApplySavedSoundSettings(GetRuntime());
+    if (engine::SceneObject* o = hides.Get()) o->SetActive(false);
     Owner().SetActive(true);
     ShowGeneral();
 }
@@ -47,6 +48,7 @@ void SettingsScreen::Open() {
 void SettingsScreen::Close() {
     Await(-1);
     Owner().SetActive(false);
+    if (engine::SceneObject* o = hides.Get()) o->SetActive(true);
 }
 
 void SettingsScreen::ShowGeneral() {

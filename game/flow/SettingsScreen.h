@@ -42,6 +42,9 @@ public:
     std::vector<KeyBindingSetting> keyBindings;
     /// The way back to the screen that opened it (Close).
     engine::Ref<engine::Button> backButton;
+    /// What the screen hides while it shows, when it stands beside the card rather than under
+    /// it (the menu's own panel); none by default.
+    engine::Ref<engine::SceneObject> hides;
 
     /// Shows the screen on its first page, as the settings stand.
     void Open();

@@ -105,6 +105,9 @@ TEST_F(SettingsScreen, InTheMenuEachSettingChangesWhatItControlsThroughThePointe
     Tap(st::kMenuButton);
     ASSERT_TRUE(Shown(screen));
     ExpectOnlyTheScreenTakesThePointer();
+    // The card stands beside the hall, not over the menu: the menu's title and PLAY go while
+    // it is open (BACK below brings them back).
+    EXPECT_FALSE(Shown("Canvas/MainPanel"));
 
     // Music and effects: the sound follows at once, the save file holds the flag.
     EXPECT_EQ(Label(st::kMusic), "ON");
