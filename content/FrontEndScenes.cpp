@@ -237,7 +237,6 @@ void BuildMainMenuScene(engine::Runtime& rt) {
     menu.selectbutton = levels.FindChild("SelectButton");
     menu.levelobjectIveText = &objective;
     menu.levelObjectives = MenuObjectives();
-    menu.loading = &LoadingScreen(rt, canvas, "Loading");
 
     // The consent manager of a later scene: the privacy button, and the terms panel it opens.
     SceneObject& consentBackground = Panel(rt, canvas, "ConsentBackground", {1280, 720}, true);
@@ -263,6 +262,10 @@ void BuildMainMenuScene(engine::Runtime& rt) {
     settings.hides = &main;
     settingsButton.onClick.Add({&settings, &game::SettingsScreen::Open});
     AddBackgroundMusic(rt, MenuMusic());
+
+    // Over the menu, the privacy button and the settings, which it takes the pointer from while
+    // the station loads.
+    menu.loading = &LoadingScreen(rt, canvas, "Loading");
 
     // Made last, so that it draws over everything else on the canvas, the privacy button
     // included; a dimmed veil over the whole screen takes the pointer from what lies around it.

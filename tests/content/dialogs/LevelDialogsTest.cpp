@@ -244,6 +244,7 @@ TEST_F(LevelDialogs, EachFullScreenPanelTakesThePointerEverywhere) {
         {"GamePlay", 0, dialogs::kLoading},
         {content::mission::kScene, -1, content::settings::kMissionScreen},
         {"MainMenu", -1, content::settings::kMenuScreen},
+        {"MainMenu", -1, content::frontend_paths::kMenuLoading},
         {content::frontend_paths::kConsentScene, -1, content::frontend_paths::kConsentLoading},
     };
     for (const Case& c : cases) {
