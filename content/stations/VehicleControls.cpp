@@ -14,6 +14,8 @@ engine::SceneObject& VehicleControls(engine::Runtime& rt, const GameplayScreen& 
     if (engine::SceneObject* built = canvas.FindChild("VehicleControls")) return *built;
     auto& panel = AddControl<engine::PanelGroup>(rt, canvas, "VehicleControls", {0.5f, 0.0f},
                                                  {0, 120}, {1280, 240});
+    // Across the whole window, so the steering buttons and the pedals keep to their corners.
+    panel.spansWidth = true;
     using Kind = vehicle::DrivingButton::Kind;
     struct Place {
         const char* name;
