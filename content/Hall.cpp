@@ -92,32 +92,64 @@ std::vector<engine::AssetRef<engine::Material>> HallMaterials() {
 // Meshes merged into one with a submesh per material slot.
 class Merged {
 public:
-    // `source` moved by `transform` into `slot`.
-    void Add(Slot slot, const Mesh& source, const Mat4& placed) {
+    // The sides of a box, by the way they face in its own frame.
+    enum Faces : unsigned {
+        kPlusX = 1u << 0,
+        kMinusX = 1u << 1,
+        kPlusY = 1u << 2,
+        kMinusY = 1u << 3,
+        kPlusZ = 1u << 4,
+        kMinusZ = 1u << 5,
+        kAllFaces = (1u << 6) - 1,
+    };
+
+    // `source` moved by `transform` into `slot`; with `faces`, only the triangles whose first
+    // corner's normal points most along one of those sides (a box's faces that can be seen: a
+    // flat mark on the floor shows only its top, a letter against its board not its back).
+    void Add(Slot slot, const Mesh& source, const Mat4& placed, unsigned faces = kAllFaces) {
         const Mat4 transform = frame_ * placed;
         Part& p = parts_[slot];
-        const auto base = static_cast<std::uint32_t>(p.vertices.size());
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
         const auto& v = source.Vertices();
         const auto& n = source.Normals();
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            p.vertices.push_back(Vec3(transform * Vec4(v[i], 1.0f)));
-            p.normals.push_back(i < n.size() ? glm::normalize(normalMatrix * n[i]) : engine::kUp);
-            p.uv.push_back(i < source.Uv().size() ? source.Uv()[i] : Vec2(0.0f));
+        const auto& t = source.Triangles();
+        // Each corner of `source` is added once, when a kept triangle first uses it.
+        constexpr std::uint32_t kUnused = ~std::uint32_t{0};
+        remap_.assign(v.size(), kUnused);
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            if (faces != kAllFaces && (FaceOf(t[i] < n.size() ? n[t[i]] : engine::kUp) & faces) == 0) {
+                continue;
+            }
+            for (std::size_t k = i; k < i + 3; ++k) {
+                const std::uint32_t c = t[k];
+                if (remap_[c] == kUnused) {
+                    remap_[c] = static_cast<std::uint32_t>(p.vertices.size());
+                    p.vertices.push_back(Vec3(transform * Vec4(v[c], 1.0f)));
+                    p.normals.push_back(c < n.size() ? glm::normalize(normalMatrix * n[c])
+                                                     : engine::kUp);
+                    p.uv.push_back(c < source.Uv().size() ? source.Uv()[c] : Vec2(0.0f));
+                }
+                p.triangles.push_back(remap_[c]);
+            }
         }
-        for (std::uint32_t t : source.Triangles()) p.triangles.push_back(base + t);
     }
     // What is added from here on is placed by `frame` (the identity to begin with).
     void SetFrame(const Mat4& frame) { frame_ = frame; }
 
     // A box of `size` centred at `at`, turned `yaw` degrees about the vertical and then
     // `pitch` about its own x.
-    void Box(Slot slot, const Vec3& at, const Vec3& size, float yaw = 0.0f, float pitch = 0.0f) {
+    void Box(Slot slot, const Vec3& at, const Vec3& size, float yaw = 0.0f, float pitch = 0.0f,
+             unsigned faces = kAllFaces) {
         static const std::shared_ptr<Mesh> unit = Mesh::Box(Vec3(1.0f));
         Mat4 m = glm::translate(Mat4(1.0f), at);
         m = glm::rotate(m, glm::radians(yaw), engine::kUp);
         m = glm::rotate(m, glm::radians(pitch), engine::kRight);
-        Add(slot, *unit, glm::scale(m, size));
+        Add(slot, *unit, glm::scale(m, size), faces);
+    }
+    // Paint on the floor, `height` thick: a box's top alone (its sides, a few millimetres
+    // high, cover no pixel from where the cameras stand, but each costs its triangles).
+    void Paint(Slot slot, const Vec3& at, const Vec3& size) {
+        Box(slot, at, size, 0.0f, 0.0f, kPlusY);
     }
     // A bar of square section `thick` from `from` to `to`.
     void Beam(Slot slot, const Vec3& from, const Vec3& to, float thick) {
@@ -182,8 +214,16 @@ private:
         std::vector<Vec2> uv;
         std::vector<std::uint32_t> triangles;
     };
+    // The side a unit normal points most along.
+    static unsigned FaceOf(const Vec3& n) {
+        const Vec3 a = glm::abs(n);
+        const int axis = a.x >= a.y && a.x >= a.z ? 0 : a.y >= a.z ? 1 : 2;
+        return 1u << (2 * axis + (n[axis] < 0.0f ? 1 : 0));
+    }
+
     std::array<Part, kSlotCount> parts_;
     Mat4 frame_{1.0f};
+    std::vector<std::uint32_t> remap_;
 };
 
 // Block letters five cells wide and seven high, top row first.
@@ -223,28 +263,55 @@ constexpr std::array<std::string_view, stations::kStationCount> kSignTexts = {
     "TYRES",   "TEST BENCH",     "TEST DRIVE"};
 
 // `text` in block letters on the sign's face, centred on `centre`, reading along +x for a
-// viewer looking along +z; each cell `cell` wide; runs of lit cells in a row are one block.
+// viewer looking along +z; each cell `cell` wide. A run of lit cells in a row is one block,
+// and the same run in the rows below it joins that block (a letter's upright strokes are one
+// block each). A letter's back (+z) lies against its board and is left out; `flat` letters,
+// painted on the floor, keep only their face (-z).
 void Letters(Merged& m, std::string_view text, const Vec3& centre, float cell,
-             Slot slot = kSignText) {
+             Slot slot = kSignText, bool flat = false) {
+    const unsigned faces = flat ? Merged::kMinusZ : Merged::kAllFaces & ~Merged::kPlusZ;
     const float advance = 6.0f * cell;
     const float width = advance * static_cast<float>(text.size()) - cell;
     float x = centre.x - 0.5f * width;
+    // A run of lit cells in a row: from `col` up to `end`.
+    const auto runAt = [](std::string_view r, std::size_t col) {
+        std::size_t end = col;
+        while (end < r.size() && r[end] == '#') ++end;
+        return end;
+    };
     for (char c : text) {
         for (const Glyph& g : kGlyphs) {
             if (g.c != c) continue;
-            for (int row = 0; row < 7; ++row) {
-                const std::string_view r = g.rows[static_cast<std::size_t>(row)];
-                const float y = centre.y + (3.0f - static_cast<float>(row)) * cell;
+            std::array<std::array<bool, 5>, 7> done{};
+            for (std::size_t row = 0; row < g.rows.size(); ++row) {
+                const std::string_view r = g.rows[row];
                 for (std::size_t col = 0; col < r.size();) {
                     if (r[col] != '#') {
                         ++col;
                         continue;
                     }
-                    std::size_t end = col;
-                    while (end < r.size() && r[end] == '#') ++end;
+                    const std::size_t end = runAt(r, col);
+                    if (done[row][col]) {
+                        col = end;
+                        continue;
+                    }
+                    // The rows below that hold this run exactly, no wider and no narrower.
+                    std::size_t last = row;
+                    while (last + 1 < g.rows.size()) {
+                        const std::string_view below = g.rows[last + 1];
+                        if (below[col] != '#' || (col > 0 && below[col - 1] == '#') ||
+                            runAt(below, col) != end) {
+                            break;
+                        }
+                        ++last;
+                        done[last][col] = true;
+                    }
+                    const float rows = static_cast<float>(last - row + 1);
+                    const float top = centre.y + (3.5f - static_cast<float>(row)) * cell;
                     const float left = x + static_cast<float>(col) * cell;
                     const float run = static_cast<float>(end - col) * cell;
-                    m.Box(slot, {left + 0.5f * run, y, centre.z}, {run, cell, 0.04f});
+                    m.Box(slot, {left + 0.5f * run, top - 0.5f * rows * cell, centre.z},
+                          {run, rows * cell, 0.04f}, 0.0f, 0.0f, faces);
                     col = end;
                 }
             }
@@ -314,7 +381,7 @@ std::shared_ptr<Mesh> HallMesh() {
     constexpr float kFront = -9.8f;  // the stations' areas, from the walkway to the line
     constexpr float kBack = 17.0f;
     for (float z : {kFront - 1.2f, kFront - 0.9f, kBack + 0.6f, kBack + 0.9f}) {
-        m.Box(kFloorPaint, {midX, kPaint / 2, z}, {lengthX, kPaint, 0.12f});
+        m.Paint(kFloorPaint, {midX, kPaint / 2, z}, {lengthX, kPaint, 0.12f});
     }
     for (int s = 0; s < stations::kStationCount - 1; ++s) {
         const Vec3 o = stations::StationOrigin(s);
@@ -326,7 +393,7 @@ std::shared_ptr<Mesh> HallMesh() {
             const Slot slot = i % 2 == 0 ? kFloorPaint : kFloorDark;
             const float x = o.x - halfX + (static_cast<float>(i) + 0.5f) * kStripe;
             for (float z : {kFront, kBack}) {
-                m.Box(slot, {x, kPaint / 2, z}, {kStripe, kPaint, kBand});
+                m.Paint(slot, {x, kPaint / 2, z}, {kStripe, kPaint, kBand});
             }
         }
         const int alongZ = static_cast<int>((kBack - kFront) / kStripe);
@@ -334,7 +401,7 @@ std::shared_ptr<Mesh> HallMesh() {
             const Slot slot = i % 2 == 0 ? kFloorPaint : kFloorDark;
             const float z = kFront + (static_cast<float>(i) + 0.5f) * kStripe;
             for (float x : {o.x - halfX, o.x + halfX}) {
-                m.Box(slot, {x, kPaint / 2, z}, {kBand, kPaint, kStripe});
+                m.Paint(slot, {x, kPaint / 2, z}, {kBand, kPaint, kStripe});
             }
         }
     }
@@ -450,7 +517,7 @@ std::shared_ptr<Mesh> HallMesh() {
         // Letters along +z, their tops towards -x, lying face up.
         const Mat4 flat(Vec4(0, 0, 1, 0), Vec4(-1, 0, 0, 0), Vec4(0, -1, 0, 0), Vec4(at, 1.0f));
         m.SetFrame(flat);
-        Letters(m, text, {0, 0, -0.008f}, cell, kKerbWhite);
+        Letters(m, text, {0, 0, -0.008f}, cell, kKerbWhite, true);
     }
     m.SetFrame(Mat4(1.0f));
     return m.Build("Hall", Vec3(0.0f, -kHigh, 0.0f));
