@@ -383,6 +383,55 @@ bool IsClosed(const engine::Mesh& mesh) {
     return true;
 }
 
+// True when every edge among the triangles from index `start` on (`count` indices) is run
+// along as often one way as the other, between corners at the same place: the triangles close
+// up into surfaces that each have an inside and an outside, though several may meet at an
+// edge (boxes side by side). From outside all of them, what such surfaces turn away is always
+// hidden behind what they turn towards the viewer.
+bool ClosesUp(const engine::Mesh& mesh, std::size_t start, std::size_t count) {
+    const std::vector<engine::Vec3>& v = mesh.Vertices();
+    const std::vector<std::uint32_t>& t = mesh.Triangles();
+    if (count == 0 || count % 3 != 0 || start + count > t.size()) return false;
+    auto bits = [](float f) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    std::unordered_map<std::uint64_t, std::uint32_t> place;  // position -> corner number
+    std::unordered_map<std::uint32_t, std::uint32_t> corner;  // vertex -> corner number
+    const auto cornerOf = [&](std::uint32_t i) {
+        const auto found = corner.find(i);
+        if (found != corner.end()) return found->second;
+        std::uint64_t h = 1469598103934665603ull;
+        for (float f : {v[i].x + 0.0f, v[i].y + 0.0f, v[i].z + 0.0f}) {
+            h = (h ^ bits(f)) * 1099511628211ull;
+        }
+        const std::uint32_t c =
+            place.emplace(h, static_cast<std::uint32_t>(place.size())).first->second;
+        corner.emplace(i, c);
+        return c;
+    };
+    std::unordered_map<std::uint64_t, int> balance;  // edge (lower corner first) -> runs
+    balance.reserve(count);
+    for (std::size_t i = start; i < start + count; i += 3) {
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = t[i + k];
+            const std::uint32_t b = t[i + (k + 1) % 3];
+            if (a >= v.size() || b >= v.size()) return false;
+            const std::uint32_t ca = cornerOf(a);
+            const std::uint32_t cb = cornerOf(b);
+            if (ca == cb) return false;
+            const std::uint64_t key = ca < cb ? (std::uint64_t{ca} << 32) | cb
+                                              : (std::uint64_t{cb} << 32) | ca;
+            balance[key] += ca < cb ? 1 : -1;
+        }
+    }
+    for (const auto& [key, runs] : balance) {
+        if (runs != 0) return false;
+    }
+    return true;
+}
+
 // One mipmap level down: each texel of the `w` x `h` result is the mean of the four texels of
 // `from` (`width` x `height`, RGBA) under it; a side of one texel is read twice, and an odd
 // last row or column is left out, as the halved size leaves it.
@@ -682,6 +731,12 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<engine::Mesh
     g.subMeshes = mesh->SubMeshes();
     if (g.subMeshes.empty()) g.subMeshes.push_back({0, triangles.size()});
     g.closed = IsClosed(*mesh);
+    g.closedParts.assign(g.subMeshes.size(), g.closed);
+    if (!g.closed) {
+        for (std::size_t k = 0; k < g.subMeshes.size(); ++k) {
+            g.closedParts[k] = ClosesUp(*mesh, g.subMeshes[k].start, g.subMeshes[k].count);
+        }
+    }
     g.pieces.clear();
     for (std::size_t k = 0; k < g.subMeshes.size(); ++k) {
         const engine::SubMesh& sub = g.subMeshes[k];
@@ -1043,8 +1098,12 @@ void SceneRenderer::DrawItems(std::vector<DrawItem>& items, const View& view, bo
     bool mirrored = false;
     for (const DrawItem& item : items) {
         // A closed mesh shows only its front faces; a mirrored one has them turned the other way.
-        if (item.mesh->closed != culling) {
-            culling = item.mesh->closed;
+        // A see-through surface shows its far side through its near one, so only a mesh closed
+        // as a whole leaves that out; an opaque one may leave out what any closed part turns
+        // away.
+        const bool cull = transparent ? item.mesh->closed : item.mesh->closedParts[item.subMesh];
+        if (cull != culling) {
+            culling = cull;
             if (culling) {
                 glEnable(GL_CULL_FACE);
             } else {

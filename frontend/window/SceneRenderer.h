@@ -141,6 +141,11 @@ private:
         bool used = false;
         // Closed, with its faces turned one way: its back faces are left out.
         bool closed = false;
+        // The same of each submesh alone, where every edge is run along as often one way as
+        // the other (boxes that meet at an edge still count): an opaque submesh that is
+        // closed has its back faces left out even when the mesh as a whole is not (a hall
+        // of boxes with a few open parts in it).
+        std::vector<bool> closedParts;
     };
     struct GpuTexture {
         std::weak_ptr<engine::Texture> source;

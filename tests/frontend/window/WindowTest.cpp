@@ -386,6 +386,77 @@ TEST_F(Window, TheSceneIsDrawnThroughItsCameraInOurSpace) {
     }
 }
 
+// A closed part of a mesh shows only its front faces though the rest of the mesh is open: from
+// inside a box of the closed part (two boxes side by side, an edge of each on an edge of the
+// other) the camera sees out through its walls to a red box ahead, while the open part, one
+// square seen from behind, still shows.
+TEST_F(Window, AClosedPartOfAMeshLeavesOutItsBackFacesAndAnOpenPartShowsBothSides) {
+    frontend::WindowOptions o = Options();
+    o.run.scene = "Parts";
+    o.screenshotPath = (dir / "parts.png").string();
+    o.frameLimit = true;
+    o.run.frames = 2;
+    Begin(o, [](engine::Runtime& r) {
+        r.RegisterScene("Parts", [](engine::Runtime& rt) {
+            engine::SceneObject& eye = rt.CreateObject("Camera");
+            eye.SetPosition({0, 0, -10});
+            eye.AddComponent<engine::Camera>();
+            auto colour = [](const char* name, engine::Vec4 c) {
+                auto m = std::make_shared<engine::Material>(name);
+                m->SetColor(c);
+                return m;
+            };
+            const std::shared_ptr<engine::Mesh> unit = engine::Mesh::Box({2, 2, 2});
+            std::vector<engine::Vec3> vertices;
+            std::vector<engine::Vec3> normals;
+            std::vector<std::uint32_t> triangles;
+            // The unit box's triangles from `first` (indices), `count` of them, moved by `at`.
+            auto add = [&](engine::Vec3 at, std::size_t first, std::size_t count) {
+                const auto base = static_cast<std::uint32_t>(vertices.size());
+                for (const engine::Vec3& v : unit->Vertices()) vertices.push_back(v * 4.0f + at);
+                for (const engine::Vec3& n : unit->Normals()) normals.push_back(n);
+                for (std::size_t i = first; i < first + count; ++i) {
+                    triangles.push_back(base + unit->Triangles()[i]);
+                }
+            };
+            const std::size_t all = unit->Triangles().size();
+            add({0, 0, -10}, 0, all);  // round the camera
+            add({8, 0, -10}, 0, all);  // beside it, meeting it along one side
+            // The box's +z face alone (its fifth face: six indices from 24), facing away.
+            add({0, 0, 10}, 24, 6);
+            auto mesh = std::make_shared<engine::Mesh>("Parts");
+            mesh->SetVertices(vertices);
+            mesh->SetNormals(normals);
+            mesh->SetTriangles(triangles);
+            mesh->SetSubMeshes({{0, 2 * all}, {2 * all, 6}});
+            auto& parts = rt.CreateObject("Parts").AddComponent<engine::MeshRenderer>();
+            parts.mesh = mesh;
+            parts.SetSharedMaterials({colour("Grey", {0.5f, 0.5f, 0.5f, 1}),
+                                      colour("Green", {0, 1, 0, 1})});
+            engine::SceneObject& ahead = rt.CreateObject("Ahead");
+            ahead.SetPosition({0, 0, 0});
+            auto& box = ahead.AddComponent<engine::MeshRenderer>();
+            box.mesh = engine::Mesh::Box({1.5f, 1.5f, 1.5f});
+            box.SetSharedMaterial(colour("Red", {1, 0, 0, 1}));
+        });
+    });
+    std::ostringstream out;
+    ASSERT_EQ(game->Run(out), 0);
+    const Image shot = LoadPng(dir / "parts.png");
+    ASSERT_EQ(shot.width, 1280);
+    int reds = 0;
+    int greens = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint8_t* p = shot.At(x, y);
+            reds += p[0] > 90 && p[1] < 50 && p[2] < 50;
+            greens += p[1] > 90 && p[0] < 50 && p[2] < 50;
+        }
+    }
+    EXPECT_GT(reds, 500) << "the closed part's walls seen from inside hid the box ahead";
+    EXPECT_GT(greens, 500) << "the open part's back was left out";
+}
+
 // A camera that names an on-screen image (the mission's map) is drawn into that image only.
 TEST_F(Window, ACameraWithATargetImageIsDrawnIntoItsImage) {
     frontend::WindowOptions o = Options();
