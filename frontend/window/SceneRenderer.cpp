@@ -167,6 +167,90 @@ void main() {
 }
 )";
 
+// The lean shading `auto` steps down to in the browser once its view is at its least scale:
+// everything but the shadow is worked out at the corners (the light from around, what a smooth
+// surface mirrors, the key light and its highlight), and a pixel takes only its shadow (one
+// tap), its texel and the tone curve. A software rasteriser pays for every instruction of a
+// fragment shader and every value handed to it once a pixel, which is most of a frame there;
+// at a few hundred rows the corners' lighting looks much the same. A texel tints the whole
+// light, not only the diffuse part.
+constexpr const char* kLeanVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec3 uEye;
+uniform float uFogDensity;
+uniform mat4 uShadowMatrix;
+uniform float uShadowOffset;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uDiffuse;
+uniform vec3 uF0;
+uniform vec3 uGlow;
+uniform float uGloss;
+uniform vec2 uSpecular;
+uniform float uTwoSided;
+out vec2 vUv;
+out float vFog;
+out vec3 vShadow;
+out vec3 vBase;
+out vec3 vLight;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    float x = max(distance(world.xyz, uEye) - 20.0, 0.0) * uFogDensity;
+    vFog = x / (1.0 + x);
+    vec3 m = uNormalMatrix * aNormal;
+    float length = length(m);
+    vec3 n = length > 1e-6 ? m / length : vec3(0.0, 1.0, 0.0);
+    vUv = aUv;
+    vec3 lightSide = dot(n, uLightDir) < 0.0 ? -n : n;
+    vShadow = (uShadowMatrix * vec4(world.xyz + lightSide * uShadowOffset, 1.0)).xyz;
+    vec3 v = normalize(uEye - world.xyz);
+    // An open mesh's inner side is lit as if it faced the viewer.
+    if (uTwoSided > 0.5 && dot(n, v) < 0.0) n = -n;
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    float up = clamp(reflect(-v, n).y * 0.5 + 0.5, 0.0, 1.0);
+    float f = 1.0 - abs(dot(n, v));
+    float f2 = f * f;
+    vec3 mirror = mix(uGround, uSky, up) * (uF0 + (max(vec3(uGloss), uF0) - uF0) * (f2 * f2 * f)) *
+                  (0.3 + 0.7 * uGloss);
+    vec3 h = normalize(uLightDir + v);
+    float ndl = max(dot(n, uLightDir), 0.0);
+    float g = 1.0 - max(dot(v, h), 0.0);
+    float g2 = g * g;
+    vec3 fresnel = uF0 + (1.0 - uF0) * (g2 * g2 * g);
+    float highlight = uSpecular.y * exp2(uSpecular.x * log2(max(dot(n, h), 1e-4)));
+    vBase = uDiffuse * ambient + mirror + uGlow;
+    vLight = (uDiffuse + fresnel * highlight) * (uLightColor * ndl);
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kLeanFragment = R"(
+in vec2 vUv;
+in vec3 vShadow;
+in vec3 vBase;
+in vec3 vLight;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec3 lit = vBase + vLight * Shadow(vShadow);
+    float alpha = uColor.a;
+#if TEXTURED
+    vec4 texel = texture(uTexture, vUv);
+    lit *= texel.rgb * texel.rgb;
+    alpha *= texel.a;
+#endif
+    fragColor = Display(lit, alpha);
+}
+)";
+
 constexpr const char* kGroundVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProj;
@@ -531,8 +615,9 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &m.ebo);
     }
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
-    for (unsigned p : {meshPrograms_[0], meshPrograms_[1], groundProgram_, skyProgram_,
-                       particleProgram_, depthProgram_, postProgram_, stretchProgram_}) {
+    for (unsigned p : {meshPrograms_[0], meshPrograms_[1], meshPrograms_[2], meshPrograms_[3],
+                       groundProgram_, skyProgram_, particleProgram_, depthProgram_, postProgram_,
+                       stretchProgram_}) {
         if (p != 0) glDeleteProgram(p);
     }
     const GLuint vaos[] = {emptyVao_, groundVao_, particleVao_};
@@ -594,10 +679,27 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     if (postProgram_ == 0) return false;
     stretchProgram_ = Link(kPostVertex, kStretchFragment, nullptr, error);
     if (stretchProgram_ == 0) return false;
+#ifdef __EMSCRIPTEN__
+    if (quality == RenderQuality::Auto) {
+        const std::string leanTaps =
+            "#define SHADOW_TAPS " + std::to_string(std::min(shadowTaps_, 1)) + "\n";
+        meshPrograms_[2] =
+            Link(kLeanVertex, kLeanFragment, (leanTaps + "#define TEXTURED 0\n").c_str(), error);
+        meshPrograms_[3] =
+            meshPrograms_[2] != 0
+                ? Link(kLeanVertex, kLeanFragment, (leanTaps + "#define TEXTURED 1\n").c_str(),
+                       error)
+                : 0;
+        if (meshPrograms_[3] == 0) return false;
+    }
+#endif
 
     for (auto [program, u] : {std::pair{meshPrograms_[0], &meshU_[0]},
                               {meshPrograms_[1], &meshU_[1]},
+                              {meshPrograms_[2], &meshU_[2]},
+                              {meshPrograms_[3], &meshU_[3]},
                               {groundProgram_, &groundU_}}) {
+        if (program == 0) continue;
         auto at = [program = program](const char* name) {
             return glGetUniformLocation(program, name);
         };
@@ -623,7 +725,8 @@ bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
                          at("uSpecular"),
                          at("uShadowTexel"),
                          at("uDiffuse"),
-                         at("uF0")};
+                         at("uF0"),
+                         at("uTwoSided")};
     }
     skyViewport_ = glGetUniformLocation(skyProgram_, "uViewport");
     skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
@@ -1087,7 +1190,8 @@ void SceneRenderer::DrawItems(std::vector<DrawItem>& items, const View& view, bo
         glDepthMask(GL_FALSE);
     }
     // The lighting is set once in each program; a surface picks the one for its texture.
-    for (int k = 0; k < 2; ++k) {
+    const int first = Lean() ? 2 : 0;
+    for (int k = first; k < first + 2; ++k) {
         glUseProgram(meshPrograms_[k]);
         SetLighting(meshU_[k], view);
     }
@@ -1115,7 +1219,7 @@ void SceneRenderer::DrawItems(std::vector<DrawItem>& items, const View& view, bo
             mirrored = flips;
             glFrontFace(mirrored ? GL_CCW : GL_CW);
         }
-        const int k = item.texture != whiteTexture_ ? 1 : 0;
+        const int k = first + (item.texture != whiteTexture_ ? 1 : 0);
         if (k != bound) {
             bound = k;
             glUseProgram(meshPrograms_[k]);
@@ -1133,6 +1237,7 @@ void SceneRenderer::DrawItems(std::vector<DrawItem>& items, const View& view, bo
         const engine::Vec3 glow = ToLinear(item.glow);
         glUniform3fv(u.glow, 1, glm::value_ptr(glow));
         glUniform1f(u.gloss, item.gloss);
+        if (u.twoSided >= 0) glUniform1f(u.twoSided, cull ? 0.0f : 1.0f);
         // Normalised highlight: the sharper it is, the brighter its peak.
         const float power = std::exp2(item.gloss * 11.0f + 1.0f);
         glUniform2f(u.specular, power, (power + 8.0f) * 0.125f);
@@ -1265,13 +1370,19 @@ void SceneRenderer::Present(const PixelRect& viewport, const engine::Vec2& drawn
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    glUseProgram(postProgram_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
-    glUniform1i(postScene_, 0);
-    const engine::Vec2 texel = 1.0f / targetSize_;
-    glUniform2f(postTexel_, texel.x, texel.y);
-    glUniform2i(postLast_, static_cast<GLint>(drawn.x) - 1, static_cast<GLint>(drawn.y) - 1);
+    if (Lean() && !stretch) {
+        // The lean shading's view is copied across as it is, with no edge filter.
+        glUseProgram(stretchProgram_);
+        glUniform1i(stretchScene_, 0);
+    } else {
+        glUseProgram(postProgram_);
+        glUniform1i(postScene_, 0);
+        const engine::Vec2 texel = 1.0f / targetSize_;
+        glUniform2f(postTexel_, texel.x, texel.y);
+        glUniform2i(postLast_, static_cast<GLint>(drawn.x) - 1, static_cast<GLint>(drawn.y) - 1);
+    }
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     if (stretch) {
@@ -1408,7 +1519,9 @@ void ViewScale::FrameTook(float seconds, float slowAbove) {
     // Far over budget (the first frames at full size on a slow machine) four frames do, and
     // the scale goes straight to about where the view's pixels fit: the view costs with its
     // area, the rest of the frame does not, so that guess is never too low, and the steps
-    // find the rest. The steps are small, so the picture does not jump once settled.
+    // find the rest. The steps are small, so the picture does not jump once settled. With the
+    // lean step, frames still slow at the least scale go on to the lean shading, and frames
+    // well under come back from it before the scale steps up.
     constexpr float kBudget = 1.0f / 60.0f;
     const float budget = kBudget * slowAbove;
     meanFrame_ = meanFrame_ > 0.0f ? meanFrame_ + (seconds - meanFrame_) * 0.15f : seconds;
@@ -1420,7 +1533,13 @@ void ViewScale::FrameTook(float seconds, float slowAbove) {
     } else {
         slowFrames_ = 0.0f;
     }
-    if (slowFrames_ >= 10.0f) {
+    if (slowFrames_ >= 10.0f && scale_ <= kMin && leanStep_) {
+        lean_ = true;
+        slowFrames_ = 0.0f;
+    } else if (slowFrames_ <= -40.0f && lean_) {
+        lean_ = false;
+        slowFrames_ = 0.0f;
+    } else if (slowFrames_ >= 10.0f) {
         float next = scale_ - kStep;
         if (farOver) {
             const float fits = scale_ * std::sqrt(budget / meanFrame_);

@@ -49,12 +49,19 @@ public:
     static constexpr float kMin = 0.375f;   // the least fraction of the window
     static constexpr float kStep = 0.0625f;
 
+    /// With `leanStep`, frames still over at the least scale take one step more, to the lean
+    /// shading (`Lean`), and come back from it first when they are well under again.
+    explicit ViewScale(bool leanStep = false) : leanStep_(leanStep) {}
+
     /// One whole frame's seconds; frames over `slowAbove` sixtieths of a second are slow (more
     /// than 1 where the display paces the swap).
     void FrameTook(float seconds, float slowAbove = 1.0f);
     float Scale() const { return scale_; }
+    bool Lean() const { return lean_; }
 
 private:
+    bool leanStep_ = false;
+    bool lean_ = false;
     float scale_ = 1.0f;
     float slowFrames_ = 0.0f;
     float meanFrame_ = 0.0f;  // running mean of the frames' seconds
@@ -101,6 +108,9 @@ public:
     void FrameTook(float seconds, float slowAbove = 1.0f);
     /// Fraction of the window's size the main view is drawn at (ViewScale::kMin to 1).
     float RenderScale() const { return renderScale_; }
+    /// Whether `auto` has stepped below its least scale to the lean shading (in the browser
+    /// only): everything but the shadow lit at the corners, one shadow tap, no edge filter.
+    bool Lean() const { return autoScale_.Lean(); }
 #ifdef __EMSCRIPTEN__
     /// In the browser `auto`'s scale sizes the canvas's backing store, which the browser
     /// stretches over the page, and the main view fills it: no stretch pass of our own, and
@@ -177,6 +187,7 @@ private:
         int model, viewProj, normalMatrix, color, glow, gloss, metal, texture;
         int lightDir, lightColor, sky, ground, fogColor, fogDensity, eye;
         int shadowMap, shadowMatrix, shadowOffset, gridFade, specular, shadowTexel, diffuse, f0;
+        int twoSided;
     };
     struct View {
         engine::Mat4 view;
@@ -210,19 +221,25 @@ private:
 
     RenderQuality quality_ = RenderQuality::Auto;
     float renderScale_ = 1.0f;
+#ifdef __EMSCRIPTEN__
+    // There the view goes no smaller than the least scale (the canvas it sizes carries the UI
+    // too), so below it `auto` gives up some of the shading.
+    ViewScale autoScale_{true};
+#else
     ViewScale autoScale_;
+#endif
     int shadowSize_ = 2048;
     int shadowTaps_ = 4;
 
-    // Plain and textured surfaces.
-    unsigned meshPrograms_[2] = {0, 0};
+    // Plain and textured surfaces, then the same in the lean shading (where it is built).
+    unsigned meshPrograms_[4] = {0, 0, 0, 0};
     unsigned groundProgram_ = 0;
     unsigned skyProgram_ = 0;
     unsigned particleProgram_ = 0;
     unsigned depthProgram_ = 0;
     unsigned postProgram_ = 0;
     unsigned stretchProgram_ = 0;
-    LitUniforms meshU_[2]{};
+    LitUniforms meshU_[4]{};
     LitUniforms groundU_{};
     int skyViewport_ = -1, skyHorizon_ = -1, skyZenith_ = -1;
     int particleViewProj_ = -1, particlePixels_ = -1;

@@ -680,8 +680,8 @@ void WindowGame::EndInBrowser() {
     std::cout << "carfactory: the run ended after " << frames_ << " frames (exit code " << code
               << "; " << 1000.0 * workSeconds_ / static_cast<double>(std::max<std::uint64_t>(frames_, 1))
               << " ms of work a frame, 3D view at "
-              << static_cast<int>(scene_->RenderScale() * 100.0f + 0.5f) << "% of the window)"
-              << std::endl;
+              << static_cast<int>(scene_->RenderScale() * 100.0f + 0.5f) << "% of the window"
+              << (scene_->Lean() ? ", lean shading)" : ")") << std::endl;
     EM_ASM({
         if (Module.carfactoryEnded) Module.carfactoryEnded($0, $1);
     }, code, static_cast<double>(frames_));

@@ -969,4 +969,31 @@ TEST(ViewScale, StepsDownWhileFramesRunOverAndHoldsOnceTheyFit) {
     // Well under: back up a step per forty frames, never past the full size.
     for (int i = 0; i < 1000; ++i) s.FrameTook(0.005f);
     EXPECT_EQ(s.Scale(), 1.0f);
+    EXPECT_FALSE(s.Lean()) << "the lean shading is a step only where it is asked for";
+}
+
+// Where the lean shading is a step, it comes only after the least scale and goes first: still
+// slow at the least scale steps down to it, in the band holds it, and well under leaves it at
+// the least scale before the scale climbs again.
+TEST(ViewScale, TheLeanShadingIsTheStepBelowTheLeastScale) {
+    using frontend::ViewScale;
+    ViewScale s(true);
+    int frames = 0;
+    while (s.Scale() > ViewScale::kMin && frames < 200) {
+        s.FrameTook(0.05f);
+        ++frames;
+        EXPECT_FALSE(s.Lean()) << "lean before the least scale, after " << frames << " frames";
+    }
+    ASSERT_EQ(s.Scale(), ViewScale::kMin);
+    for (int i = 0; i < 30 && !s.Lean(); ++i) s.FrameTook(0.05f);
+    EXPECT_TRUE(s.Lean()) << "slow at the least scale";
+    for (int i = 0; i < 600; ++i) s.FrameTook(0.015f);
+    EXPECT_TRUE(s.Lean()) << "in the band the lean shading holds";
+    EXPECT_EQ(s.Scale(), ViewScale::kMin);
+    for (int i = 0; i < 45; ++i) s.FrameTook(0.005f);
+    EXPECT_FALSE(s.Lean()) << "well under, the full shading comes back first";
+    EXPECT_EQ(s.Scale(), ViewScale::kMin);
+    for (int i = 0; i < 1000; ++i) s.FrameTook(0.005f);
+    EXPECT_EQ(s.Scale(), 1.0f);
+    EXPECT_FALSE(s.Lean());
 }
