@@ -106,9 +106,11 @@ GameplayScreen BuildGameplayScreen(engine::Runtime& rt) {
     canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
     // While a button of this screen can be pressed, the keys and the pad play the station.
     canvas.AddComponent<engine::PlayScreen>();
-    // First, so that every other control lies over it and takes its own touches.
+    // First, so that every other control lies over it and takes its own touches; over the
+    // whole window, its side strips too.
     s.orbitDrag = &AddControl<engine::DragSurface>(rt, canvas, "OrbitDrag", {0.5f, 0.5f}, {0, 0},
                                                    {1280, 720});
+    s.orbitDrag->fillsParent = true;
     // The top row sits below the banner strip (kBannerStrip). The objective is narrow enough
     // to clear the toggle on the left and the map on the right.
     s.objective = &AddControl<engine::TextLabel>(rt, canvas, "ObjectiveText", {0.5f, 1.0f},

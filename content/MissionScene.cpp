@@ -293,6 +293,7 @@ void BuildMissionScene(engine::Runtime& rt) {
     canvas.AddComponent<engine::PanelGroup>().rect = {{0, 0}, {0, 0}, {1280, 720}};
     auto& orbitDrag =
         AddControl<engine::DragSurface>(rt, canvas, "OrbitDrag", {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    orbitDrag.fillsParent = true;  // the whole window, under every other control
     auto& managerObject = rt.CreateObject("LocalGameManager");
     auto& manager = managerObject.AddComponent<game::LocalGameManager>();
     auto& offer = managerObject.AddComponent<MissionVideoOffer>();

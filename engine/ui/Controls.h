@@ -103,6 +103,10 @@ struct DragEvent {
 /// A screen area that reports drags and their ends.
 class DragSurface : public UIControl {
 public:
+    /// Covers the whole of what it lies in (the window, for a surface on a canvas) in a window
+    /// of any shape, instead of its own size at the layout's scale; the controls laid over it
+    /// still take their own presses.
+    bool fillsParent = false;
     ListenerList<const DragEvent&> onDrag;
     ListenerList<const DragEvent&> onEndDrag;
 };

@@ -76,6 +76,10 @@ PixelRect UiLayout::RectOfObject(const SceneObject& object, const UIControl& con
     if (isPanel && !hasControlAbove) return PixelRect{{0, 0}, windowSize_};
 
     const PixelRect parent = ParentRect(object);
+    if (const auto* drag = dynamic_cast<const DragSurface*>(&control);
+        drag != nullptr && drag->fillsParent) {
+        return parent;
+    }
     const ScreenRect& r = control.rect;
     const Vec2 point = parent.min + parent.Size() * r.anchor + r.offset * scale_;
     const Vec2 size = r.size * scale_;

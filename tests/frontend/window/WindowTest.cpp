@@ -18,6 +18,8 @@
 
 #include "content/BuildOrder.h"
 #include "content/GamePlayScene.h"
+#include "content/MissionScene.h"
+#include "content/WeldingStationScene.h"
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/input/VirtualInput.h"
@@ -267,6 +269,50 @@ TEST_F(Window, OnlyTheFingerOnTheDragSurfaceTurnsTheCamera) {
                *surface + engine::Vec2(30.0f, 0.0f));
     ASSERT_TRUE(game->Step(kFrame));
     EXPECT_NE(orbit->x, turned);
+}
+
+// In a window wider than the layout's shape, a drag in the strip beside the middle 16:9 of the
+// screen turns the camera as one in the middle does, in each scene with an orbit camera.
+TEST_F(Window, ADragInASideStripOfAWideWindowTurnsTheCamera) {
+    struct Case {
+        const char* scene;
+        std::optional<int> level;
+    };
+    const Case cases[] = {{"GamePlay", 0},
+                          {content::welding::kScene, 0},
+                          {content::mission::kScene, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        frontend::WindowOptions o = Options();
+        o.run.scene = c.scene;
+        o.run.level = c.level;
+        o.window.width = 2400;
+        o.window.height = 1080;
+        Begin(std::move(o));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(game->Step(kFrame));
+        const engine::Vec2 drawable = game->GetWindow().DrawableSize();
+        ASSERT_EQ(drawable, engine::Vec2(2400, 1080));
+        auto* orbit = Rt().FindComponent<game::MouseOrbitScript>();
+        ASSERT_NE(orbit, nullptr);
+        ASSERT_TRUE(orbit->canRotate);
+        // Halfway up each side strip (the 1280x720 layout fills 1920 of the middle at 1.5x).
+        for (const engine::Vec2 at : {engine::Vec2(120, 540), engine::Vec2(2280, 540)}) {
+            SCOPED_TRACE(at.x);
+            EXPECT_EQ(engine::ScreenPointer::ControlAt(Rt(), game->Layout(), at),
+                      orbit->eventTrigger.Get());
+            const float before = orbit->x;
+            PushMouse(SDL_MOUSEBUTTONDOWN, at);
+            ASSERT_TRUE(game->Step(kFrame));
+            PushMouse(SDL_MOUSEMOTION, at + engine::Vec2(40.0f, 0.0f));
+            ASSERT_TRUE(game->Step(kFrame));
+            EXPECT_TRUE(orbit->isDrag);
+            EXPECT_NE(orbit->x, before) << "the drag did not turn the camera";
+            PushMouse(SDL_MOUSEBUTTONUP, at + engine::Vec2(40.0f, 0.0f));
+            ASSERT_TRUE(game->Step(kFrame));
+            EXPECT_FALSE(orbit->isDrag);
+        }
+        game.reset();
+    }
 }
 
 TEST_F(Window, KeysHoldButtonsAndPushAxes) {
