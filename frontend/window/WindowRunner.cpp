@@ -11,6 +11,7 @@
 #include <emscripten.h>
 #endif
 #include <string_view>
+#include <thread>
 
 #include "content/LevelDialogs.h"
 #include "engine/core/Log.h"
@@ -192,17 +193,29 @@ bool WindowGame::Open(std::string* error) {
         options_.quality = FromSetting(static_cast<game::PlayerSettings::Quality>(storedQuality_));
     }
     vsyncThrottles_ = window_->HasVsync();
+    // The first scene is built while the drawing programs are made, each on a core of its
+    // own: neither needs the other, and both come before the first picture. The scene's
+    // build is the runtime's work alone; the programs', the driver's.
+#ifdef __EMSCRIPTEN__
+    LoadFirstScene();
+#else
+    std::thread loader([this] { LoadFirstScene(); });
+#endif
     scene_ = std::make_unique<SceneRenderer>();
     ui_ = std::make_unique<UiRenderer>();
-    if (!scene_->Init(options_.quality, error) || !ui_->Init(error)) {
+    const bool drawing = scene_->Init(options_.quality, error) && ui_->Init(error);
+    std::string padError;
+    const bool pads = drawing && pads_.Open(&padError);
+#ifndef __EMSCRIPTEN__
+    loader.join();
+#endif
+    if (!drawing) {
         ui_.reset();
         scene_.reset();
         window_.reset();
         return false;
     }
-    std::string padError;
-    if (!pads_.Open(&padError))
-        std::cerr << "carfactory: no game controllers: " << padError << "\n";
+    if (!pads) std::cerr << "carfactory: no game controllers: " << padError << "\n";
     return true;
 }
 
@@ -217,13 +230,20 @@ void WindowGame::OpenAudio() {
     }
 }
 
-void WindowGame::Start() {
+void WindowGame::LoadFirstScene() {
+    if (firstSceneLoaded_) return;
+    firstSceneLoaded_ = true;
     engine::Runtime& rt = *runtime_;
     engine::Log::SetFile(rt.GetPlatform().PersistentDataPath() + "/carfactory.log");
     if (options_.run.level) game::MainMenu::selectedLevelIndex = *options_.run.level;
-    FollowSettings();
     rt.LoadSceneNow(rt.SceneName(startBuildIndex_));
     frame_.Gather(rt);
+}
+
+void WindowGame::Start() {
+    engine::Runtime& rt = *runtime_;
+    LoadFirstScene();
+    FollowSettings();
     SizeCameras();
     focus_.Update(rt, Layout());
     // From here on what the keys and the pad do to the focus is recorded; the looks after each

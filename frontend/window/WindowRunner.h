@@ -74,10 +74,11 @@ public:
     /// Checks the options, makes the runtime and registers the scenes; nothing is shown yet.
     /// Returns 0, or 2 with the reason on `err` (a malformed script, an unknown scene).
     int Prepare(const std::function<void(engine::Runtime&)>& registerScenes, std::ostream& err);
-    /// Opens the window, the drawing and the sound; false with the reason when no window can
+    /// Opens the window, the drawing and the sound, and builds the first scene meanwhile (on a
+    /// thread of its own, joined before it returns); false with the reason when no window can
     /// be opened (the game then has not started).
     bool Open(std::string* error);
-    /// Loads the first scene; call once, after Prepare and Open.
+    /// Starts the game in the window with the first scene; call once, after Prepare and Open.
     void Start();
 
     /// One frame of `realSeconds`: window events, input, the frame, drawing. False once the
@@ -157,6 +158,8 @@ private:
     // stored settings changed since the last look.
     void FollowSettings();
     void OpenAudio();
+    /// The first scene's build and gathering: the runtime's work alone, never the window's.
+    void LoadFirstScene();
     void FeedInput();
     void SizeCameras();
     // Where the map camera draws: its image, inside the frame.
@@ -178,6 +181,7 @@ private:
     engine::ScreenPointer pointer_;
     FrameScene frame_;  // gathered once after each frame; valid until the next one runs
     bool audioTried_ = false;
+    bool firstSceneLoaded_ = false;
     double workSeconds_ = 0.0;  // frame work so far, for the closing figure
     KeyboardMap keys_;
     GamepadMap pads_;
