@@ -155,11 +155,13 @@ SceneObject& FittedPart(const CarLook& look, const StepContent& s) {
 }
 
 // The screen's panel group with a veil over the screen, a card and a title; shown by the panel
-// switch.
+// switch. It covers the whole window, so what hangs from its edges keeps to the window's.
 SceneObject& Panel(engine::Runtime& rt, SceneObject& canvas, const char* name, const char* title,
                    bool dim, Vec2 backdrop = {560, 420}, float titleY = 150.0f) {
     auto& panel =
         AddControl<engine::PanelGroup>(rt, canvas, name, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    panel.spansWidth = true;
+    panel.spansHeight = true;
     if (dim) {
         AddVeil(rt, panel.Owner());
         auto& back = AddControl<engine::Image>(rt, panel.Owner(), "Backdrop", {0.5f, 0.5f}, {0, 0},

@@ -92,6 +92,9 @@ public:
     /// window of any shape, instead of its own width at the layout's scale: a strip along an
     /// edge whose controls anchored left and right stay at the window's sides.
     bool spansWidth = false;
+    /// Spans the whole height of what it lies in, as spansWidth does the width; with both, a
+    /// screen of its own whose controls keep to the window's edges and corners.
+    bool spansHeight = false;
 };
 
 /// A pointer movement on a drag surface.

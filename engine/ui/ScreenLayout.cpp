@@ -91,6 +91,10 @@ PixelRect UiLayout::RectOfObject(const SceneObject& object, const UIControl& con
         min.x = parent.min.x;
         max.x = parent.max.x;
     }
+    if (isPanel && static_cast<const PanelGroup&>(control).spansHeight) {
+        min.y = parent.min.y;
+        max.y = parent.max.y;
+    }
     return PixelRect{min, max};
 }
 

@@ -12,6 +12,7 @@
 #include "content/BuildOrder.h"
 #include "content/CarModel.h"
 #include "content/GamePlayScene.h"
+#include "content/MissionScene.h"
 #include "content/TargetBeacon.h"
 #include "content/WeldingStationScene.h"
 #include "engine/render/Camera.h"
@@ -251,40 +252,48 @@ TEST_F(Targets, TheWeldingPracticeMarksOnlyItsWeldPoints) {
     EXPECT_GT(shown, 0);
 }
 
-// The controls in the screen's lower corners (the arm's sticks, the test drive's steering
-// buttons and pedals) keep to the window's corners in a window of any shape: each stands as far
-// from its own side, at the layout's scale, as it does at 1280x720, and the pointer reaches it
-// there. The targets in the middle of the view stay clear of them.
-TEST_F(Targets, TheCornerControlsKeepToTheWindowsCornersAtEveryShape) {
+// The controls at the screen's edges and corners (the sticks, the test drive's steering
+// buttons and pedals, the top row and the map) keep to the window's edges in a window of any
+// shape: each stands as far from its nearest side and from the top or the bottom, at the
+// layout's scale, as it does at 1280x720, and the pointer reaches it there.
+TEST_F(Targets, TheScreensEdgeControlsKeepToTheWindowsEdgesAtEveryShape) {
     struct Case {
+        const char* scene;
         int level;
         std::vector<const char*> controls;
     };
     const Case cases[] = {
-        {0, {"Canvas/RoboticArmControls/LeftStick", "Canvas/RoboticArmControls/RightStick"}},
-        {6,
+        {"GamePlay", 0,
+         {"Canvas/RoboticArmControls/LeftStick", "Canvas/RoboticArmControls/RightStick",
+          "Canvas/ArmControlsToggle", "Canvas/Map"}},
+        {"GamePlay", 6,
          {"Canvas/VehicleControls/SteerLeft", "Canvas/VehicleControls/SteerRight",
           "Canvas/VehicleControls/Brake", "Canvas/VehicleControls/Accelerate"}},
+        {content::mission::kScene, -1,
+         {"Canvas/GamePanel/LeftStick", "Canvas/GamePanel/RightStick",
+          "Canvas/GamePanel/PauseButton", "Canvas/GamePanel/Map"}},
     };
-    const engine::UiLayout reference(engine::UiLayout::kReferenceSize);
+    const Vec2 reference = engine::UiLayout::kReferenceSize;
     for (const Case& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level));
-        Load(c.level);
+        SCOPED_TRACE(std::string(c.scene) + " level " + std::to_string(c.level));
+        Load(c.level, c.scene);
         for (const char* path : c.controls) {
             SCOPED_TRACE(path);
             const auto* control = At(path).GetComponent<engine::UIControl>();
             ASSERT_NE(control, nullptr);
-            const bool right = control->rect.anchor.x == 1.0f;
-            const Vec2 at = reference.RectOf(*control).Center();
-            const Vec2 fromSide{right ? 1280.0f - at.x : at.x, at.y};
+            const Vec2 at = engine::UiLayout(reference).RectOf(*control).Center();
+            // Which side it keeps to: 0 the left or the bottom, 1 the right or the top.
+            const Vec2 side{at.x < reference.x * 0.5f ? 0.0f : 1.0f,
+                            at.y < reference.y * 0.5f ? 0.0f : 1.0f};
+            const Vec2 fromSide = at - side * reference;
             for (const Vec2 window : {Vec2(1280, 720), Vec2(2400, 1080), Vec2(1600, 720),
                                       Vec2(800, 600), Vec2(720, 1280)}) {
                 SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
                 const engine::UiLayout layout(window);
                 const Vec2 centre = layout.RectOf(*control).Center();
-                const float s = layout.Scale();
-                EXPECT_NEAR(right ? window.x - centre.x : centre.x, fromSide.x * s, 0.01f);
-                EXPECT_NEAR(centre.y, fromSide.y * s, 0.01f);
+                const Vec2 expected = side * window + fromSide * layout.Scale();
+                EXPECT_NEAR(centre.x, expected.x, 0.01f);
+                EXPECT_NEAR(centre.y, expected.y, 0.01f);
                 EXPECT_EQ(engine::ControlAt(Rt(), layout, centre), control);
             }
         }
