@@ -247,6 +247,7 @@ constexpr std::array kGlyphs = {
     Glyph{'N', {"#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"}},
     Glyph{'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
     Glyph{'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    Glyph{'Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
     Glyph{'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
     Glyph{'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
     Glyph{'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
@@ -254,6 +255,7 @@ constexpr std::array kGlyphs = {
     Glyph{'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
     Glyph{'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
     Glyph{'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
+    Glyph{'-', {".....", ".....", ".....", "#####", ".....", ".....", "....."}},
     Glyph{'&', {".##..", "#..#.", "#.#..", ".#...", "#.#.#", "#..#.", ".##.#"}},
 };
 
@@ -657,6 +659,46 @@ std::shared_ptr<Mesh> FactoryMesh(const TrackPlan& p) {
             if (i == kBays) break;
             LineCar(m, {rowX, 0.0f, z + 0.5f * kBay}, 4, paints[n++ % std::size(paints)]);
         }
+    }
+    // A car carrier at the lot's far end, loaded with new cars of one colour on both decks, its
+    // cab away from the start.
+    {
+        const float x = lotNear + 5.0f;
+        const float tail = lotEnd + 1.5f;
+        constexpr float kLength = 14.0f;
+        const float head = tail + kLength;
+        m.Box(kSteel, {x, 1.0f, tail + 0.5f * kLength}, {2.5f, 0.3f, kLength});
+        for (float side : {-1.2f, 1.2f}) {
+            for (float z = tail + 0.5f; z < head; z += 3.25f) {
+                m.Box(kSteel, {x + side, 2.2f, z}, {0.12f, 2.2f, 0.12f});
+            }
+            m.Box(kSteel, {x + side, 3.3f, tail + 0.5f * kLength}, {0.12f, 0.12f, kLength});
+            for (float z : {tail + 1.5f, tail + 3.0f, head - 3.0f}) {
+                m.Wheel(kBelt, {x + side, 0.5f, z}, 0.5f, 0.4f);
+            }
+        }
+        m.Box(kSteel, {x, 2.35f, tail + 0.5f * kLength}, {2.4f, 0.1f, kLength});
+        for (int i = 0; i < 3; ++i) {
+            const float z = tail + 2.3f + 4.5f * static_cast<float>(i);
+            LineCar(m, {x, 1.15f, z}, 4, kBodyWhite, 90.0f);
+            LineCar(m, {x, 2.4f, z}, 4, kBodyWhite, 90.0f);
+        }
+        // The cab: its box, its windscreen towards the finish, its front wheels.
+        m.Box(kBodyPaint, {x, 1.9f, head + 1.5f}, {2.5f, 2.6f, 2.4f});
+        m.Box(kGlass, {x, 2.5f, head + 2.72f}, {2.2f, 1.0f, 0.06f});
+        m.Box(kSteel, {x, 0.75f, head + 1.5f}, {2.4f, 0.5f, 2.6f});
+        for (float side : {-1.2f, 1.2f}) m.Wheel(kBelt, {x + side, 0.5f, head + 1.8f}, 0.5f, 0.4f);
+    }
+    // A board over the road past the finish, facing the cars as they come.
+    {
+        const std::string_view text = "TEST TRACK - QUALITY CHECK";
+        constexpr float kCell = 0.17f;
+        const float width = 6.0f * kCell * static_cast<float>(text.size()) + 1.0f;
+        const float z = p.finishZ + 22.0f;
+        const float y = 7.5f;
+        m.Box(kSignBoard, {0, y, z}, {width, 13.0f * kCell, 0.2f});
+        for (float side : {-0.45f, 0.45f}) m.Box(kSteel, {side * width, 0.5f * y, z + 0.2f}, {0.35f, y + 1.0f, 0.35f});
+        Letters(m, text, {0, y, z - 0.12f}, kCell);
     }
     // A boiler house past the hall's far end with its chimneys, banded red and white at the top.
     const float farZ = hall::kMaxZ - p.origin.z;
