@@ -721,11 +721,11 @@ std::shared_ptr<Mesh> FactoryMesh(const TrackPlan& p) {
     return m.Build("Factory", Vec3(0.0f));
 }
 
-// What stands round the engine test bench, from its middle along the hall's axes (the car on
-// the lifter faces -z, the bench's camera stands ahead of it to the +x side): a warning-yellow
-// ENGINE TEST board hung over the bench from the trusses, the exhaust extractor's hose down from
-// an overhead boom to a funnel behind the tailpipe, and a diagnostic trolley with its screen
-// lit and its lead into the engine bay, and the next car off the line waiting its turn.
+// What stands round the engine test bench, in the bench's own frame (the car on the lifter faces
+// -z, the bench's camera stands ahead of it to the +x side): a warning-yellow ENGINE TEST board
+// hung over the bench from the trusses, the exhaust extractor's hose down from an overhead boom
+// to a funnel behind the tailpipe, a diagnostic trolley with its screen lit and its lead into
+// the engine bay, and the end of the line bringing finished cars along the wall behind.
 std::shared_ptr<Mesh> BenchMesh() {
     Merged m;
     constexpr float kChord = hall::kRoof - 2.0f;
@@ -786,8 +786,24 @@ std::shared_ptr<Mesh> BenchMesh() {
     const Vec3 from = Vec3(cartFrame * Vec4(0.4f, 1.05f, 0.0f, 1.0f));
     const Vec3 to{-1.0f, 2.0f, -1.5f};
     m.Beam(kBelt, from, to, 0.04f);
-    // The next car off the line waiting its turn beside the bench, nosed the same way.
-    LineCar(m, {-9.5f, 0.0f, -1.5f}, 4, kBodyWhite, -90.0f);
+    // The end of the line along the wall past the bench: a belt on legs bringing finished
+    // cars, nosed the way the car on the bench is, up to it.
+    constexpr float kLineX = -10.0f;
+    constexpr float kBeltTop = 0.8f;
+    constexpr float kFrom = -3.0f, kTo = 19.0f;
+    m.Box(kBelt, {kLineX, kBeltTop - 0.05f, 0.5f * (kFrom + kTo)}, {2.4f, 0.1f, kTo - kFrom});
+    for (float dx : {-1.3f, 1.3f}) {
+        m.Box(kSteel, {kLineX + dx, kBeltTop - 0.2f, 0.5f * (kFrom + kTo)},
+              {0.15f, 0.3f, kTo - kFrom});
+        for (float z = kFrom + 1.0f; z < kTo; z += 4.0f) {
+            m.Box(kSteel, {kLineX + dx, 0.5f * (kBeltTop - 0.35f), z},
+                  {0.15f, kBeltTop - 0.35f, 0.15f});
+        }
+    }
+    const Slot paints[] = {kBodyWhite, kBodyBlue, kBodyPaint, kBodySilver};
+    for (int i = 0; i < 4; ++i) {
+        LineCar(m, {kLineX, kBeltTop, 0.5f + 5.0f * static_cast<float>(i)}, 4, paints[i], -90.0f);
+    }
     return m.Build("Bench", Vec3(0.0f));
 }
 
@@ -836,10 +852,11 @@ engine::SceneObject& BuildWeldingCell(engine::Runtime& rt, const engine::Vec3& a
 }
 
 engine::SceneObject& BuildBenchDressing(engine::Runtime& rt, engine::SceneObject& parent,
-                                        const engine::Vec3& at) {
+                                        const engine::Vec3& at, float yaw) {
     static const std::shared_ptr<Mesh> mesh = BenchMesh();
     engine::SceneObject& o = rt.CreateObject("Dressing", &parent);
     o.SetLocalPosition(at);
+    o.SetLocalEulerAngles({0, yaw, 0});
     auto& r = o.AddComponent<engine::MeshRenderer>();
     r.mesh = mesh;
     r.SetSharedMaterials(HallMaterials());

@@ -46,11 +46,13 @@ struct TrackPlan {
 engine::SceneObject& BuildTrackDressing(engine::Runtime& rt, engine::SceneObject& parent,
                                         const TrackPlan& plan);
 
-/// What stands round the engine test bench, under `parent` at `at` (the bench's middle, along
-/// the hall's axes): the ENGINE TEST board hung over it, the exhaust extractor's hose and a
-/// diagnostic trolley wired to the engine. One merged renderer, drawn only, casting no shadows.
+/// What stands round the engine test bench, under `parent` at `at` (the bench's middle) turned
+/// `yaw` degrees (its car facing -z before the turn): the ENGINE TEST board hung over it, the
+/// exhaust extractor's hose, a diagnostic trolley wired to the engine and the end of the line
+/// bringing finished cars along the wall behind. One merged renderer, drawn only, casting no
+/// shadows.
 engine::SceneObject& BuildBenchDressing(engine::Runtime& rt, engine::SceneObject& parent,
-                                        const engine::Vec3& at);
+                                        const engine::Vec3& at, float yaw);
 
 /// A welding cell on the floor at `at`, turned `yaw` degrees: a body on its jig, along x, with
 /// two robot arms at work over it from its +z side, for views of the hall where no station is built. One merged

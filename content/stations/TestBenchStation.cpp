@@ -79,14 +79,15 @@ engine::Slider& BenchSlider(engine::Runtime& rt, SceneObject& parent, const char
 
 game::LevelManager& BuildTestBenchStation(StationSite& site) {
     engine::Runtime& rt = site.rt;
-    // Turned to face the wall it stands by, so that the bench's camera, ahead of the car, looks
-    // past it at the line and the station's sign.
-    SceneObject& area = kit::Node(rt, "Area", &site.levelObject, site.origin, {0, 180, 0});
+    SceneObject& area = kit::Node(rt, "Area", &site.levelObject, site.origin);
     static const auto steel = kit::Paint("bench steel", Vec4(0.45f, 0.47f, 0.5f, 1.0f));
     static const auto yellow = kit::Paint("bench yellow", Vec4(0.95f, 0.75f, 0.1f, 1.0f));
     static const auto dark = kit::Paint("bench dark", Vec4(0.16f, 0.17f, 0.19f, 1.0f));
     const auto paint = CarPaint();
-    BuildBenchDressing(rt, site.levelObject, site.origin);
+    // Its car faces +z here: the dressing turned to match. The bench's camera looks at the hall's
+    // end wall and the front wall beside it, where the end of the line comes to the bench (down
+    // the length of the hall, the view would cost the frame the whole hall's triangles).
+    BuildBenchDressing(rt, site.levelObject, site.origin, 180.0f);
 
     // The lifter: two posts and a platform that rises while "Up" is set.
     SceneObject& lifterObject = kit::Node(rt, "CarLifter", &area, Vec3(0.0f));

@@ -8,7 +8,6 @@
 #include "content/BuildOrder.h"
 #include "content/CarModel.h"
 #include "content/GamePlayScene.h"
-#include "content/stations/Station.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -307,9 +306,9 @@ TEST_F(LooseParts, TheCamerasSeeTheEngineUnderTheBonnetAndTheCabinThroughTheGlas
     }
 }
 
-// The bench's camera looks past the car at the line behind it: the ENGINE TEST board over the
-// bench and the cars on the line behind the station are in its view, the car and the bench's
-// own things hiding neither.
+// The bench's camera looks past the car at the end of the line behind it: the ENGINE TEST
+// board over the bench and the finished cars coming to it are in its view, the car and the
+// bench's own things hiding neither.
 TEST_F(LooseParts, TheBenchsCameraLooksPastTheCarAtItsBoardAndTheLine) {
     Load(5);
     Frames(60);
@@ -318,39 +317,34 @@ TEST_F(LooseParts, TheBenchsCameraLooksPastTheCarAtItsBoardAndTheLine) {
     ASSERT_TRUE(eye->ActiveInHierarchy());
     const auto* camera = eye->GetComponent<engine::Camera>();
     ASSERT_NE(camera, nullptr);
-    const SceneObject* board = Rt().FindPath("Levels/TestBench/Dressing");
-    ASSERT_NE(board, nullptr);
-    const auto* dressing = board->GetComponent<MeshRenderer>();
-    ASSERT_TRUE(dressing != nullptr && dressing->mesh);
-    const std::vector<MeshRenderer*> drawn =
+    const SceneObject* dressing = Rt().FindPath("Levels/TestBench/Dressing");
+    ASSERT_NE(dressing, nullptr);
+    const auto* drawn = dressing->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(drawn != nullptr && drawn->mesh);
+    const std::vector<MeshRenderer*> level =
         Rt().FindPath("Levels/TestBench")->GetComponentsInChildren<MeshRenderer>();
-    const engine::Vec3 origin = content::stations::StationOrigin(5);
     struct Sight {
         const char* what;
-        engine::Vec3 at;
-        const MeshRenderer* in;  // the renderer it belongs to (null: the hall's)
+        engine::Vec3 at;  // in the dressing's frame
     };
     const Sight sights[] = {
-        {"the middle of the ENGINE TEST board", board->TransformPoint({-7.0f, 4.1f, 5.6f}),
-         dressing},
-        {"the car on the line behind the bench", origin + engine::Vec3(-4.0f, 1.5f, 19.5f),
-         nullptr},
-        {"the cars coming down the line", origin + engine::Vec3(-18.0f, 1.5f, 19.5f), nullptr},
-        {"and further up", origin + engine::Vec3(-28.0f, 1.5f, 19.5f), nullptr},
+        {"the middle of the ENGINE TEST board", {-7.0f, 4.1f, 5.6f}},
+        {"the car next to come off the line", {-10.0f, 1.5f, 5.5f}},
+        {"and the one after it", {-10.0f, 1.5f, 10.5f}},
     };
     for (const Sight& sight : sights) {
         SCOPED_TRACE(sight.what);
+        const engine::Vec3 at = dressing->TransformPoint(sight.at);
         // In the picture at 16:9.
-        const engine::Vec3 to = sight.at - eye->Position();
+        const engine::Vec3 to = at - eye->Position();
         const float depth = glm::dot(to, eye->Forward());
         const float half = std::tan(0.5f * camera->fieldOfView * 0.0174533f);
         EXPECT_GT(depth, 0.0f);
         EXPECT_LT(std::abs(glm::dot(to, eye->Up())), 0.95f * half * depth) << "out of view";
         EXPECT_LT(std::abs(glm::dot(to, eye->Right())), 0.95f * half * depth * 16.0f / 9.0f)
             << "out of view";
-        const MeshRenderer* seen = FirstSeen(drawn, eye->Position(), sight.at);
-        EXPECT_TRUE(seen == nullptr || seen == sight.in)
-            << "hidden by " << seen->Owner().Path();
+        const MeshRenderer* seen = FirstSeen(level, eye->Position(), at);
+        EXPECT_TRUE(seen == nullptr || seen == drawn) << "hidden by " << seen->Owner().Path();
     }
 }
 
