@@ -64,10 +64,13 @@ engine::Button& MakeButton(engine::Runtime& rt, SceneObject& parent, const char*
     return b;
 }
 
+// With `veil` above 0, a veil of that alpha under the backdrop dims the whole window and takes
+// the pointer from everything behind the panel.
 SceneObject& Panel(engine::Runtime& rt, SceneObject& parent, const char* name, Vec2 size,
-                   bool shown, Vec2 backdropOffset = {0, 0}) {
+                   bool shown, Vec2 backdropOffset = {0, 0}, float veil = 0.0f) {
     auto& group =
         AddControl<engine::PanelGroup>(rt, parent, name, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    if (veil > 0.0f) AddVeil(rt, group.Owner(), veil);
     // A screen-wide panel has no backdrop of its own: the hall shows behind its controls.
     if (size != Vec2(1280, 720)) {
         auto& back = AddControl<engine::Image>(rt, group.Owner(), "Backdrop", {0.5f, 0.5f},
@@ -104,9 +107,18 @@ game::UserConsentManager& ConsentObjects(engine::Runtime& rt, SceneObject& canva
     auto& consent = rt.CreateObject("UserConsentManager").AddComponent<game::UserConsentManager>();
     consent.Background = &background;
 
+    // Bottom left: the medium rectangle takes the bottom-right corner while it shows. Made
+    // before the terms panel, which lies over it.
+    auto& privacy =
+        AddControl<engine::Button>(rt, canvas, "PrivacyButton", {0, 0}, {110, 40}, {180, 48});
+    privacy.label = "PRIVACY";
+    privacy.Owner().SetActive(false);
+    consent.PrivacyButton = &privacy.Owner();
+
     // Between the banner's strip at the top (below the screen's title) and the medium
     // rectangle's corner at the bottom right: both show on the consent screen once they load.
-    SceneObject& terms = Panel(rt, canvas, "TermsPanel", {760, 324}, false, {0, 68});
+    // A question to answer: nothing behind it (the menu, PRIVACY) takes a press while it shows.
+    SceneObject& terms = Panel(rt, canvas, "TermsPanel", {760, 324}, false, {0, 68}, 0.5f);
     Label(rt, terms, "Title", "Before you start", {0, 195}, 36.0f, {700, 50});
     Label(rt, terms, "Message",
           "We show ads from our own house network and keep your progress on this device.",
@@ -124,13 +136,7 @@ game::UserConsentManager& ConsentObjects(engine::Runtime& rt, SceneObject& canva
                {&consent, &game::UserConsentManager::OnClickNo});
     consent.TermsPanel = &terms;
 
-    // Bottom left: the medium rectangle takes the bottom-right corner while it shows.
-    auto& privacy =
-        AddControl<engine::Button>(rt, canvas, "PrivacyButton", {0, 0}, {110, 40}, {180, 48});
-    privacy.label = "PRIVACY";
     privacy.onClick.Add({&Switch(privacy.Owner(), terms), &PanelSwitch::Show});
-    privacy.Owner().SetActive(false);
-    consent.PrivacyButton = &privacy.Owner();
     consent.LoadingScreen = &LoadingScreen(rt, canvas, "LoadingScreen");
     return consent;
 }

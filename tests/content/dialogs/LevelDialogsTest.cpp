@@ -245,6 +245,8 @@ TEST_F(LevelDialogs, EachFullScreenPanelTakesThePointerEverywhere) {
         {content::mission::kScene, -1, content::settings::kMissionScreen},
         {"MainMenu", -1, content::settings::kMenuScreen},
         {"MainMenu", -1, content::frontend_paths::kMenuLoading},
+        {"MainMenu", -1, content::frontend_paths::kTermsPanel},
+        {content::frontend_paths::kConsentScene, -1, content::frontend_paths::kTermsPanel},
         {content::frontend_paths::kConsentScene, -1, content::frontend_paths::kConsentLoading},
     };
     for (const Case& c : cases) {
