@@ -1,5 +1,7 @@
 #include "content/WeldingStationScene.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,53 @@ engine::BoxCollider& Volume(SceneObject& o, const Vec3& size, bool trigger,
     return c;
 }
 
+// The chassis as it is drawn: a floor pan between the sills, rails and cross members under it,
+// the transmission tunnel, the rear seat's step, the wheel arches, and at the front the
+// bulkhead between the strut towers; within the chassis's box (its top is the pan's and the
+// sills'), one mesh of one material, so that the dip primes it whole.
+std::shared_ptr<engine::Mesh> FrameMesh() {
+    struct Part {
+        Vec3 at, size;
+    };
+    const Part parts[] = {
+        {{0, 0.28f, 0}, {1.5f, 0.05f, 2.9f}},            // the floor pan
+        {{-0.82f, 0.22f, 0}, {0.16f, 0.22f, 4.4f}},      // the sills
+        {{0.82f, 0.22f, 0}, {0.16f, 0.22f, 4.4f}},
+        {{-0.45f, 0.05f, 0}, {0.14f, 0.18f, 4.4f}},      // the rails
+        {{0.45f, 0.05f, 0}, {0.14f, 0.18f, 4.4f}},
+        {{0, 0.05f, -1.9f}, {1.5f, 0.12f, 0.14f}},       // the cross members
+        {{0, 0.05f, -0.8f}, {1.5f, 0.12f, 0.14f}},
+        {{0, 0.05f, 0.8f}, {1.5f, 0.12f, 0.14f}},
+        {{0, 0.05f, 1.9f}, {1.5f, 0.12f, 0.14f}},
+        {{0, 0.36f, 0.1f}, {0.3f, 0.12f, 2.5f}},         // the tunnel
+        {{0, 0.38f, -0.9f}, {1.5f, 0.16f, 0.08f}},       // the rear seat's step
+        {{-0.78f, 0.42f, 1.6f}, {0.22f, 0.4f, 0.95f}},   // the wheel arches
+        {{0.78f, 0.42f, 1.6f}, {0.22f, 0.4f, 0.95f}},
+        {{-0.78f, 0.42f, -1.6f}, {0.22f, 0.4f, 0.95f}},
+        {{0.78f, 0.42f, -1.6f}, {0.22f, 0.4f, 0.95f}},
+        {{0, 0.58f, 1.1f}, {1.5f, 0.6f, 0.06f}},         // the bulkhead
+        {{-0.6f, 0.6f, 1.55f}, {0.26f, 0.5f, 0.26f}},    // the strut towers
+        {{0.6f, 0.6f, 1.55f}, {0.26f, 0.5f, 0.26f}},
+    };
+    std::vector<Vec3> vertices, normals;
+    std::vector<engine::Vec2> uv;
+    std::vector<std::uint32_t> triangles;
+    for (const Part& part : parts) {
+        const std::shared_ptr<engine::Mesh> box = engine::Mesh::Box(part.size);
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        for (const Vec3& v : box->Vertices()) vertices.push_back(v + part.at);
+        normals.insert(normals.end(), box->Normals().begin(), box->Normals().end());
+        uv.insert(uv.end(), box->Uv().begin(), box->Uv().end());
+        for (std::uint32_t t : box->Triangles()) triangles.push_back(base + t);
+    }
+    auto mesh = std::make_shared<engine::Mesh>("ChassisFrame");
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetUv(std::move(uv));
+    mesh->SetTriangles(std::move(triangles));
+    return mesh;
+}
+
 using Arm = RobotArm;
 
 // The stations' robot arm, standing at the origin.
@@ -110,6 +159,8 @@ Chassis BuildChassis(engine::Runtime& rt, const Arm& arm) {
     c.object->AddComponent<engine::RigidBody>().SetKinematic(true);
     c.object->AddComponent<engine::MeshCollider>().SetMesh(engine::Mesh::Box(kChassisSize));
     auto& frame = Shape(rt, *c.object, "Frame", Vec3(0.0f), kChassisSize, BareSteel());
+    static const std::shared_ptr<engine::Mesh> frameMesh = FrameMesh();
+    frame.mesh = frameMesh;
     SceneObject& spine = Node(rt, "Spine", c.object, {0, 0.45f, 0});
     spine.SetTag("Body");
     Volume(spine, {0.6f, 0.2f, 3.0f}, false);
