@@ -251,6 +251,8 @@ int main(int argc, char** argv) {
     window.frameLimit = framesOption->count() > 0;
     window.fixedFrameTime = frameTimeOption->count() > 0;
     frontend::ParseRenderQuality(quality, &window.quality);
+    // Given on the page's address, it holds over the player's stored choice, as in a window.
+    window.qualityGiven = qualityOption->count() > 0;
     window.hideUi = hideUi;
     window.framesPerDraw = framesPerDraw;
     (void)windowWidth;

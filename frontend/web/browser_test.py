@@ -298,6 +298,17 @@ async def bad_option(page, base):
           any("level" in l for l in lines), "?level=9 is refused as --level 9 is")
 
 
+async def quality_option(page, base):
+    """A quality given on the page's address holds over the stored one, as on the command line:
+    `low` draws the 3D view at three quarters of the window from the first frame."""
+    await page.open_quietly(base + "?scene=GamePlay&level=0&ads=none&quality=low&frames=20")
+    await page.wait_for("window.carfactory.ended", 60)
+    ended = [l for l in await page.lines() if "the run ended" in l]
+    check(await page.eval("window.carfactory.exitCode") == 0 and ended and
+          "3D view at 75% of the window" in ended[-1],
+          "?quality=low is taken up (%s)" % (ended[-1] if ended else "no end line"))
+
+
 async def pause_by_touch(page, base, shots):
     """A finger on PAUSE (where the 1280x720 screen shows it) stops the game's time."""
     await page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
@@ -436,6 +447,7 @@ async def run(site, game, shots, only):
         if wanted("option"):
             print("web test: an option the command line refuses", flush=True)
             await bad_option(page, base)
+            await quality_option(page, base)
         if wanted("pause"):
             print("web test: a touch on PAUSE", flush=True)
             await pause_by_touch(page, base, shots)
