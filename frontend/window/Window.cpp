@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace frontend {
@@ -362,7 +363,11 @@ bool WritePng(const std::string& path, int width, int height,
     const std::uint8_t* pixels = rgbaBottomUp.data();
     std::vector<std::thread> helpers;
     for (int i = 1; i < bands; ++i) {
-        helpers.emplace_back(DeflateBand, pixels, width, height, std::ref(parts[i]));
+        try {
+            helpers.emplace_back(DeflateBand, pixels, width, height, std::ref(parts[i]));
+        } catch (const std::system_error&) {
+            DeflateBand(pixels, width, height, parts[i]);  // no thread to be had: here, then
+        }
     }
     DeflateBand(pixels, width, height, parts[0]);
     for (std::thread& t : helpers) t.join();

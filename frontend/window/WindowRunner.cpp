@@ -11,6 +11,7 @@
 #include <emscripten.h>
 #endif
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "content/LevelDialogs.h"
@@ -199,7 +200,12 @@ bool WindowGame::Open(std::string* error) {
 #ifdef __EMSCRIPTEN__
     LoadFirstScene();
 #else
-    std::thread loader([this] { LoadFirstScene(); });
+    std::thread loader;
+    try {
+        loader = std::thread([this] { LoadFirstScene(); });
+    } catch (const std::system_error&) {
+        LoadFirstScene();  // no thread to be had: before the programs, then
+    }
 #endif
     scene_ = std::make_unique<SceneRenderer>();
     ui_ = std::make_unique<UiRenderer>();
@@ -207,7 +213,7 @@ bool WindowGame::Open(std::string* error) {
     std::string padError;
     const bool pads = drawing && pads_.Open(&padError);
 #ifndef __EMSCRIPTEN__
-    loader.join();
+    if (loader.joinable()) loader.join();
 #endif
     if (!drawing) {
         ui_.reset();
