@@ -635,7 +635,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(RenderQuality quality, std::string* error) {
     quality_ = quality;
-    shadowSize_ = quality == RenderQuality::High ? 2048 : 1024;
+    shadowSize_ = quality == RenderQuality::High ? 1536 : 1024;
     shadowTaps_ = quality == RenderQuality::Low ? 1 : quality == RenderQuality::High ? 4 : 2;
     renderScale_ = quality == RenderQuality::Low ? 0.75f : 1.0f;
 
@@ -788,7 +788,6 @@ void SceneRenderer::DefaultView(float aspect, engine::Mat4* view, engine::Mat4* 
 
 SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<engine::Mesh>& mesh) {
     GpuMesh& g = meshes_[mesh.get()];
-    g.used = true;
     // The same address may hold a new mesh once the old one is gone.
     if (g.vao != 0 && g.version == mesh->Version() && g.source.lock() == mesh) return &g;
     if (g.vao == 0) {
@@ -816,6 +815,10 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<engine::Mesh
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadData_.size() * sizeof(float)),
                  uploadData_.data(), GL_STATIC_DRAW);
+    // The driver keeps its own copy: the room a large mesh (a hall, a track) took here goes
+    // back at once rather than staying for the rest of the run.
+    constexpr std::size_t kKeptFloats = 256 * 1024;
+    if (uploadData_.capacity() > kKeptFloats) std::vector<float>().swap(uploadData_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     const std::vector<std::uint32_t>& triangles = mesh->Triangles();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -867,7 +870,6 @@ unsigned SceneRenderer::Upload(const std::shared_ptr<engine::Texture>& texture) 
     const auto* readable = dynamic_cast<const engine::Texture2D*>(texture.get());
     if (readable == nullptr) return whiteTexture_;
     GpuTexture& g = textures_[texture.get()];
-    g.used = true;
     if (g.id != 0 && g.version == readable->Version() && g.source.lock() == texture) return g.id;
     const bool fresh = g.id == 0 || g.source.lock() != texture;
     if (g.id == 0) glGenTextures(1, &g.id);
@@ -909,24 +911,24 @@ unsigned SceneRenderer::Upload(const std::shared_ptr<engine::Texture>& texture) 
     return g.id;
 }
 
-void SceneRenderer::ForgetUnused() {
+void SceneRenderer::ForgetGone() {
+    // Whatever nobody holds any more can never be drawn again: it goes before the frame
+    // uploads anything, so a new scene's meshes do not come while the last one's are still here.
     for (auto it = meshes_.begin(); it != meshes_.end();) {
-        if (!it->second.used && it->second.source.expired()) {
+        if (it->second.source.expired()) {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ebo);
             it = meshes_.erase(it);
         } else {
-            it->second.used = false;
             ++it;
         }
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (!it->second.used && it->second.source.expired()) {
+        if (it->second.source.expired()) {
             glDeleteTextures(1, &it->second.id);
             it = textures_.erase(it);
         } else {
-            it->second.used = false;
             ++it;
         }
     }
@@ -1403,6 +1405,7 @@ void SceneRenderer::Present(const PixelRect& viewport, const engine::Vec2& drawn
 void SceneRenderer::DrawMain(const FrameScene& scene, const engine::Camera* camera,
                              const PixelRect& viewport) {
     const engine::Vec2 size = glm::max(glm::floor(viewport.Size()), engine::Vec2(1.0f));
+    ForgetGone();
     const View view = MakeView(camera, size);
     CollectItems(scene, view.eye);
     UpdateShadow(view);
@@ -1420,7 +1423,6 @@ void SceneRenderer::DrawMain(const FrameScene& scene, const engine::Camera* came
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     DrawScene(scene, view, PixelRect{engine::Vec2(0.0f), drawn}, true);
     Present(viewport, drawn);
-    ForgetUnused();
 }
 
 void SceneRenderer::DrawInset(const FrameScene& scene, const engine::Camera* camera,

@@ -148,7 +148,6 @@ private:
             float radius;
         };
         std::vector<Piece> pieces;
-        bool used = false;
         // Closed, with its faces turned one way: its back faces are left out.
         bool closed = false;
         // The same of each submesh alone, where every edge is run along as often one way as
@@ -161,7 +160,6 @@ private:
         std::weak_ptr<engine::Texture> source;
         std::uint64_t version = 0;
         unsigned id = 0;
-        bool used = false;
     };
     struct DrawItem {
         const GpuMesh* mesh;
@@ -201,7 +199,7 @@ private:
 
     GpuMesh* Upload(const std::shared_ptr<engine::Mesh>& mesh);
     unsigned Upload(const std::shared_ptr<engine::Texture>& texture);
-    void ForgetUnused();
+    void ForgetGone();
     View MakeView(const engine::Camera* camera, const engine::Vec2& size) const;
     void CollectItems(const FrameScene& scene, const engine::Vec3& eye);
     void UpdateShadow(const View& view);
@@ -228,7 +226,7 @@ private:
 #else
     ViewScale autoScale_;
 #endif
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1536;
     int shadowTaps_ = 4;
 
     // Plain and textured surfaces, then the same in the lean shading (where it is built).

@@ -187,6 +187,9 @@ bool UiRenderer::UploadAtlas(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(atlasTexture_)));
     atlas.ClearTexData();
+    // The fonts' files (a copy of the face for each size) served only to build the atlas; the
+    // glyphs drawn from it stay. The disc's place in it is kept in discUv_.
+    atlas.ClearInputData();
     return true;
 }
 
