@@ -511,15 +511,31 @@ std::shared_ptr<Mesh> HallMesh() {
         Letters(m, text, at - Vec3(0, 0, 0.08f), cell);
     }
     // Each station's name painted large on the floor beside its car, reading along the line
-    // of the lifter's travel for the views that look down on it.
+    // of the lifter's travel for the views that look down on it. Under a gantry (windscreen
+    // and tyres) it lies inside the rails, which would hide it from the steep view further
+    // out, in two lines when it is long (the second line without the ampersand).
     for (int s = 0; s < stations::kStationCount - 1; ++s) {
         const std::string_view text = kSignTexts[static_cast<std::size_t>(s)];
-        const float cell = std::min(0.3f, 13.0f / (6.0f * static_cast<float>(text.size())));
-        const Vec3 at = stations::StationOrigin(s) + Vec3(7.6f, 0.0f, 2.5f);
+        const bool gantry = s == 3 || s == 4;
+        const std::size_t split = gantry && text.size() > 12 ? text.find(" & ") : text.npos;
+        const std::string_view first = text.substr(0, split);
+        const std::string_view second =
+            split == text.npos ? std::string_view{} : text.substr(split + 3);
+        const float longest = static_cast<float>(std::max(first.size(), second.size()));
+        const float cell = std::min(0.3f, (gantry ? 8.4f : 13.0f) / (6.0f * longest));
+        const Vec3 at = stations::StationOrigin(s) +
+                        (!gantry         ? Vec3(7.6f, 0.0f, 2.5f)
+                         : second.empty() ? Vec3(4.4f, 0.0f, 2.0f)
+                                          : Vec3(4.4f, 0.0f, 2.4f));
         // Letters along +z, their tops towards -x, lying face up.
         const Mat4 flat(Vec4(0, 0, 1, 0), Vec4(-1, 0, 0, 0), Vec4(0, -1, 0, 0), Vec4(at, 1.0f));
         m.SetFrame(flat);
-        Letters(m, text, {0, 0, -0.008f}, cell, kKerbWhite, true);
+        if (second.empty()) {
+            Letters(m, first, {0, 0, -0.008f}, cell, kKerbWhite, true);
+        } else {
+            Letters(m, first, {0, 4.5f * cell, -0.008f}, cell, kKerbWhite, true);
+            Letters(m, second, {0, -4.5f * cell, -0.008f}, cell, kKerbWhite, true);
+        }
     }
     m.SetFrame(Mat4(1.0f));
     return m.Build("Hall", Vec3(0.0f, -kHigh, 0.0f));

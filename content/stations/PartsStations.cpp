@@ -3,6 +3,7 @@
 
 #include "content/Assets.h"
 #include "content/Machines.h"
+#include "content/stations/LineDressing.h"
 #include "content/stations/Station.h"
 #include "content/stations/StationKit.h"
 #include "engine/physics/RigidBody.h"
@@ -115,13 +116,19 @@ game::Pickables& BuildPart(engine::Runtime& rt, SceneObject& area, const PartLoo
 }
 
 game::Level4& BuildPartsStation(StationSite& site, const std::vector<PartLook>& looks,
-                                const Vec3& lifterStart, const Vec3* lifterWorkAt) {
+                                const Vec3& lifterStart, const Vec3* lifterWorkAt,
+                                LineDressing dressing) {
     engine::Runtime& rt = site.rt;
     SceneObject& area = kit::Node(rt, "Area", &site.levelObject, site.origin);
-    static const auto rackGrey = kit::Paint("rack grey", Vec4(0.35f, 0.38f, 0.42f, 1.0f));
-
-    kit::Box(rt, area, "Rack", {-3.2f, 0.25f, 0}, {2.0f, 0.5f, 7.0f}, rackGrey);
     SceneObject& carPoint = kit::Node(rt, "CarInitPoint", &area, {0.8f, 0, 0});
+    // The line through the station: the car before this one ahead of it, the next one behind,
+    // the rack the loose parts wait on and the parts in stock past it.
+    dressing.carAt = carPoint.LocalPosition();
+    dressing.tracks = {{dressing.carAt.x, -9.6f, 16.6f}};
+    dressing.stockAt = {-6.9f, 0.0f, 0.0f};
+    dressing.rackAt = {-3.2f, 0.0f, 0.0f};
+    dressing.rackSize = {2.0f, 0.5f, 7.0f};
+    BuildLineDressing(rt, area, dressing);
     game::CraneLifterScript& lifter = BuildGantryLifter(rt, area, lifterStart);
 
     auto& level = site.levelObject.AddComponent<game::Level4>();
@@ -154,7 +161,11 @@ game::LevelManager& BuildWindscreenStation(StationSite& site) {
         {"BackBumper", &parts.backBumber, {-3.2f, 0.63f, 2.4f}, {1.8f, 0.25f, 0.2f}, 0, trim,
          false, car::kBumperSize},
     };
-    return BuildPartsStation(site, looks, {-1.0f, kTrolleyHeight, -1.0f}, nullptr);
+    LineDressing line;
+    line.cars = {{{0.8f, 0, 8.8f}, LineStage::kGlazed, 0},
+                 {{0.8f, 0, -7.6f}, LineStage::kPainted, 1}};
+    line.stock = LineDressing::Stock::kGlassAndBumpers;
+    return BuildPartsStation(site, looks, {-1.0f, kTrolleyHeight, -1.0f}, nullptr, line);
 }
 
 game::LevelManager& BuildTyreStation(StationSite& site) {
@@ -169,7 +180,11 @@ game::LevelManager& BuildTyreStation(StationSite& site) {
     };
     // Parked at the end of its rails; the station brings it over the rack to start.
     const Vec3 workAt{-2.0f, kTrolleyHeight, -2.4f};
-    return BuildPartsStation(site, looks, {3.5f, kTrolleyHeight, 3.5f}, &workAt);
+    LineDressing line;
+    line.cars = {{{0.8f, 0, 8.8f}, LineStage::kOnWheels, 1},
+                 {{0.8f, 0, -7.6f}, LineStage::kGlazed, 2}};
+    line.stock = LineDressing::Stock::kTyres;
+    return BuildPartsStation(site, looks, {3.5f, kTrolleyHeight, 3.5f}, &workAt, line);
 }
 
 }  // namespace content::stations

@@ -12,6 +12,7 @@
 #include "content/Assets.h"
 #include "content/PaintBoard.h"
 #include "content/TargetBeacon.h"
+#include "content/stations/LineDressing.h"
 #include "content/stations/Station.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
@@ -142,6 +143,18 @@ game::LevelManager& BuildWeldingStation(StationSite& site) {
                  MachineOrange());
         }
     }
+
+    // The line the bodies come down: the track up to the jig with the next shell waiting on
+    // it, and a lane of shells beyond the arm.
+    LineDressing line;
+    line.carAt = carAt - o;
+    line.carSkid = false;
+    line.tracks = {{line.carAt.x, -9.6f, 3.2f}, {-5.8f, -9.6f, 16.6f}};
+    line.cars = {{line.carAt + Vec3(0, 0, -7.4f), LineStage::kBareShell, 0}};
+    for (float z : {-3.0f, 3.2f, 9.4f}) {
+        line.cars.push_back({{-5.8f, 0.0f, z}, LineStage::kBareShell, 0});
+    }
+    BuildLineDressing(rt, Node(rt, "Line", &level, o), line);
 
     const Vec3 poolAt = o + Vec3(carAt.x - o.x, 0.0f, 7.0f);
     BuildPool(rt, level, poolAt);
