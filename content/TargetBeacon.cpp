@@ -1,5 +1,6 @@
 #include "content/TargetBeacon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -85,8 +86,14 @@ engine::MeshRenderer& Drawn(SceneObject& o, std::shared_ptr<engine::Mesh> mesh,
 }  // namespace
 
 float TargetBeacon::Pulse() const {
-    const double phase = std::fmod(GetRuntime().TimeSinceStart(), double{kPeriod}) / kPeriod;
-    return 0.5f - 0.5f * std::cos(kTwoPi * static_cast<float>(phase));
+    const double since = std::max(0.0, GetRuntime().TimeSinceStart() - shownAt_);
+    const double phase = std::fmod(since, double{kPeriod}) / kPeriod;
+    return 0.5f + 0.5f * std::cos(kTwoPi * static_cast<float>(phase));
+}
+
+void TargetBeacon::OnEnable() {
+    shownAt_ = GetRuntime().TimeSinceStart();
+    Apply();
 }
 
 void TargetBeacon::Apply() {

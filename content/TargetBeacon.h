@@ -12,7 +12,7 @@ namespace content {
 
 /// Makes a place the player must reach stand out from across the hall: a glowing halo on the
 /// place and an arrow floating above it, pointing down at it. Both pulse with the game's
-/// clock (so a headless run draws the same picture every time), and the arrow bobs and turns.
+/// clock from the moment it shows (so every run draws the same picture), and the arrow bobs and turns.
 /// It lives on the arrow's object; whoever shows and hides the target's marker shows and
 /// hides the beacon with it. Each beacon has its own materials, made when it is built, so a
 /// frame only writes numbers into them.
@@ -36,15 +36,19 @@ public:
     /// station is over). Empty for targets that their own marker hides.
     engine::Ref<game::CarPartsController> setDown;
 
-    /// 0 at the dimmest, 1 at the brightest, from the game's clock.
+    /// 0 at the dimmest, 1 at the brightest, from the game's clock since the beacon last showed:
+    /// it shows at its brightest, and looks the same a given time after it shows in every run,
+    /// however long the scene took to come to it.
     float Pulse() const;
 
 protected:
-    void OnEnable() override { Apply(); }
+    void OnEnable() override;
     void OnUpdate() override { Apply(); }
 
 private:
     void Apply();
+
+    double shownAt_ = 0.0;
 };
 
 /// The beacons' colours: a weld point, the place a part goes, a place the car is taken to

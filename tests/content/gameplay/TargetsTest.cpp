@@ -190,6 +190,9 @@ TEST_F(Targets, AWeldPointsBeaconPulsesWhileItIsLiveAndGoesOnceItIsWelded) {
     ASSERT_FALSE(point.ActiveSelf()) << "the bot did not weld the first point";
     EXPECT_FALSE(first->IsActiveAndEnabled());
     EXPECT_TRUE(beaconOf(1)->IsActiveAndEnabled());
+    // The next one shows at its brightest, whatever the clock reads: its pulse starts as it
+    // shows, so a run draws it the same however long the level took to come to it.
+    EXPECT_NEAR(beaconOf(1)->Pulse(), 1.0f, 0.02f);
 }
 
 // Each station's targets are marked, and none is left shown once the station is done.
