@@ -853,6 +853,35 @@ std::shared_ptr<Mesh> CellMesh() {
     return m.Build("Cell", Vec3(0.0f));
 }
 
+// A stretch of the line on its own legs, along x and centred on the origin: the belt with
+// three cars on it at their stages, the last finished, and a board over its middle with
+// `text` on it, facing -z.
+std::shared_ptr<Mesh> LineBayMesh(std::string_view text) {
+    Merged m;
+    constexpr float kTop = 0.8f;
+    constexpr float kLength = 18.0f;
+    m.Box(kBelt, {0, kTop - 0.05f, 0}, {kLength, 0.1f, 2.4f});
+    for (float dz : {-1.3f, 1.3f}) {
+        m.Box(kSteel, {0, kTop - 0.2f, dz}, {kLength, 0.3f, 0.15f});
+        for (float x = -0.5f * kLength + 1.0f; x < 0.5f * kLength; x += 4.0f) {
+            m.Box(kSteel, {x, 0.5f * (kTop - 0.35f), dz}, {0.15f, kTop - 0.35f, 0.15f});
+        }
+    }
+    LineCar(m, {-6.0f, kTop, 0}, 2, kBodyPaint);
+    LineCar(m, {0.0f, kTop, 0}, 3, kBodyBlue);
+    LineCar(m, {6.0f, kTop, 0}, 4, kBodyPaint);
+    constexpr float kCell = 0.12f;
+    const float width = 6.0f * kCell * static_cast<float>(text.size()) + 0.8f;
+    const Vec3 board{0.0f, 4.6f, -0.4f};
+    m.Box(kSignBoard, board, {width, 13.0f * kCell, 0.12f});
+    for (float dx : {-0.4f * width, 0.4f * width}) {
+        const float top = hall::kRoof - 2.0f;
+        m.Box(kSteel, {dx, 0.5f * (board.y + top), board.z}, {0.05f, top - board.y, 0.05f});
+    }
+    Letters(m, text, board - Vec3(0, 0, 0.08f), kCell);
+    return m.Build("LineBay", Vec3(0.0f));
+}
+
 }  // namespace
 
 engine::SceneObject& BuildWeldingCell(engine::Runtime& rt, const engine::Vec3& at, float yaw) {
@@ -862,6 +891,18 @@ engine::SceneObject& BuildWeldingCell(engine::Runtime& rt, const engine::Vec3& a
     o.SetLocalEulerAngles({0, yaw, 0});
     auto& r = o.AddComponent<engine::MeshRenderer>();
     r.mesh = mesh;
+    r.SetSharedMaterials(HallMaterials());
+    r.castShadows = false;
+    return o;
+}
+
+engine::SceneObject& BuildLineBay(engine::Runtime& rt, std::string_view text,
+                                  const engine::Vec3& at, float yaw) {
+    engine::SceneObject& o = rt.CreateObject("LineBay");
+    o.SetPosition(at);
+    o.SetLocalEulerAngles({0, yaw, 0});
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = LineBayMesh(text);
     r.SetSharedMaterials(HallMaterials());
     r.castShadows = false;
     return o;

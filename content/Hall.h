@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/math/Math.h"
 #include "engine/scene/Runtime.h"
 
@@ -58,6 +60,13 @@ engine::SceneObject& BuildBenchDressing(engine::Runtime& rt, engine::SceneObject
 /// two robot arms at work over it from its +z side, for views of the hall where no station is built. One merged
 /// renderer, drawn only, casting no shadows.
 engine::SceneObject& BuildWeldingCell(engine::Runtime& rt, const engine::Vec3& at, float yaw);
+
+/// A stretch of the line standing on the floor at `at`, turned `yaw` degrees: the belt along
+/// x with three cars on it at their stages, and a board hung over it with `text` (capitals) on
+/// its -z face, for views of the hall that miss the line along its wall. One merged renderer,
+/// drawn only, casting no shadows.
+engine::SceneObject& BuildLineBay(engine::Runtime& rt, std::string_view text,
+                                  const engine::Vec3& at, float yaw);
 
 /// The hall's inside, in world space: the floor between the walls and the height of the roof.
 namespace hall {

@@ -211,6 +211,9 @@ void BuildMissionScene(engine::Runtime& rt) {
     floor.SetPosition({0.0f, -0.25f, 0.0f});
     Shape(rt, floor, "Slab", Vec3(0.0f), engine::Mesh::Box({16.0f, 0.5f, 14.0f}), FloorConcrete());
     BuildHall(rt);
+    // The orbit camera looks across the car towards the hall's end wall: the line runs past
+    // there, with cars at their stages under the board that names this end of it.
+    BuildLineBay(rt, "FINAL ASSEMBLY", {-11.0f, 0.0f, 0.0f}, -90.0f);
 
     const Arm right = BuildArm(rt, mission::kRightArm, true);
     const Arm left = BuildArm(rt, mission::kLeftArm, false);
