@@ -882,43 +882,36 @@ std::shared_ptr<Mesh> LineBayMesh(std::string_view text) {
     return m.Build("LineBay", Vec3(0.0f));
 }
 
-}  // namespace
-
-engine::SceneObject& BuildWeldingCell(engine::Runtime& rt, const engine::Vec3& at, float yaw) {
-    static const std::shared_ptr<Mesh> mesh = CellMesh();
-    engine::SceneObject& o = rt.CreateObject("WeldingCell");
-    o.SetPosition(at);
+// One of the hall's pieces that are only looked at: its mesh in the hall's materials, casting
+// no shadow, at `at` in its parent's frame (the world's for none) turned `yaw` degrees.
+engine::SceneObject& Scenery(engine::Runtime& rt, const char* name, engine::SceneObject* parent,
+                             std::shared_ptr<Mesh> mesh, const engine::Vec3& at, float yaw) {
+    engine::SceneObject& o = rt.CreateObject(name, parent);
+    o.SetLocalPosition(at);
     o.SetLocalEulerAngles({0, yaw, 0});
     auto& r = o.AddComponent<engine::MeshRenderer>();
-    r.mesh = mesh;
+    r.mesh = std::move(mesh);
     r.SetSharedMaterials(HallMaterials());
     r.castShadows = false;
     return o;
 }
 
+}  // namespace
+
+engine::SceneObject& BuildWeldingCell(engine::Runtime& rt, const engine::Vec3& at, float yaw) {
+    static const std::shared_ptr<Mesh> mesh = CellMesh();
+    return Scenery(rt, "WeldingCell", nullptr, mesh, at, yaw);
+}
+
 engine::SceneObject& BuildLineBay(engine::Runtime& rt, std::string_view text,
                                   const engine::Vec3& at, float yaw) {
-    engine::SceneObject& o = rt.CreateObject("LineBay");
-    o.SetPosition(at);
-    o.SetLocalEulerAngles({0, yaw, 0});
-    auto& r = o.AddComponent<engine::MeshRenderer>();
-    r.mesh = LineBayMesh(text);
-    r.SetSharedMaterials(HallMaterials());
-    r.castShadows = false;
-    return o;
+    return Scenery(rt, "LineBay", nullptr, LineBayMesh(text), at, yaw);
 }
 
 engine::SceneObject& BuildBenchDressing(engine::Runtime& rt, engine::SceneObject& parent,
                                         const engine::Vec3& at, float yaw) {
     static const std::shared_ptr<Mesh> mesh = BenchMesh();
-    engine::SceneObject& o = rt.CreateObject("Dressing", &parent);
-    o.SetLocalPosition(at);
-    o.SetLocalEulerAngles({0, yaw, 0});
-    auto& r = o.AddComponent<engine::MeshRenderer>();
-    r.mesh = mesh;
-    r.SetSharedMaterials(HallMaterials());
-    r.castShadows = false;
-    return o;
+    return Scenery(rt, "Dressing", &parent, mesh, at, yaw);
 }
 
 engine::SceneObject& BuildTrackDressing(engine::Runtime& rt, engine::SceneObject& parent,
@@ -928,23 +921,13 @@ engine::SceneObject& BuildTrackDressing(engine::Runtime& rt, engine::SceneObject
     r.mesh = TrackMesh(plan);
     r.SetSharedMaterials(HallMaterials());
     // The factory seen from the road: far off and only to be looked at, so it casts nothing.
-    engine::SceneObject& factory = rt.CreateObject("Factory", &o);
-    auto& f = factory.AddComponent<engine::MeshRenderer>();
-    f.mesh = FactoryMesh(plan);
-    f.SetSharedMaterials(HallMaterials());
-    f.castShadows = false;
+    Scenery(rt, "Factory", &o, FactoryMesh(plan), Vec3(0.0f), 0.0f);
     return o;
 }
 
 engine::SceneObject& BuildHall(engine::Runtime& rt) {
     static const std::shared_ptr<Mesh> mesh = HallMesh();
-    engine::SceneObject& o = rt.CreateObject("Hall");
-    o.SetPosition({0.0f, kHigh, 0.0f});
-    auto& r = o.AddComponent<engine::MeshRenderer>();
-    r.mesh = mesh;
-    r.SetSharedMaterials(HallMaterials());
-    r.castShadows = false;
-    return o;
+    return Scenery(rt, "Hall", nullptr, mesh, {0.0f, kHigh, 0.0f}, 0.0f);
 }
 
 }  // namespace content
